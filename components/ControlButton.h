@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPixmap>
+#include <QPushButton>
+
+// A push button whose size, shape (the picture's alpha mask) and face come from a picture;
+// its hover face is the picture of the same name with "bg_" in front.
+class ControlButton final : public QPushButton {
+    Q_OBJECT
+public:
+    ControlButton(const QString &text, const QString &pictureName, QWidget *parent = nullptr);
+
+    QPixmap pix;
+};

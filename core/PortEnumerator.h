@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// A serial port as offered to the user: the device name shown in the selector and the
+// location that is opened.
+struct PortRecord {
+    QString deviceName; // ttyUSB0, COM3, or a virtual port's link name
+    QString location;   // /dev/ttyUSB0, COM3, or the link's path
+    bool operator==(const PortRecord &o) const {
+        return deviceName == o.deviceName && location == o.location;
+    }
+};
+
+namespace PortEnumerator {
+// The system's serial ports in the platform's order, then the live links of the
+// virtual-ports folder in name order. A link whose target is gone is not listed.
+QVector<PortRecord> ports();
+
+// $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else /tmp/kestro-ports-<uid>.
+QString virtualPortsFolder();
+} // namespace PortEnumerator

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+
+class QThread;
+class StopSignal;
+class SerialIo;
+
+// Thrown by reads and drains when the port is closed or the device went away; the worker
+// prints it and ends the task.
+class LinkError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one serial line to the arm's controller, 115200 8N1 without flow control. The port
+// lives on an I/O thread of its own; this front forwards calls to it, so the interface thread
+// never blocks on the line for longer than a hand-over.
+class SerialLink final : public QObject {
+    Q_OBJECT
+public:
+    explicit SerialLink(QObject *parent = nullptr);
+    ~SerialLink() override;
+    Q_DISABLE_COPY_MOVE(SerialLink)
+
+    // Interface thread. Empty text on success, otherwise the system's message.
+    QString open(const QString &location);
+    void close();
+    bool isOpen() const { return m_open.load(); }
+
+    // Any thread. Prints "command:" + statement, then sends it with CR LF as one piece, so
+    // statements from two threads never interleave. Skipped silently when closed.
+    void write(const QString &statement);
+
+    // Worker only. Everything received, waiting until a 10 ms wait brings nothing more.
+    // Throws LinkError when the port is closed or gone.
+    QByteArray readAll();
+    // Worker only. Waits until everything written has left the port; unread input stays.
+    // Throws LinkError when the port is closed or gone.
+    void drain();
+
+    // Reads and drains return at once (throwing LinkError) once this signal stops.
+    void setStopSignal(StopSignal *stop) { m_stop = stop; }
+
+signals:
+    // The device vanished under an open port (cable pulled); the port is closed by then.
+    void portLost();
+
+private:
+    friend class SerialIo;
+    QThread *m_thread = nullptr;
+    SerialIo *m_io = nullptr;
+    std::atomic<bool> m_open{false};
+    StopSignal *m_stop = nullptr;
+};

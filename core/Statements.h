@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Every statement the program types at the controller's Python prompt is built here and
+// nowhere else.
+namespace Statements {
+QString setPosition(int x, int y, int z, int durationMs); // arm.set_position((x,y,z),ms)
+QString readPosition();                                   // arm.read_position()
+QString origin();                                         // arm.ORIGIN
+QString goHome();                                         // arm.go_home(1500)
+QString teachingMode();                                   // arm.teaching_mode()
+QString nozzleOn();
+QString nozzleOff();
+QString setNozzleAngle(int angle); // nozzle.set_angle(angle,1000)
+QString runActionGroup(const QString &name);
+QString stopActionGroup();
+QString importOs();
+QString openForWrite(const QString &fileName); // fp = open('name','w')
+QString writeBytes(const QByteArray &bytes);   // fp.write(b'...')
+QString closeFile();                           // fp.close()
+QString removeFile(const QString &fileName);   // os.remove('name')
+QString listDir();                             // os.listdir()
+QString interrupt();                           // the single byte 3, as Ctrl-C at the prompt
+
+// A Python string literal in apostrophes holding text exactly, so that a file name can
+// never end the literal and change what the statement does.
+QString pythonString(const QString &text);
+} // namespace Statements

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The two language tables, loaded once at start and only read afterwards, so any thread may
+// look texts up without a lock.
+class LanguageTool final {
+public:
+    using Table = QHash<QString, QString>;
+
+    LanguageTool() = default;
+
+    // The installed data folder when running from the installed program, otherwise the
+    // working folder at start, made absolute; joined with relativePath.
+    static QString resource_path(const QString &relativePath);
+    // Overrides the folder resource_path() starts from (tests, packaging).
+    static void setResourceDirectory(const QString &dir);
+
+    // language/<lan>.json below the resource directory. Never fails: a missing file gives an
+    // empty table silently; an unreadable or invalid one prints why and gives an empty table.
+    static Table initLanguage(const QString &lan);
+    // Fills cnList and enList; called once before the application object exists.
+    static void loadAll();
+
+    // The text of key name in language lan ("cn" or "en"), else the empty text.
+    static QString getTranslateStr(const QString &lan, const QString &name);
+    // Replaces the first "{}" of text by value; text without it is returned unchanged.
+    static QString fill(const QString &text, const QString &value);
+
+    static Table cnList;
+    static Table enList;
+};

@@ -1,0 +1,299 @@
+#pragma once
+
+#include "ActionInfo.h"
+#include "PortEnumerator.h"
+#include "StopSignal.h"
+#include "TaskQueue.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QMutex>
+#include <QPoint>
+#include <QString>
+#include <QVector>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class ComboBox;
+class ControlView;
+class Dialogs;
+class ImagButton;
+class NumberEdit;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QPropertyAnimation;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+class QTableWidgetItem;
+class QVBoxLayout;
+class QWidget;
+class SerialLink;
+class SwitchButton;
+class ToastTip;
+
+inline const QString version = QStringLiteral("1.0.1");
+inline const QString tempPath = QStringLiteral("temp");
+
+// The one window. It owns all run-time state, the serial link, the task queue with its
+// worker thread, and the tick thread. Handlers are spread over one file per area.
+class MainWindow final : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+    // Tests and tools answer message boxes and file dialogs through this seam.
+    void setDialogs(std::unique_ptr<Dialogs> dialogs);
+    Dialogs &dialogs() const { return *m_dialogs; }
+
+    // Current language code, "cn" or "en"; read and written whole from any thread.
+    QString language() const { return QString::fromLatin1(lan.load()); }
+    // The text of key in the current language (empty when missing).
+    QString _translate(const QString &key) const;
+
+    // ---- state (mainwindow.cpp) ----
+    bool isMaximized = false;
+    QVector<PortRecord> serialComList;
+    SerialLink *comPort = nullptr;
+    bool isComUpdating = false;
+    std::atomic<bool> running{true};
+    TaskQueue taskQueue;
+    QList<QPushButton *> stepBtns;
+
+    // Working and last confirmed position, guarded by posMutex (the tick steps them too).
+    mutable QMutex posMutex;
+    int xValue = 0, yValue = -160, zValue = 210;
+    int xValueTemp = 0, yValueTemp = -160, zValueTemp = 210;
+    int stepValue = 8;
+
+    int nozzleValue = 0;
+    int checkComCnt = 0;
+    std::atomic<int> controlIndex{0};
+    int controlIndexBack = 0;
+    bool startLongPress = false;
+    QVector<ActionInfo> actionsInfo;
+    ToastTip *toolTip = nullptr;
+    std::atomic<bool> needSave{false};
+    int needSaveCnt = 0;
+    std::atomic<bool> runningOnline{false};
+    int suck = 0;
+    int noResponseCnt = 0;
+    std::atomic<const char *> lan{"en"};
+
+    // ---- controls (layout.cpp); each carries its field name as objectName ----
+    QWidget *centralwidget = nullptr;
+    QWidget *titleWidget = nullptr;
+    QPushButton *logoBtn = nullptr;
+    QLabel *titleLabel = nullptr;
+    QPushButton *minimizeBtn = nullptr;
+    QPushButton *maxsizeBtn = nullptr;
+    QPushButton *closeBtn = nullptr;
+    QComboBox *lanCombox = nullptr;
+    ComboBox *comCombox = nullptr;
+    QLabel *connectImg = nullptr;
+    QLabel *robotImg = nullptr;
+    QLabel *axistImg = nullptr;
+    QWidget *controlWidget = nullptr;
+    QLabel *controlLabel = nullptr;
+    ControlView *controlView = nullptr;
+    QPushButton *zAddBtn = nullptr;
+    QPushButton *zMinusBtn = nullptr;
+    QLabel *stepLabel = nullptr;
+    QLabel *valueLabel = nullptr;
+    QLabel *xValueLabel = nullptr;
+    QLabel *yValueLabel = nullptr;
+    QLabel *zValueLabel = nullptr;
+    QLabel *xyzSetStatusLabel = nullptr;
+    QWidget *nozzleWidget = nullptr;
+    QLabel *nozzleLabel = nullptr;
+    QWidget *sliderWidget = nullptr;
+    QLabel *sliderValueLabel = nullptr;
+    QLabel *leftLabel = nullptr;
+    QSlider *nozzleSlider = nullptr;
+    QLabel *rightLabel = nullptr;
+    QPushButton *suckUpBtn = nullptr;
+    QTableWidget *actionList = nullptr;
+    QWidget *actionWiget = nullptr;
+    ImagButton *manualBtn = nullptr;
+    ImagButton *readAngleBtn = nullptr;
+    QLabel *actionTimeLabel = nullptr;
+    NumberEdit *actionTimeEdit = nullptr;
+    QLabel *totalTimeLabel1 = nullptr;
+    QWidget *totalTimeWidget = nullptr;
+    QLabel *totalTimeLabel = nullptr;
+    ImagButton *addActionBtn = nullptr;
+    ImagButton *deleteActionBtn = nullptr;
+    ImagButton *updateActionBtn = nullptr;
+    ImagButton *insertActionBtn = nullptr;
+    QWidget *filePathWidget = nullptr;
+    QLabel *filePathLabel = nullptr;
+    QWidget *saveTipWidget = nullptr;
+    QLabel *saveTipLabel = nullptr;
+    QPropertyAnimation *saveTipAnimation = nullptr;
+    QWidget *runOnlineWidget = nullptr;
+    QLabel *runOnlineLabel = nullptr;
+    QLabel *loopLabel = nullptr;
+    SwitchButton *loopSwitch = nullptr;
+    QPushButton *runOnlineBtn = nullptr;
+    QWidget *actionFileWidget = nullptr;
+    ImagButton *openFileBtn = nullptr;
+    ImagButton *saveFileBtn = nullptr;
+    ImagButton *integFileBtn = nullptr;
+    QWidget *downloadWidget = nullptr;
+    QLabel *actionLabel = nullptr;
+    QComboBox *actionCombox = nullptr;
+    ImagButton *downloadBtn = nullptr;
+    ImagButton *eraseSingleBtn = nullptr;
+    ImagButton *eraseAllBtn = nullptr;
+    ImagButton *runBtn = nullptr;
+    ImagButton *stopBtn = nullptr;
+
+    // ---- link.cpp: port selection and loss ----
+    void showSerialPort();
+    void comPortChange(int index);
+    void connectStatusImgShow(bool connect);
+    void handleDisconnect();
+    void writeComData(const QString &text);
+    // The shared guard: true when the port is open, else the connect_first notice.
+    bool portOpenOrNotice();
+    QString currentPort() const;
+
+    // ---- jog.cpp ----
+    void handleControl(int index);
+    void handleXYZChange(int index); // tick thread
+    void stepChoose();
+    void readSetPos(const QString &text);
+    void readResetAngleOver(int x, int y, int z);
+    void showXYZValueSetStatus(bool status, const QString &msg);
+    void showPositionLabels(int x, int y, int z);
+
+    // ---- nozzle.cpp ----
+    void nozzleValueChange(int value);
+    void suckUpClick();
+    void setSuckStatus(int value);
+    void applySuckLook();
+
+    // ---- teach.cpp ----
+    void manualClick();
+    void readAngleClick();
+    void readAngleOver(int x, int y, int z);
+
+    // ---- tick.cpp ----
+    void handleControlPressed(int index);
+    void handleControlReleased(int index);
+    void handleTimer(); // tick thread
+    void saveTipStatus(bool show);
+
+    // ---- actiontable.cpp ----
+    void setSelectCurrentRow(int row);
+    void updateIndexs();
+    void updateTotalDuration();
+    void updateActionsInfo();
+    // The table read out; nullopt (and an error notice) when a cell is not a whole number.
+    std::optional<QVector<ActionInfo>> generateActionsJson();
+    void clearAction();
+    void fillRow(int row, const ActionInfo &action);
+
+    // ---- actionedit.cpp ----
+    void addAction();
+    void insertAction();
+    void updateAction();
+    void deleteAction();
+    void actionSelect(QTableWidgetItem *item);
+    // The record a new or updated row takes; nullopt (and a notice) for an unusable duration.
+    std::optional<ActionInfo> actionFromControls();
+
+    // ---- actionfile.cpp ----
+    // Returns false (and shows why) when the text is not a usable action file.
+    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate);
+    void openFileClick();
+    void integFileClick();
+    void saveFileClick();
+
+    // ---- storedgroups.cpp ----
+    void downloadClick();
+    void downloadStatusShow(bool status);
+    void eraseSingle();
+    void eraseAll();
+    void runAction();
+    void stopRunAction();
+
+    // ---- runonline.cpp ----
+    void runOnlineClick();
+    void runonlineSetIndex(int index);
+    void handleRunonlineOver();
+    void loopChange(bool state);
+    void showRunOnlinePicture(bool running);
+
+    // ---- language.cpp ----
+    void languageChange(int index);
+    void changeLanguage();
+
+    // ---- layout.cpp ----
+    void initWindow();
+    void maxsizeChange();
+    void gotoWebsite();
+
+    // ---- worker.cpp (worker thread) ----
+    void handleTaskThread();
+    void dispatchTask(const QString &task);
+    void handlePosControl(const QString &statement);
+    void handleReadRestAngle();
+    void handleReadAngle();
+    void deleteActionFile(const QString &filename);
+    void deleteAllActionFile();
+    void downloadAction();
+    void downloadRunonline();
+    void runOnlineProgressLoop();
+    // Types a local file into the controller's file name; false on a Traceback or failure.
+    bool uploadFile(const QString &localPath, const QString &targetName);
+    // Sleeps ms unless the window is closing; false when closing.
+    bool waitUnlessStopping(int ms);
+
+    // Ends the tick and the worker; true when both ended within timeoutMs.
+    bool stopBackgroundThreads(int timeoutMs);
+
+signals:
+    void disconnectSignal();
+    void saveTipStatusSignal(bool show);
+    void downloadStatusSignal(bool status);
+    void tooltipShowSignal(const QString &type, const QString &message);
+    void runonlineOverSignal();
+    void runonlineSetIndexSignal(int row);
+    void readAngleOverSignal(int x, int y, int z);
+    void readResetAngleOverSignal(int x, int y, int z);
+    void readSetPosSignal(const QString &text);
+    void showXYZValueSetStatusSignal(bool status, const QString &message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void initVaries();
+    void initSingals();
+
+    std::unique_ptr<Dialogs> m_dialogs;
+    StopSignal m_stop;
+    std::optional<QPoint> _startPos;
+
+    // The worker touches no control: the interface thread hands it the table read out at
+    // click time and mirrors the chosen group number here.
+    mutable QMutex m_handoverMutex;
+    QVector<ActionInfo> m_downloadActions;
+    QVector<ActionInfo> m_runOnlineActions;
+    QString m_groupNumber = QStringLiteral("1");
+    QString m_curPort; // guarded by m_handoverMutex; empty means none
+
+    std::thread handleTask; // the worker
+    std::thread timer;      // the tick
+    std::atomic<bool> m_workerEnded{false};
+    std::atomic<bool> m_tickEnded{false};
+};

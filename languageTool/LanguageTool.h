@@ -14,11 +14,15 @@ public:
     // The installed data folder when running from the installed program, otherwise the
     // working folder at start, made absolute; joined with relativePath.
     static QString resource_path(const QString &relativePath);
-    // Overrides the folder resource_path() starts from (tests, packaging).
+    // Overrides the folder resource_path() starts from (tests, packaging); made absolute. An
+    // empty folder brings back the default rule, worked out again at the next use.
     static void setResourceDirectory(const QString &dir);
 
     // language/<lan>.json below the resource directory. Never fails: a missing file gives an
-    // empty table silently; an unreadable or invalid one prints why and gives an empty table.
+    // empty table silently; an unreadable or invalid one (not UTF-8, a byte-order mark, not
+    // JSON, a top level other than an object) prints why and gives an empty table. Members
+    // whose value is not a string are left out with a printed line. The loaded table is
+    // printed as one line: language <lan>: {...}
     static Table initLanguage(const QString &lan);
     // Fills cnList and enList; called once before the application object exists.
     static void loadAll();

@@ -1,0 +1,208 @@
+#include "LanguageTool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <iostream>
+
+#ifdef Q_OS_LINUX
+#include <climits>
+#include <unistd.h>
+#endif
+
+LanguageTool::Table LanguageTool::cnList;
+LanguageTool::Table LanguageTool::enList;
+
+namespace {
+
+// Empty until first use or an override; from then on every lookup of a file starts here.
+QString s_resourceDirectory;
+
+// Diagnostics are plain lines on standard output, flushed at once so they interleave
+// correctly with everything else the program prints.
+void printLine(const QString &line) {
+    std::cout << line.toUtf8().constData() << std::endl;
+}
+
+// The folder of the running executable. The tables are loaded before the application object
+// exists, so QCoreApplication::applicationDirPath() cannot be asked yet.
+QString executableDirectory() {
+#ifdef Q_OS_LINUX
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer)
+        return QFileInfo(QString::fromLocal8Bit(buffer, static_cast<int>(length))).absolutePath();
+#endif
+    return QDir::currentPath();
+}
+
+// Compares folders as the file system sees them, so a link to the installed folder counts.
+bool sameDirectory(const QString &a, const QString &b) {
+    const QString canonicalA = QFileInfo(a).canonicalFilePath();
+    const QString canonicalB = QFileInfo(b).canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty()) return canonicalA == canonicalB;
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
+
+QString defaultResourceDirectory() {
+    if (sameDirectory(executableDirectory(), QStringLiteral(KESTRO_INSTALLED_BIN_DIR)))
+        return QStringLiteral(KESTRO_INSTALLED_DATA_DIR);
+    return QDir::currentPath();
+}
+
+QString resourceDirectory() {
+    if (s_resourceDirectory.isEmpty()) s_resourceDirectory = defaultResourceDirectory();
+    return s_resourceDirectory;
+}
+
+// Offset of the first byte that breaks strict UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included), or -1 when all bytes are well formed.
+int firstBadUtf8Byte(const QByteArray &bytes) {
+    const int size = bytes.size();
+    int i = 0;
+    while (i < size) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        int follow = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            follow = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            follow = 2;
+            if (lead == 0xE0) low = 0xA0;  // overlong
+            if (lead == 0xED) high = 0x9F; // surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            follow = 3;
+            if (lead == 0xF0) low = 0x90;  // overlong
+            if (lead == 0xF4) high = 0x8F; // past U+10FFFF
+        } else {
+            return i;
+        }
+        for (int k = 1; k <= follow; ++k) {
+            if (i + k >= size) return i;
+            const auto byte = static_cast<unsigned char>(bytes[i + k]);
+            const unsigned char min = k == 1 ? low : 0x80;
+            const unsigned char max = k == 1 ? high : 0xBF;
+            if (byte < min || byte > max) return i;
+        }
+        i += follow + 1;
+    }
+    return -1;
+}
+
+// True when the bytes are one JSON value that is neither an object nor an array, such as a
+// lone string or number: as the single element of an array they parse.
+bool isJsonScalar(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']', &error);
+    return error.error == QJsonParseError::NoError && wrapped.array().size() == 1;
+}
+
+} // namespace
+
+QString LanguageTool::resource_path(const QString &relativePath) {
+    return QDir(resourceDirectory()).filePath(relativePath);
+}
+
+void LanguageTool::setResourceDirectory(const QString &dir) {
+    // An empty folder brings back the rule for the installed and the uninstalled program.
+    s_resourceDirectory = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
+
+// What a file yields, besides the failures named in the header:
+//  - valid JSON whose top level is not an object: a printed line, an empty table;
+//  - a member whose value is not a JSON string: that member is left out, with a printed line,
+//    and the other members still make up the table.
+LanguageTool::Table LanguageTool::initLanguage(const QString &lan) {
+    const QString path = resource_path(QStringLiteral("language/") + lan + QStringLiteral(".json"));
+    const QString name = QStringLiteral("language ") + lan + QStringLiteral(": ");
+    if (!QFileInfo::exists(path)) return {};
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        printLine(name + QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        printLine(name + QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+
+    const int badByte = firstBadUtf8Byte(bytes);
+    if (badByte >= 0) {
+        printLine(name + QStringLiteral("%1 is not UTF-8 text: invalid byte at offset %2")
+                             .arg(path)
+                             .arg(badByte));
+        return {};
+    }
+    if (bytes.trimmed().isEmpty()) {
+        printLine(name + QStringLiteral("%1 is not JSON: the file is empty").arg(path));
+        return {};
+    }
+    // The JSON reader would quietly skip a byte-order mark; the file format does not allow
+    // one, so it fails here as it would in a strict reader.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        printLine(
+            name +
+            QStringLiteral("%1 is not JSON: unexpected byte-order mark at offset 0").arg(path));
+        return {};
+    }
+
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    // The reader takes only an object or an array at the top; a lone string or number is
+    // still JSON, just not a table, and is reported as such below.
+    if (error.error != QJsonParseError::NoError && !isJsonScalar(bytes)) {
+        printLine(name + QStringLiteral("%1 is not JSON: %2 at offset %3")
+                             .arg(path, error.errorString())
+                             .arg(error.offset));
+        return {};
+    }
+    if (!document.isObject()) {
+        printLine(name +
+                  QStringLiteral("%1 holds no JSON object of texts; no texts loaded").arg(path));
+        return {};
+    }
+
+    const QJsonObject object = document.object();
+    Table table;
+    QJsonObject loaded;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString()) {
+            printLine(name +
+                      QStringLiteral("key \"%1\" skipped: its value is not a text").arg(it.key()));
+            continue;
+        }
+        table.insert(it.key(), it.value().toString());
+        loaded.insert(it.key(), it.value());
+    }
+    printLine(name + QString::fromUtf8(QJsonDocument(loaded).toJson(QJsonDocument::Compact)));
+    return table;
+}
+
+void LanguageTool::loadAll() {
+    cnList = initLanguage(QStringLiteral("cn"));
+    enList = initLanguage(QStringLiteral("en"));
+}
+
+QString LanguageTool::getTranslateStr(const QString &lan, const QString &name) {
+    if (lan == QLatin1String("cn")) return cnList.value(name);
+    if (lan == QLatin1String("en")) return enList.value(name);
+    return {};
+}
+
+QString LanguageTool::fill(const QString &text, const QString &value) {
+    const int at = text.indexOf(QLatin1String("{}"));
+    if (at < 0) return text;
+    QString filled = text;
+    return filled.replace(at, 2, value);
+}

@@ -1,0 +1,288 @@
+#include "Replies.h"
+
+#include <QLatin1String>
+#include <QStringView>
+
+#include <limits>
+
+namespace Replies {
+
+namespace {
+
+// The replies are short; a message quotes at most this much of an offending field.
+constexpr int kQuoteLimit = 40;
+
+QString quoted(QStringView field) {
+    QString shown = field.left(kQuoteLimit).toString();
+    if (field.size() > kQuoteLimit) shown += QStringLiteral("...");
+    return QLatin1Char('"') + shown + QLatin1Char('"');
+}
+
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Number of bytes of a UTF-8 sequence from its first byte, and the allowed range of its
+// second byte (which rules out overlong forms, surrogates and code points past U+10FFFF).
+struct Lead {
+    int length;
+    unsigned char secondLow;
+    unsigned char secondHigh;
+};
+
+std::optional<Lead> leadOf(unsigned char b) {
+    if (b >= 0xC2 && b <= 0xDF) return Lead{2, 0x80, 0xBF};
+    if (b == 0xE0) return Lead{3, 0xA0, 0xBF};
+    if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return Lead{3, 0x80, 0xBF};
+    if (b == 0xED) return Lead{3, 0x80, 0x9F};
+    if (b == 0xF0) return Lead{4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3) return Lead{4, 0x80, 0xBF};
+    if (b == 0xF4) return Lead{4, 0x80, 0x8F};
+    return std::nullopt;
+}
+
+QString byteText(unsigned char b) {
+    return QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0'));
+}
+
+enum class FieldKind { Whole, Decimal };
+
+// A whole number of decimal digits, optional sign, nothing else. Leading zeros allowed.
+std::optional<int> wholeNumber(QStringView s, bool *outOfRange) {
+    *outOfRange = false;
+    int i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == s.size()) return std::nullopt;
+    qint64 value = 0;
+    for (; i < s.size(); ++i) {
+        if (!isAsciiDigit(s[i])) return std::nullopt;
+        if (value <= qint64(std::numeric_limits<int>::max()) + 1)
+            value = value * 10 + (s[i].unicode() - '0');
+    }
+    if (negative) value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        *outOfRange = true;
+        return std::nullopt;
+    }
+    return int(value);
+}
+
+// A decimal number with optional fraction and exponent ("-163.5", ".5", "2.", "1e3"), rounded
+// to the nearest whole number with halves to the even neighbour. The rounding works on the
+// decimal digits themselves, so no binary fraction and no huge input can change or overflow it.
+std::optional<int> roundedDecimal(QStringView s, bool *outOfRange) {
+    *outOfRange = false;
+    int i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+        negative = s[i] == QLatin1Char('-');
+        ++i;
+    }
+    QString digits;   // every mantissa digit, the point removed
+    qint64 point = 0; // how many of the digits stand before the point
+    int mantissaDigits = 0;
+    for (; i < s.size() && isAsciiDigit(s[i]); ++i, ++mantissaDigits, ++point)
+        digits += s[i];
+    if (i < s.size() && s[i] == QLatin1Char('.')) {
+        for (++i; i < s.size() && isAsciiDigit(s[i]); ++i, ++mantissaDigits)
+            digits += s[i];
+    }
+    if (mantissaDigits == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
+            negativeExponent = s[i] == QLatin1Char('-');
+            ++i;
+        }
+        if (i == s.size() || !isAsciiDigit(s[i])) return std::nullopt;
+        // Saturate: beyond a billion the number is zero or out of range either way.
+        constexpr qint64 kExponentCap = 1000000000;
+        qint64 exponent = 0;
+        for (; i < s.size() && isAsciiDigit(s[i]); ++i)
+            exponent = qMin(kExponentCap, exponent * 10 + (s[i].unicode() - '0'));
+        point += negativeExponent ? -exponent : exponent;
+    }
+    if (i != s.size()) return std::nullopt;
+
+    int first = 0;
+    while (first < digits.size() && digits[first] == QLatin1Char('0')) {
+        ++first;
+        --point;
+    }
+    if (first == digits.size()) return 0;
+    const QStringView significant = QStringView(digits).mid(first);
+    if (point > 10) { // at least 10^10
+        *outOfRange = true;
+        return std::nullopt;
+    }
+
+    qint64 whole = 0;
+    for (qint64 k = 0; k < point; ++k)
+        whole = whole * 10 + (k < significant.size() ? significant[k].unicode() - '0' : 0);
+    // The dropped part: the digit right after the point and whether anything non-zero follows.
+    const qint64 next = qMax<qint64>(point, 0);
+    const bool belowPoint = point < 0; // a zero digit stands right after the point
+    const int firstDropped =
+        !belowPoint && next < significant.size() ? significant[next].unicode() - '0' : 0;
+    bool restNonZero = false;
+    for (qint64 k = belowPoint ? 0 : next + 1; k < significant.size() && !restNonZero; ++k)
+        restNonZero = significant[k] != QLatin1Char('0');
+    if (firstDropped > 5 || (firstDropped == 5 && (restNonZero || whole % 2 == 1))) ++whole;
+
+    if (negative) whole = -whole;
+    if (whole < std::numeric_limits<int>::min() || whole > std::numeric_limits<int>::max()) {
+        *outOfRange = true;
+        return std::nullopt;
+    }
+    return int(whole);
+}
+
+// Finds "(a, b, c)" after the last anchor and converts the three fields.
+PositionParse parseTuple(const QString &text, const QString &anchor, FieldKind kind) {
+    PositionParse result;
+    const int at = text.lastIndexOf(anchor);
+    if (at < 0) {
+        result.error = QStringLiteral("no \"%1\" in the reply").arg(anchor);
+        return result;
+    }
+    const int open = text.indexOf(QLatin1Char('('), at + anchor.size());
+    if (open < 0) {
+        result.error = QStringLiteral("no \"(\" after \"%1\"").arg(anchor);
+        return result;
+    }
+    const int close = text.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0) {
+        result.error = QStringLiteral("no \")\" after \"(\"");
+        return result;
+    }
+    const QVector<QStringRef> fields =
+        text.midRef(open + 1, close - open - 1).split(QLatin1Char(','));
+    if (fields.size() != 3) {
+        result.error = QStringLiteral("three numbers expected, found %1 fields").arg(fields.size());
+        return result;
+    }
+    int values[3] = {0, 0, 0};
+    for (int f = 0; f < 3; ++f) {
+        const QStringRef field = fields[f].trimmed();
+        bool outOfRange = false;
+        const std::optional<int> value =
+            kind == FieldKind::Whole
+                ? wholeNumber(QStringView(field.unicode(), field.size()), &outOfRange)
+                : roundedDecimal(QStringView(field.unicode(), field.size()), &outOfRange);
+        if (!value) {
+            const QString shown = quoted(QStringView(field.unicode(), field.size()));
+            if (outOfRange)
+                result.error = QStringLiteral("field %1 %2 is out of range").arg(f + 1).arg(shown);
+            else if (kind == FieldKind::Whole)
+                result.error =
+                    QStringLiteral("field %1 %2 is not a whole number").arg(f + 1).arg(shown);
+            else
+                result.error = QStringLiteral("field %1 %2 is not a number").arg(f + 1).arg(shown);
+            return result;
+        }
+        values[f] = *value;
+    }
+    result.position = Position{values[0], values[1], values[2]};
+    return result;
+}
+
+} // namespace
+
+QString decodeUtf8(const QByteArray &bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    const int size = bytes.size();
+    for (int i = 0; i < size;) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            text += QChar(b);
+            ++i;
+            continue;
+        }
+        const std::optional<Lead> lead = leadOf(b);
+        if (!lead)
+            throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot start "
+                                             "a character")
+                                  .arg(byteText(b))
+                                  .arg(i)
+                                  .toStdString());
+        char32_t code = b & (lead->length == 2 ? 0x1F : lead->length == 3 ? 0x0F : 0x07);
+        for (int k = 1; k < lead->length; ++k) {
+            if (i + k >= size)
+                throw DecodeError(
+                    QStringLiteral("invalid UTF-8: the character at position %1 is cut off")
+                        .arg(i)
+                        .toStdString());
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            const unsigned char low = k == 1 ? lead->secondLow : 0x80;
+            const unsigned char high = k == 1 ? lead->secondHigh : 0xBF;
+            if (c < low || c > high)
+                throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot "
+                                                 "continue a character")
+                                      .arg(byteText(c))
+                                      .arg(i + k)
+                                      .toStdString());
+            code = (code << 6) | (c & 0x3F);
+        }
+        if (code >= 0x10000) {
+            text += QChar(QChar::highSurrogate(code));
+            text += QChar(QChar::lowSurrogate(code));
+        } else {
+            text += QChar(char16_t(code));
+        }
+        i += lead->length;
+    }
+    return text;
+}
+
+PositionReply parsePosition(const QString &text) {
+    if (text.contains(QLatin1String("True"))) return PositionReply::Accepted;
+    if (text.contains(QLatin1String("False"))) return PositionReply::Refused;
+    return PositionReply::Silent;
+}
+
+PositionParse parseOrigin(const QString &text) {
+    return parseTuple(text, QStringLiteral("ORIGIN"), FieldKind::Decimal);
+}
+
+PositionParse parseReadPosition(const QString &text) {
+    return parseTuple(text, QStringLiteral("()"), FieldKind::Whole);
+}
+
+std::optional<QStringList> parseListing(const QString &text) {
+    const int open = text.indexOf(QLatin1Char('['));
+    const int close = text.indexOf(QLatin1Char(']'));
+    if (open < 0 || close < 0) return std::nullopt;
+    if (close < open) return QStringList();
+    QString inner = text.mid(open + 1, close - open - 1);
+    inner.remove(QLatin1Char('\''));
+    inner.remove(QLatin1Char(' '));
+    // Empty parts ("[]", "a,,b") name no file, so they are left out.
+    return inner.split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+std::optional<QString> firstMarker(const QString &text) {
+    const QLatin1String opener("$$>");
+    const int open = text.indexOf(opener);
+    if (open < 0) return std::nullopt;
+    const int close = text.indexOf(QLatin1String("<$$"));
+    if (close < 0) return std::nullopt;
+    const int start = open + opener.size();
+    if (close < start) return QString();
+    return text.mid(start, close - start);
+}
+
+std::optional<int> markerRow(const QString &marker) {
+    if (marker.isEmpty() || marker.startsWith(QLatin1Char('+')) ||
+        marker.startsWith(QLatin1Char('-')))
+        return std::nullopt;
+    bool outOfRange = false;
+    return wholeNumber(marker, &outOfRange);
+}
+
+} // namespace Replies

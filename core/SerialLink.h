@@ -44,7 +44,9 @@ public:
     // Throws LinkError when the port is closed or gone.
     void drain();
 
-    // Reads and drains return at once (throwing LinkError) once this signal stops.
+    // Reads and drains return at once (throwing LinkError) once this signal stops. Set it
+    // before the worker starts; a drain also gives up on a line that does not empty for
+    // several seconds.
     void setStopSignal(StopSignal *stop) { m_stop = stop; }
 
 signals:

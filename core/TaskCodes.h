@@ -20,3 +20,26 @@ inline QString withArgument(const QString &code, const QString &argument) {
     return code + separator + argument;
 }
 } // namespace TaskCodes
+
+// What the worker does with one task text.
+enum class TaskKind {
+    None,
+    DownloadAction,
+    EraseAll,
+    ReadAngle,
+    RunOnline,
+    ResetAngleRead,
+    RunOnlineStart,
+    EraseSingle,
+    SetXyzValue
+};
+
+struct TaskRoute {
+    TaskKind kind = TaskKind::None;
+    QString argument; // only for EraseSingle and SetXyzValue
+};
+
+// A separator after the first character splits code and argument (the argument ends at any
+// further separator); only ERASE_SINGLE and SET_XYZ_VALUE take one. Otherwise the whole text
+// must be a bare code. Anything else is None and is dropped.
+TaskRoute route(const QString &task);

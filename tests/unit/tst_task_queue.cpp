@@ -1,0 +1,90 @@
+#include "StopSignal.h"
+#include "TaskQueue.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QStringList>
+#include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+// The worker's two waiting primitives: the task queue and the stop flag.
+class TestTaskQueue : public QObject {
+    Q_OBJECT
+
+private slots:
+    void take_keepsEachProducersOrder();
+    void take_blocksUntilPut();
+    void waitFor_runsOutWhenNotStopped();
+    void waitFor_endsAtOnceOnStop();
+};
+
+void TestTaskQueue::take_keepsEachProducersOrder() {
+    constexpr int producers = 4;
+    constexpr int perProducer = 500;
+    TaskQueue queue;
+    std::vector<std::thread> threads;
+    for (int p = 0; p < producers; ++p) {
+        threads.emplace_back([&queue, p] {
+            for (int k = 0; k < perProducer; ++k)
+                queue.put(QStringLiteral("%1:%2").arg(p).arg(k));
+        });
+    }
+    QStringList taken;
+    for (int i = 0; i < producers * perProducer; ++i)
+        taken << queue.take();
+    for (auto &t : threads)
+        t.join();
+
+    QCOMPARE(queue.size(), 0);
+    QHash<int, int> next;
+    for (const QString &task : qAsConst(taken)) {
+        const int producer = task.section(QLatin1Char(':'), 0, 0).toInt();
+        QCOMPARE(task.section(QLatin1Char(':'), 1).toInt(), next.value(producer));
+        ++next[producer];
+    }
+    for (int p = 0; p < producers; ++p)
+        QCOMPARE(next.value(p), perProducer);
+}
+
+void TestTaskQueue::take_blocksUntilPut() {
+    TaskQueue queue;
+    std::atomic<bool> taken{false};
+    QString task;
+    std::thread worker([&] {
+        task = queue.take();
+        taken = true;
+    });
+    QTest::qWait(100); // long enough for a take that does not block to have returned
+    const bool takenEarly = taken.load();
+    queue.put(QStringLiteral("CMD_6"));
+    worker.join(); // hangs (and the ctest time-out fails the test) if put does not wake take
+    QVERIFY(!takenEarly);
+    QCOMPARE(task, QStringLiteral("CMD_6"));
+}
+
+void TestTaskQueue::waitFor_runsOutWhenNotStopped() {
+    StopSignal stop;
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(stop.waitFor(30));
+    QVERIFY(timer.elapsed() >= 29);
+}
+
+void TestTaskQueue::waitFor_endsAtOnceOnStop() {
+    StopSignal stop;
+    std::atomic<bool> result{true};
+    QElapsedTimer timer;
+    timer.start();
+    std::thread sleeper([&] { result = stop.waitFor(20000); });
+    stop.requestStop();
+    sleeper.join();
+    QVERIFY(!result.load());
+    QVERIFY(stop.stopping());
+    QVERIFY(!stop.waitFor(20000)); // later waits do not wait at all
+    QVERIFY2(timer.elapsed() < 5000, "a stopped wait hung");
+}
+
+QTEST_GUILESS_MAIN(TestTaskQueue)
+#include "tst_task_queue.moc"

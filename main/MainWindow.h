@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActionFile.h"
 #include "ActionInfo.h"
 #include "PortEnumerator.h"
 #include "StopSignal.h"
@@ -23,6 +24,7 @@ class ImagButton;
 class NumberEdit;
 class QComboBox;
 class QGridLayout;
+class QLayout;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
@@ -34,6 +36,12 @@ class QWidget;
 class SerialLink;
 class SwitchButton;
 class ToastTip;
+
+// Python's int() of a typed text: blanks around, an optional sign, decimal digits.
+std::optional<int> parseWholeNumber(const QString &text);
+
+// The suction button's look: orange while off, deeper orange while suction is on.
+QString suckButtonStyle(bool on);
 
 inline const QString version = QStringLiteral("1.0.1");
 inline const QString tempPath = QStringLiteral("temp");
@@ -47,6 +55,10 @@ public:
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)
 
+    // The style sheets name "Microsoft YaHei"; where it is missing, the installed CJK font
+    // stands in, so Chinese renders with the intended look.
+    static void registerFontSubstitutions();
+
     // Tests and tools answer message boxes and file dialogs through this seam.
     void setDialogs(std::unique_ptr<Dialogs> dialogs);
     Dialogs &dialogs() const { return *m_dialogs; }
@@ -54,7 +66,10 @@ public:
     // Current language code, "cn" or "en"; read and written whole from any thread.
     QString language() const { return QString::fromLatin1(lan.load()); }
     // The text of key in the current language (empty when missing).
-    QString _translate(const QString &key) const;
+    QString _translate(const char *key) const;
+
+    static constexpr int kTickMs = 50;
+    static constexpr int kSaveReminderTicks = 1000;
 
     // ---- state (mainwindow.cpp) ----
     bool isMaximized = false;
@@ -80,6 +95,8 @@ public:
     ToastTip *toolTip = nullptr;
     std::atomic<bool> needSave{false};
     int needSaveCnt = 0;
+    // Ticks of unsaved changes before the reminder shows; tests shorten it.
+    std::atomic<int> saveReminderTicks{kSaveReminderTicks};
     std::atomic<bool> runningOnline{false};
     int suck = 0;
     int noResponseCnt = 0;
@@ -161,12 +178,15 @@ public:
     void writeComData(const QString &text);
     // The shared guard: true when the port is open, else the connect_first notice.
     bool portOpenOrNotice();
-    QString currentPort() const;
+    QString currentPort() const; // curPort: empty when none
+    void setCurrentPort(const QString &deviceName);
 
     // ---- jog.cpp ----
     void handleControl(int index);
     void handleXYZChange(int index); // tick thread
-    void stepChoose();
+    // Applies one step of index under the position lock and returns the statement for it.
+    QString stepAndStatement(int index);
+    void stepChoose(int position); // position of the clicked button in the row, from 0
     void readSetPos(const QString &text);
     void readResetAngleOver(int x, int y, int z);
     void showXYZValueSetStatus(bool status, const QString &msg);
@@ -196,8 +216,14 @@ public:
     void updateActionsInfo();
     // The table read out; nullopt (and an error notice) when a cell is not a whole number.
     std::optional<QVector<ActionInfo>> generateActionsJson();
+    // One row read out; nullopt, with a notice naming the row, when a cell is not a number.
+    std::optional<ActionInfo> readRow(int row);
     void clearAction();
-    void fillRow(int row, const ActionInfo &action);
+    // The whole number in a cell, or nullopt when the cell is empty or holds anything else.
+    std::optional<int> cellNumber(int row, int column) const;
+    // Writes cells 2 to 7 of a row (duration, x, y, z, nozzle, suck) as centred texts.
+    void fillRow(int row, const ActionFile::Row &cells);
+    void setIndexCell(int row);
 
     // ---- actionedit.cpp ----
     void addAction();
@@ -205,12 +231,21 @@ public:
     void updateAction();
     void deleteAction();
     void actionSelect(QTableWidgetItem *item);
-    // The record a new or updated row takes; nullopt (and a notice) for an unusable duration.
-    std::optional<ActionInfo> actionFromControls();
+    // What a new or updated row takes: the record and the cell texts (the duration exactly as
+    // typed). nullopt, with a notice, when the duration field holds no whole number.
+    struct NewRow {
+        ActionInfo action;
+        ActionFile::Row cells;
+    };
+    std::optional<NewRow> actionFromControls();
+    void appendActionRow(const NewRow &row);
+    // A click on a row's marker: the arm, the nozzle and the suction go to that row.
+    void moveArmToRow(int row);
 
     // ---- actionfile.cpp ----
     // Returns false (and shows why) when the text is not a usable action file.
     bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate);
+    void openFile(bool intergrate); // open or append, after the file dialog
     void openFileClick();
     void integFileClick();
     void saveFileClick();
@@ -222,6 +257,10 @@ public:
     void eraseAll();
     void runAction();
     void stopRunAction();
+    // The group number chosen in actionCombox, readable from the worker.
+    QString groupNumber() const;
+    // Writes actions to temp/<fileName> for an upload; the path, or empty on failure.
+    QString writeUploadCopy(const QVector<ActionInfo> &actions, const QString &fileName);
 
     // ---- runonline.cpp ----
     void runOnlineClick();
@@ -233,9 +272,21 @@ public:
     // ---- language.cpp ----
     void languageChange(int index);
     void changeLanguage();
+    void setLanguageCode(bool chinese);
 
     // ---- layout.cpp ----
     void initWindow();
+    QWidget *buildTitleBar();
+    QLayout *buildLeftColumn();
+    QWidget *buildJogPanel();
+    QWidget *buildNozzlePanel();
+    QLayout *buildRightColumn();
+    QWidget *buildActionTable();
+    QWidget *buildEditingPanel();
+    QWidget *buildFilePathRow();
+    QWidget *buildRunOnlinePanel();
+    QWidget *buildFilePanel();
+    QWidget *buildStoredGroupPanel();
     void maxsizeChange();
     void gotoWebsite();
 

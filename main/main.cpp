@@ -1,10 +1,23 @@
-#include <QApplication>
-#include <QWidget>
+#include "Console.h"
+#include "LanguageTool.h"
+#include "MainWindow.h"
 
-// Placeholder until the window lands.
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
 int main(int argc, char *argv[]) {
+    QDir().mkpath(tempPath);
+    LanguageTool::loadAll();
+
     QApplication app(argc, argv);
-    QWidget window;
-    window.show();
-    return app.exec();
+    MainWindow::registerFontSubstitutions();
+    int exitCode = 0;
+    {
+        MainWindow window;
+        window.show();
+        exitCode = app.exec();
+    }
+    std::fflush(stdout);
+    return exitCode;
 }

@@ -1,0 +1,137 @@
+#include "FileTransfer.h"
+
+#include "Console.h"
+#include "Replies.h"
+#include "SerialLink.h"
+#include "Statements.h"
+#include "StopSignal.h"
+
+#include <QFile>
+
+namespace {
+constexpr int kImportPauseMs = 20;
+constexpr int kOpenPauseMs = 500;
+constexpr int kPiecePauseMs = 100;
+constexpr int kPieceChars = 128;
+constexpr int kDeletePauseMs = 100;
+constexpr int kDeleteAllPauseMs = 50;
+constexpr int kRemoveEachPauseMs = 80;
+
+const QString kTraceback = QStringLiteral("Traceback");
+
+// Text files read the way a text-mode reader sees them: every CR LF and every lone CR
+// becomes one LF.
+QString universalNewlines(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+FileTransfer::FileTransfer(SerialLink &link, StopSignal &stop) : m_link(link), m_stop(stop) {}
+
+bool FileTransfer::pause(int ms) {
+    return m_stop.waitFor(ms);
+}
+
+QStringList FileTransfer::pieces(const QString &text) {
+    // Pieces count characters, not UTF-16 units, so a character outside the basic plane is
+    // never cut in two.
+    const QVector<uint> codePoints = universalNewlines(text).toUcs4();
+    QStringList result;
+    for (int start = 0; start < codePoints.size(); start += kPieceChars) {
+        const int length = std::min(kPieceChars, int(codePoints.size()) - start);
+        QString piece = QString::fromUcs4(codePoints.constData() + start, length);
+        piece.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+        piece.replace(QLatin1Char('\n'), QLatin1Char('\r'));
+        result.append(piece);
+    }
+    return result;
+}
+
+bool FileTransfer::upload(const QString &localPath, const QString &targetName) {
+    try {
+        m_link.write(Statements::importOs());
+        if (!pause(kImportPauseMs)) return false;
+        Console::printLine(targetName);
+        m_link.write(Statements::openForWrite(targetName));
+        if (!pause(kOpenPauseMs)) return false;
+        m_link.drain();
+
+        QFile file(localPath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(file.errorString()));
+            return false;
+        }
+        const QString text = Replies::decodeUtf8(file.readAll());
+        for (const QString &piece : pieces(text)) {
+            m_link.write(Statements::writeBytes(piece.toUtf8()));
+            if (!pause(kPiecePauseMs)) return false;
+            const QString reply = Replies::decodeUtf8(m_link.readAll());
+            Console::printLine(reply);
+            if (reply.contains(kTraceback)) {
+                Console::printLine(QStringLiteral("下载遇到错误1"));
+                return false;
+            }
+        }
+    } catch (const std::exception &error) {
+        Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(QString::fromUtf8(error.what())));
+        return false;
+    }
+    m_link.write(Statements::closeFile());
+    return true;
+}
+
+bool FileTransfer::deleteOne(const QString &fileName) {
+    // Without an open port every write would be skipped silently; saying "erased" then
+    // would report a failure as success.
+    if (!m_link.isOpen()) return false;
+    try {
+        m_link.readAll(); // whatever the prompt printed earlier must not count as the answer
+    } catch (const LinkError &) {
+        return false;
+    }
+    m_link.write(Statements::interrupt());
+    if (!pause(kDeletePauseMs)) return false;
+    m_link.write(Statements::importOs());
+    if (!pause(kDeletePauseMs)) return false;
+    m_link.write(Statements::removeFile(fileName));
+    // The controller answers a failed removal (a missing file, a busy file system) with a
+    // Traceback; read it rather than claim success blindly.
+    if (!pause(kDeletePauseMs)) return false;
+    try {
+        const QString reply = QString::fromUtf8(m_link.readAll());
+        Console::printLine(reply);
+        return !reply.contains(kTraceback);
+    } catch (const LinkError &error) {
+        Console::printLine(QString::fromUtf8(error.what()));
+        return false;
+    }
+}
+
+bool FileTransfer::deleteAll() {
+    m_link.write(Statements::interrupt());
+    if (!pause(kDeleteAllPauseMs)) return false;
+    m_link.write(Statements::importOs());
+    if (!pause(kDeleteAllPauseMs)) return false;
+    m_link.drain();
+    m_link.write(Statements::listDir());
+    if (!pause(kDeleteAllPauseMs)) return false;
+
+    QString reply;
+    try {
+        reply = Replies::decodeUtf8(m_link.readAll());
+    } catch (const Replies::DecodeError &error) {
+        Console::printLine(QString::fromUtf8(error.what()));
+        return false;
+    }
+    Console::printLine(reply);
+    const std::optional<QStringList> names = Replies::parseListing(reply);
+    if (!names) return false;
+    for (const QString &name : *names) {
+        if (!name.contains(QLatin1String(".rob"))) continue;
+        m_link.write(Statements::removeFile(name));
+        if (!pause(kRemoveEachPauseMs)) return false;
+    }
+    return true;
+}

@@ -1,0 +1,22 @@
+#include "TableDelegates.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+QWidget *WholeNumberDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                                           const QModelIndex &index) const {
+    QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+        static const QRegularExpression kWholeNumber(QStringLiteral("\\s*[+-]?\\d{0,9}\\s*"));
+        line->setValidator(new QRegularExpressionValidator(kWholeNumber, line));
+        line->setAlignment(Qt::AlignCenter);
+    }
+    return editor;
+}
+
+void CentredIconDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->decorationAlignment = Qt::AlignCenter;
+    option->decorationSize = option->rect.size().boundedTo(QSize(18, 18));
+}

@@ -1,0 +1,141 @@
+// The action table: rows, the current-row marker, numbering, the total and the read-out.
+#include "MainWindow.h"
+
+#include "LanguageTool.h"
+#include "Resources.h"
+#include "ToastTip.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace {
+constexpr int kMarkerColumn = 0;
+constexpr int kIndexColumn = 1;
+constexpr int kFirstValueColumn = 2; // duration, then x, y, z, nozzle, suck
+
+// Python's int() of a cell: blanks around, an optional sign, decimal digits.
+std::optional<int> wholeNumber(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    int start = (trimmed.at(0) == QLatin1Char('-') || trimmed.at(0) == QLatin1Char('+')) ? 1 : 0;
+    if (start == trimmed.size()) return std::nullopt;
+    for (int i = start; i < trimmed.size(); ++i)
+        if (trimmed.at(i) < QLatin1Char('0') || trimmed.at(i) > QLatin1Char('9'))
+            return std::nullopt;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+QTableWidgetItem *valueItem(const QString &text) {
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+
+QTableWidgetItem *fixedItem() {
+    auto *item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled);
+    item->setTextAlignment(Qt::AlignCenter);
+    return item;
+}
+} // namespace
+
+std::optional<int> parseWholeNumber(const QString &text) {
+    return wholeNumber(text);
+}
+
+std::optional<int> MainWindow::cellNumber(int row, int column) const {
+    const QTableWidgetItem *item = actionList->item(row, column);
+    return item ? wholeNumber(item->text()) : std::nullopt;
+}
+
+void MainWindow::fillRow(int row, const ActionFile::Row &cells) {
+    const QString texts[] = {cells.duration, cells.x, cells.y, cells.z, cells.nozzle, cells.suck};
+    for (int i = 0; i < 6; ++i)
+        actionList->setItem(row, kFirstValueColumn + i, valueItem(texts[i]));
+}
+
+void MainWindow::setIndexCell(int row) {
+    QTableWidgetItem *item = fixedItem();
+    item->setText(QString::number(row + 1));
+    actionList->setItem(row, kIndexColumn, item);
+}
+
+void MainWindow::setSelectCurrentRow(int row) {
+    const int rows = actionList->rowCount();
+    // Only a marked cell needs emptying; a missing cell already shows nothing, and skipping it
+    // keeps opening a long file linear.
+    for (int r = 0; r < rows; ++r) {
+        const QTableWidgetItem *cell = actionList->item(r, kMarkerColumn);
+        if (cell && !cell->icon().isNull())
+            actionList->setItem(r, kMarkerColumn, new QTableWidgetItem);
+    }
+    if (row < 0 || row >= rows) return;
+    QTableWidgetItem *marker = fixedItem();
+    marker->setIcon(QIcon(picturePath(QStringLiteral("play.png"))));
+    actionList->setItem(row, kMarkerColumn, marker);
+    actionList->selectRow(row);
+}
+
+void MainWindow::updateIndexs() {
+    for (int r = 0; r < actionList->rowCount(); ++r)
+        setIndexCell(r);
+}
+
+void MainWindow::updateTotalDuration() {
+    qint64 total = 0;
+    for (const ActionInfo &action : qAsConst(actionsInfo))
+        total += action.duration;
+    totalTimeLabel->setText(QString::number(double(total) / 1000.0, 'f', 3) + QLatin1Char('s'));
+}
+
+void MainWindow::updateActionsInfo() {
+    actionsInfo.clear();
+    actionsInfo.reserve(actionList->rowCount());
+    for (int r = 0; r < actionList->rowCount(); ++r) {
+        ActionInfo action;
+        int *fields[] = {&action.duration, &action.xValue,      &action.yValue,
+                         &action.zValue,   &action.nozzleValue, &action.suck};
+        for (int i = 0; i < 6; ++i)
+            *fields[i] = cellNumber(r, kFirstValueColumn + i).value_or(0);
+        actionsInfo.append(action);
+    }
+    updateTotalDuration();
+}
+
+std::optional<ActionInfo> MainWindow::readRow(int row) {
+    ActionInfo action;
+    int *fields[] = {&action.duration, &action.xValue,      &action.yValue,
+                     &action.zValue,   &action.nozzleValue, &action.suck};
+    for (int i = 0; i < 6; ++i) {
+        const std::optional<int> value = cellNumber(row, kFirstValueColumn + i);
+        if (!value) {
+            // A hand-edited cell that is not a whole number must not turn into a silent 0 in
+            // a saved file or on the arm.
+            toolTip->showText(
+                QStringLiteral("error"),
+                LanguageTool::fill(_translate("cell_invalid"), QString::number(row + 1)));
+            actionList->setCurrentCell(row, kFirstValueColumn + i);
+            return std::nullopt;
+        }
+        *fields[i] = *value;
+    }
+    return action;
+}
+
+std::optional<QVector<ActionInfo>> MainWindow::generateActionsJson() {
+    QVector<ActionInfo> actions;
+    actions.reserve(actionList->rowCount());
+    for (int r = 0; r < actionList->rowCount(); ++r) {
+        const std::optional<ActionInfo> action = readRow(r);
+        if (!action) return std::nullopt;
+        actions.append(*action);
+    }
+    return actions;
+}
+
+void MainWindow::clearAction() {
+    actionList->setRowCount(0);
+}

@@ -1,0 +1,61 @@
+// The language switch: relabels every standing control from the chosen language table.
+#include "MainWindow.h"
+
+#include "ControlView.h"
+#include "ImagButton.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+// Codes with static storage, so the worker can read the current one without a lock.
+constexpr const char *kChinese = "cn";
+constexpr const char *kEnglish = "en";
+} // namespace
+
+void MainWindow::setLanguageCode(bool chinese) {
+    lan = chinese ? kChinese : kEnglish;
+}
+
+void MainWindow::languageChange(int index) {
+    setLanguageCode(index == 0);
+    changeLanguage();
+}
+
+void MainWindow::changeLanguage() {
+    controlLabel->setText(_translate("xyz_control"));
+    valueLabel->setText(_translate("cur_pos"));
+    stepLabel->setText(_translate("step"));
+    nozzleLabel->setText(_translate("nozzle_control"));
+    leftLabel->setText(_translate("turn_left"));
+    rightLabel->setText(_translate("turn_right"));
+    suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
+    manualBtn->setText(_translate("manual"));
+    readAngleBtn->setText(_translate("read_angle"));
+    actionTimeLabel->setText(_translate("action_time"));
+    totalTimeLabel1->setText(_translate("total_duration"));
+    addActionBtn->setText(_translate("add_action"));
+    deleteActionBtn->setText(_translate("delete_action"));
+    updateActionBtn->setText(_translate("update_action"));
+    insertActionBtn->setText(_translate("insert_action"));
+    runOnlineLabel->setText(_translate("run_online"));
+    loopLabel->setText(_translate("loop"));
+    openFileBtn->setText(_translate("open_action"));
+    saveFileBtn->setText(_translate("save_action"));
+    integFileBtn->setText(_translate("integrate_action"));
+    actionLabel->setText(_translate("action_group"));
+    downloadBtn->setText(_translate("download"));
+    eraseSingleBtn->setText(_translate("single_erase"));
+    eraseAllBtn->setText(_translate("all_erase"));
+    runBtn->setText(_translate("run_action"));
+    stopBtn->setText(_translate("stop"));
+    saveTipLabel->setText(_translate("save_file_tips"));
+    saveTipLabel->adjustSize();
+
+    controlView->setLanguage(language());
+    actionList->setHorizontalHeaderLabels(
+        {QString(), QStringLiteral("Index"), _translate("duration_ms"), QStringLiteral("X"),
+         QStringLiteral("Y"), QStringLiteral("Z"), _translate("nozzle_angle"),
+         _translate("nozzle_status")});
+}

@@ -1,0 +1,271 @@
+// Building the window: the frame, the title bar and the left column (connection, jog and
+// nozzle panels).
+#include "MainWindow.h"
+
+#include "ComboBox.h"
+#include "ControlView.h"
+#include "Dialogs.h"
+#include "LayoutKit.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLocale>
+#include <QPropertyAnimation>
+#include <QSlider>
+#include <QUrl>
+#include <QVBoxLayout>
+
+using namespace LayoutKit;
+
+void MainWindow::initWindow() {
+    resize(kWindowWidth, kWindowHeight);
+    setWindowTitle(QStringLiteral("Kestro"));
+    setWindowIcon(QIcon(picturePath(QStringLiteral("robot.ico"))));
+    setWindowFlags(Qt::FramelessWindowHint);
+
+    if (QLocale().language() == QLocale::Chinese) setLanguageCode(true);
+
+    centralwidget = named(new QWidget, "centralwidget");
+    setCentralWidget(centralwidget);
+    auto *layout = new QVBoxLayout(centralwidget);
+    layout->setContentsMargins(0, 0, 0, 10);
+    layout->setSpacing(0);
+    setObjectName(QStringLiteral("mainwindow"));
+    setStyleSheet(QStringLiteral("#mainwindow{border:10px solid #2b2d31;border-radius:3px;}"));
+
+    layout->addWidget(buildTitleBar());
+
+    auto *mainContentLayout = new QGridLayout;
+    mainContentLayout->setSpacing(10);
+    mainContentLayout->setContentsMargins(20, 0, 20, 0);
+    mainContentLayout->setColumnStretch(0, 1);
+    mainContentLayout->setColumnStretch(1, 1);
+    mainContentLayout->addLayout(buildLeftColumn(), 0, 0);
+    mainContentLayout->addLayout(buildRightColumn(), 0, 1);
+    layout->addLayout(mainContentLayout);
+
+    saveTipLabel->hide();
+    saveTipAnimation = new QPropertyAnimation(saveTipLabel, "pos", this);
+    saveTipAnimation->setKeyValueAt(0, QPoint(0, 0));
+    saveTipAnimation->setKeyValueAt(0.5, QPoint(500, 0));
+    saveTipAnimation->setKeyValueAt(1, QPoint(0, 0));
+    saveTipAnimation->setDuration(10000);
+    saveTipAnimation->setLoopCount(-1);
+    saveTipAnimation->setEasingCurve(QEasingCurve::Linear);
+    saveTipAnimation->start();
+
+    if (language() == QLatin1String("en")) lanCombox->setCurrentIndex(1);
+}
+
+QWidget *MainWindow::buildTitleBar() {
+    titleWidget = new QWidget;
+    titleWidget->setObjectName(QStringLiteral("tiltewidget"));
+    titleWidget->setAttribute(Qt::WA_StyledBackground);
+    titleWidget->setFixedHeight(65);
+    titleWidget->setStyleSheet(QStringLiteral("#tiltewidget{border-image:url(%1);}")
+                                   .arg(picturePath(QStringLiteral("title.png"))));
+    auto *titleLayout = new QHBoxLayout(titleWidget);
+    titleLayout->setSpacing(40);
+
+    logoBtn = titleButton(QStringLiteral("logo.png"), QSize(185, 30), "logoBtn");
+    connect(logoBtn, &QPushButton::clicked, this, &MainWindow::gotoWebsite);
+    titleLabel = textLabel(QStringLiteral("Kestro %1").arg(version),
+                           QStringLiteral("font-weight:bold;font-size:30px;color:white;") + kFont,
+                           "titleLabel");
+    minimizeBtn = titleButton(QStringLiteral("minisize.png"), QSize(25, 25), "minimizeBtn");
+    connect(minimizeBtn, &QPushButton::clicked, this, &MainWindow::showMinimized);
+    maxsizeBtn = titleButton(QStringLiteral("maxsize.png"), QSize(25, 25), "maxsizeBtn");
+    connect(maxsizeBtn, &QPushButton::clicked, this, &MainWindow::maxsizeChange);
+    closeBtn = titleButton(QStringLiteral("close.png"), QSize(25, 25), "closeBtn");
+    connect(closeBtn, &QPushButton::clicked, this, &MainWindow::close);
+
+    titleLayout->addWidget(logoBtn);
+    titleLayout->addStretch();
+    titleLayout->addWidget(titleLabel);
+    titleLayout->addStretch();
+    titleLayout->addWidget(minimizeBtn);
+    titleLayout->addWidget(maxsizeBtn);
+    titleLayout->addWidget(closeBtn);
+    return titleWidget;
+}
+
+QLayout *MainWindow::buildLeftColumn() {
+    auto *leftLayout = new QVBoxLayout;
+    leftLayout->setContentsMargins(10, 10, 10, 5);
+
+    lanCombox = named(new QComboBox, "lanCombox");
+    lanCombox->setStyleSheet(kBoxText);
+    lanCombox->addItems({QStringLiteral("简体"), QStringLiteral("English")});
+    connect(lanCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::languageChange);
+    comCombox = named(new ComboBox, "comCombox");
+    comCombox->setStyleSheet(kBoxText);
+    connect(comCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow::comPortChange);
+    connect(comCombox, &ComboBox::clicked, this, &MainWindow::showSerialPort);
+#if defined(Q_OS_WIN)
+    lanCombox->setFixedSize(90, 30);
+    comCombox->setFixedSize(90, 30);
+#elif defined(Q_OS_MACOS)
+    lanCombox->setFixedSize(120, 50);
+    comCombox->setFixedSize(180, 50);
+#endif
+    connectImg = pictureLabel(QStringLiteral("disconnect.png"), QSize(30, 30), "connectImg");
+
+    auto *lanLayout = new QHBoxLayout;
+    lanLayout->addWidget(lanCombox);
+    lanLayout->addStretch();
+    lanLayout->addWidget(comCombox);
+    lanLayout->addWidget(connectImg);
+    leftLayout->addLayout(lanLayout);
+
+    robotImg = pictureLabel(QStringLiteral("kestro.png"), QSize(256, 289), "robotImg");
+    axistImg = pictureLabel(QStringLiteral("axis.png"), QSize(230, 230), "axistImg");
+    auto *robotImgLayout = new QHBoxLayout;
+    robotImgLayout->addWidget(robotImg);
+    robotImgLayout->addWidget(axistImg, 0, Qt::AlignBottom);
+    leftLayout->addLayout(robotImgLayout);
+
+    leftLayout->addWidget(buildJogPanel());
+    leftLayout->addWidget(buildNozzlePanel());
+    return leftLayout;
+}
+
+QWidget *MainWindow::buildJogPanel() {
+    controlWidget = cascadingPanel("controlWidget", kPanelStyle);
+    controlWidget->setMinimumSize(300, 350);
+    auto *controlLayout = new QVBoxLayout(controlWidget);
+    controlLayout->setContentsMargins(10, 10, 10, 15);
+
+    controlLabel = textLabel(QStringLiteral("末端坐标控制"), kHeadingText, "controlLabel");
+    controlLayout->addWidget(controlLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+    controlLayout->addStretch(1);
+
+    auto *controlWidget2 = namedPanel("controlwidget2", kWhiteBoxStyle);
+    controlWidget2->setMinimumSize(300, 200);
+    auto *padLayout = new QHBoxLayout(controlWidget2);
+    controlView = named(new ControlView, "controlView");
+    connect(controlView, &ControlView::controlClickSignal, this, &MainWindow::handleControl);
+    connect(controlView, &ControlView::controlPressedSignal, this,
+            &MainWindow::handleControlPressed);
+    connect(controlView, &ControlView::controlReleasedSignal, this,
+            &MainWindow::handleControlReleased);
+    padLayout->addWidget(controlView);
+    auto *zLayout = new QVBoxLayout;
+    zAddBtn = named(new QPushButton(QStringLiteral("Z+")), "zAddBtn");
+    zMinusBtn = named(new QPushButton(QStringLiteral("Z-")), "zMinusBtn");
+    const std::pair<QPushButton *, int> zButtons[] = {{zAddBtn, 5}, {zMinusBtn, 6}};
+    for (const auto &[button, index] : zButtons) {
+        button->setFixedSize(80, 35);
+        button->setStyleSheet(kOrangeButton);
+        const int jogIndex = index;
+        connect(button, &QPushButton::clicked, this, [this, jogIndex] { handleControl(jogIndex); });
+        connect(button, &QPushButton::pressed, this,
+                [this, jogIndex] { handleControlPressed(jogIndex); });
+        connect(button, &QPushButton::released, this,
+                [this, jogIndex] { handleControlReleased(jogIndex); });
+        zLayout->addWidget(button);
+    }
+    padLayout->addLayout(zLayout);
+    controlLayout->addWidget(controlWidget2, 0, Qt::AlignTop);
+    controlLayout->addStretch(2);
+
+    auto *stepLayout = new QHBoxLayout;
+    stepLayout->setSpacing(10);
+    stepLayout->addStretch();
+    stepLabel = textLabel(QStringLiteral("步长："), kCaptionText, "stepLabel");
+    stepLayout->addWidget(stepLabel);
+    const QString stepTexts[] = {QStringLiteral("2MM"), QStringLiteral("4MM"),
+                                 QStringLiteral("6MM"), QStringLiteral("8MM"),
+                                 QStringLiteral("10MM")};
+    for (int position = 0; position < 5; ++position) {
+        auto *button = new QPushButton(stepTexts[position]);
+        button->setObjectName(QStringLiteral("stepBtns%1").arg(position));
+        button->setFixedSize(90, 30);
+        button->setStyleSheet(kStepButton);
+        connect(button, &QPushButton::clicked, this, [this, position] { stepChoose(position); });
+        stepBtns.append(button);
+        stepLayout->addWidget(button);
+    }
+    stepBtns.at(3)->setEnabled(false);
+    stepLayout->addStretch();
+    controlLayout->addLayout(stepLayout);
+
+    auto *currentValueLayout = new QHBoxLayout;
+    currentValueLayout->addStretch();
+    valueLabel = textLabel(QStringLiteral("当前位置："), kCaptionText, "valueLabel");
+    currentValueLayout->addWidget(valueLabel);
+    auto *currentValueWidget =
+        namedPanel("currentvaluewidget", QStringLiteral("background:#666666;border-radius:10px;"));
+    currentValueWidget->setFixedSize(450, 25);
+    auto *valueGrid = new QGridLayout(currentValueWidget);
+    valueGrid->setContentsMargins(0, 0, 0, 0);
+    xValueLabel = textLabel(QStringLiteral("X:0mm"), kValueText, "xValueLabel");
+    yValueLabel = textLabel(QStringLiteral("Y:-160mm"), kValueText, "yValueLabel");
+    zValueLabel = textLabel(QStringLiteral("Z:210mm"), kValueText, "zValueLabel");
+    int column = 0;
+    for (QLabel *label : {xValueLabel, yValueLabel, zValueLabel}) {
+        label->setMaximumSize(100, 25);
+        valueGrid->addWidget(label, 0, column++);
+    }
+    currentValueLayout->addWidget(currentValueWidget);
+    currentValueLayout->addStretch();
+    controlLayout->addLayout(currentValueLayout);
+
+    xyzSetStatusLabel = named(new QLabel(QStringLiteral("    ")), "xyzSetStatusLabel");
+    controlLayout->addWidget(xyzSetStatusLabel, 0, Qt::AlignHCenter);
+    return controlWidget;
+}
+
+QWidget *MainWindow::buildNozzlePanel() {
+    nozzleWidget = cascadingPanel("nozzleWidget", kPanelStyle);
+    auto *nozzleLayout = new QVBoxLayout(nozzleWidget);
+    nozzleLayout->setSpacing(20);
+    nozzleLayout->setContentsMargins(20, 10, 20, 10);
+    nozzleLabel = textLabel(QStringLiteral("吸嘴控制"), kHeadingText, "nozzleLabel");
+    nozzleLayout->addWidget(nozzleLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+
+    sliderWidget = cascadingPanel("sliderWidget", kWhiteBoxStyle);
+    sliderWidget->setFixedSize(500, 80);
+    auto *sliderLayout = new QVBoxLayout(sliderWidget);
+    sliderValueLabel = textLabel(QStringLiteral("0"), kCaptionText, "sliderValueLabel");
+    sliderLayout->addWidget(sliderValueLabel, 0, Qt::AlignHCenter);
+    auto *sliderRow = new QHBoxLayout;
+    leftLabel = textLabel(QStringLiteral("左转"), kCaptionText, "leftLabel");
+    nozzleSlider = named(new QSlider(Qt::Horizontal), "nozzleSlider");
+    nozzleSlider->setRange(-90, 90);
+    nozzleSlider->setValue(0);
+#if defined(Q_OS_WIN)
+    nozzleSlider->setStyleSheet(kSliderStyle);
+#else
+    Q_UNUSED(kSliderStyle)
+#endif
+    connect(nozzleSlider, &QSlider::valueChanged, this, &MainWindow::nozzleValueChange);
+    rightLabel = textLabel(QStringLiteral("右转"), kCaptionText, "rightLabel");
+    sliderRow->addWidget(leftLabel);
+    sliderRow->addWidget(nozzleSlider);
+    sliderRow->addWidget(rightLabel);
+    sliderLayout->addLayout(sliderRow);
+    nozzleLayout->addWidget(sliderWidget, 0, Qt::AlignHCenter);
+
+    suckUpBtn = named(new QPushButton(QStringLiteral("点击吸起")), "suckUpBtn");
+    suckUpBtn->setFixedSize(150, 40);
+    suckUpBtn->setStyleSheet(suckButtonStyle(false));
+    connect(suckUpBtn, &QPushButton::clicked, this, &MainWindow::suckUpClick);
+    nozzleLayout->addWidget(suckUpBtn, 0, Qt::AlignHCenter);
+    return nozzleWidget;
+}
+
+void MainWindow::maxsizeChange() {
+    if (!isMaximized) {
+        showMaximized();
+        isMaximized = true;
+    } else {
+        showNormal();
+        isMaximized = false;
+    }
+}
+
+void MainWindow::gotoWebsite() {
+    dialogs().openUrl(QUrl(QStringLiteral(KESTRO_WEBSITE)));
+}

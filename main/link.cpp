@@ -1,0 +1,83 @@
+// Choosing, dropping and losing the serial port.
+#include "MainWindow.h"
+
+#include "ComboBox.h"
+#include "Dialogs.h"
+#include "LanguageTool.h"
+#include "Resources.h"
+#include "SerialLink.h"
+#include "ToastTip.h"
+
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPixmap>
+
+void MainWindow::showSerialPort() {
+    isComUpdating = true;
+    comCombox->clear();
+    serialComList.clear();
+    if (comPort->isOpen()) {
+        comCombox->addItem(_translate("disconnect"));
+    } else {
+        for (const PortRecord &port : PortEnumerator::ports()) {
+            serialComList.append(port);
+            comCombox->addItem(port.deviceName);
+        }
+    }
+    comCombox->setCurrentIndex(-1);
+    isComUpdating = false;
+}
+
+void MainWindow::comPortChange(int index) {
+    if (index == -1 || isComUpdating) return;
+    if (comPort->isOpen()) {
+        comPort->close();
+        comCombox->setCurrentIndex(-1);
+        connectStatusImgShow(false);
+        setCurrentPort(QString());
+        return;
+    }
+    // The wheel can pick an entry left over from an earlier refill (the disconnect entry after
+    // a loss) that has no port behind it.
+    if (index >= serialComList.size()) return;
+    const PortRecord port = serialComList.at(index);
+    const QString error = comPort->open(port.location);
+    if (!error.isEmpty()) {
+        dialogs().information(this, _translate("serial_erro"),
+                              LanguageTool::fill(_translate("serial_erro_tip"), error));
+        return;
+    }
+    connectStatusImgShow(true);
+    setCurrentPort(port.deviceName);
+}
+
+void MainWindow::connectStatusImgShow(bool connect) {
+    connectImg->setPixmap(QPixmap(
+        picturePath(connect ? QStringLiteral("connect.png") : QStringLiteral("disconnect.png"))));
+}
+
+void MainWindow::handleDisconnect() {
+    comPort->close();
+    connectStatusImgShow(false);
+    comCombox->setCurrentIndex(-1);
+}
+
+void MainWindow::writeComData(const QString &text) {
+    comPort->write(text);
+}
+
+bool MainWindow::portOpenOrNotice() {
+    if (comPort->isOpen()) return true;
+    toolTip->showText(QStringLiteral("info"), _translate("connect_first"));
+    return false;
+}
+
+QString MainWindow::currentPort() const {
+    QMutexLocker lock(&m_handoverMutex);
+    return m_curPort;
+}
+
+void MainWindow::setCurrentPort(const QString &deviceName) {
+    QMutexLocker lock(&m_handoverMutex);
+    m_curPort = deviceName;
+}

@@ -1,0 +1,36 @@
+// Nozzle angle and suction, nothing else.
+#include "MainWindow.h"
+
+#include "Statements.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QString suckButtonStyle(bool on) {
+    return QStringLiteral("QPushButton{background:%1;border-style:solid;border-radius:10px;"
+                          "color:white;font-family:'Microsoft YaHei';font-size:18px;"
+                          "font-weight:bold;}")
+        .arg(on ? QStringLiteral("rgb(231, 97, 32)") : QStringLiteral("rgb(249, 144, 0)"));
+}
+
+void MainWindow::nozzleValueChange(int value) {
+    sliderValueLabel->setText(QString::number(value));
+    nozzleValue = value;
+    writeComData(Statements::setNozzleAngle(value));
+}
+
+void MainWindow::suckUpClick() {
+    if (!portOpenOrNotice()) return;
+    setSuckStatus(suck == 0 ? 1 : 0);
+}
+
+void MainWindow::setSuckStatus(int value) {
+    suck = value == 1 ? 1 : 0;
+    applySuckLook();
+    writeComData(suck ? Statements::nozzleOn() : Statements::nozzleOff());
+}
+
+void MainWindow::applySuckLook() {
+    suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
+    suckUpBtn->setStyleSheet(suckButtonStyle(suck == 1));
+}

@@ -1,0 +1,130 @@
+// The online run: upload the table as "runonline.rob", start it, and follow the controller's
+// progress markers row by row, looping when asked.
+#include "MainWindow.h"
+
+#include "Console.h"
+#include "Dialogs.h"
+#include "Replies.h"
+#include "SerialLink.h"
+#include "Statements.h"
+#include "SwitchButton.h"
+#include "TaskCodes.h"
+
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTableWidget>
+
+namespace {
+const QString kRunOnlineName = QStringLiteral("runonline");
+const QString kRunOnlineFile = QStringLiteral("runonline.rob");
+const QString kEndMarker = QStringLiteral("end");
+constexpr int kStartPauseMs = 100;
+
+QString runButtonStyle(const QString &picture) {
+    return QStringLiteral("QPushButton{border-image:url(resources/%1);font-family:'Microsoft "
+                          "YaHei';font-size:17px;font-weight:bold;color:white;}"
+                          "QPushButton:hover{border-image:url(resources/%1);}")
+        .arg(picture);
+}
+} // namespace
+
+void MainWindow::showRunOnlinePicture(bool running) {
+    runOnlineBtn->setStyleSheet(runButtonStyle(running ? QStringLiteral("pause-online.png")
+                                                       : QStringLiteral("play-online.png")));
+}
+
+void MainWindow::runOnlineClick() {
+    if (!portOpenOrNotice()) return;
+    if (actionList->rowCount() == 0) {
+        dialogs().information(this, _translate("runonline"), _translate("add_action_first"));
+        return;
+    }
+    if (runningOnline) {
+        writeComData(Statements::stopActionGroup());
+        runningOnline = false;
+        showRunOnlinePicture(false);
+        return;
+    }
+    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    if (!actions) return;
+    {
+        QMutexLocker lock(&m_handoverMutex);
+        m_runOnlineActions = *actions;
+    }
+    runningOnline = true;
+    showRunOnlinePicture(true);
+    taskQueue.put(TaskCodes::RUN_ONLINE);
+}
+
+void MainWindow::runonlineSetIndex(int index) {
+    if (index < 0 || index >= actionList->rowCount()) return;
+    const std::optional<int> x = cellNumber(index, 3);
+    const std::optional<int> y = cellNumber(index, 4);
+    const std::optional<int> z = cellNumber(index, 5);
+    if (x && y && z) {
+        {
+            QMutexLocker lock(&posMutex);
+            xValue = *x;
+            yValue = *y;
+            zValue = *z;
+        }
+        showPositionLabels(*x, *y, *z);
+    }
+    setSelectCurrentRow(index);
+}
+
+void MainWindow::handleRunonlineOver() {
+    if (!comPort->isOpen()) {
+        runningOnline = false;
+        dialogs().information(this, _translate("runonline_stop"), _translate("disconnect_to_stop"));
+        showRunOnlinePicture(false);
+        return;
+    }
+    if (loopSwitch->state()) {
+        writeComData(Statements::runActionGroup(kRunOnlineName));
+        emit runonlineSetIndexSignal(0);
+        return;
+    }
+    runningOnline = false;
+    showRunOnlinePicture(false);
+    dialogs().information(this, _translate("runonline_over"), _translate("runonline_over"));
+}
+
+void MainWindow::loopChange(bool state) {
+    Console::printLine(state ? QStringLiteral("开启循环") : QStringLiteral("关闭循环"));
+}
+
+void MainWindow::downloadRunonline() {
+    QVector<ActionInfo> actions;
+    {
+        QMutexLocker lock(&m_handoverMutex);
+        actions = m_runOnlineActions;
+    }
+    const QString path = writeUploadCopy(actions, kRunOnlineFile);
+    if (path.isEmpty() || !uploadFile(path, kRunOnlineFile)) {
+        if (running.load()) emit downloadStatusSignal(false);
+        return;
+    }
+    if (!waitUnlessStopping(kStartPauseMs)) return;
+    // Stopped by the user while the file was still being typed: starting the arm now would
+    // move it after it was told to stop.
+    if (!runningOnline.load()) return;
+    writeComData(Statements::runActionGroup(kRunOnlineName));
+    taskQueue.put(TaskCodes::RUN_ONLINE_START);
+}
+
+void MainWindow::runOnlineProgressLoop() {
+    while (runningOnline.load() && running.load()) {
+        // Noise on the line must not end the run's follow-up: markers are plain ASCII.
+        const QString text = QString::fromUtf8(comPort->readAll());
+        if (text.isEmpty()) continue;
+        Console::printLine(text);
+        const std::optional<QString> marker = Replies::firstMarker(text);
+        if (!marker) continue;
+        Console::printLine(QStringLiteral("runonline:%1").arg(*marker));
+        if (*marker == kEndMarker)
+            emit runonlineOverSignal();
+        else if (const std::optional<int> row = Replies::markerRow(*marker))
+            emit runonlineSetIndexSignal(*row);
+    }
+}

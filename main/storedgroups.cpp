@@ -1,0 +1,106 @@
+// Groups stored on the controller: download under a group number, erase, run and stop.
+#include "MainWindow.h"
+
+#include "ActionFile.h"
+#include "Console.h"
+#include "Dialogs.h"
+#include "ImagButton.h"
+#include "LanguageTool.h"
+#include "SerialLink.h"
+#include "Statements.h"
+#include "TaskCodes.h"
+#include "ToastTip.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QMutexLocker>
+#include <QTableWidget>
+
+namespace {
+const QString kRobSuffix = QStringLiteral(".rob");
+}
+
+QString MainWindow::groupNumber() const {
+    QMutexLocker lock(&m_handoverMutex);
+    return m_groupNumber;
+}
+
+void MainWindow::downloadClick() {
+    if (runningOnline) return;
+    if (!portOpenOrNotice()) return;
+    if (actionList->rowCount() == 0) {
+        dialogs().information(this, _translate("download"), _translate("download_add_first"));
+        return;
+    }
+    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    if (!actions) return;
+    {
+        QMutexLocker lock(&m_handoverMutex);
+        m_downloadActions = *actions;
+    }
+    downloadBtn->setEnabled(false);
+    taskQueue.put(TaskCodes::DOWNLOAD_ACTION);
+}
+
+void MainWindow::downloadStatusShow(bool status) {
+    if (status)
+        toolTip->showText(QStringLiteral("success"), _translate("download_success"));
+    else
+        toolTip->showText(QStringLiteral("error"), _translate("download_fail"));
+    downloadBtn->setEnabled(true);
+}
+
+void MainWindow::eraseSingle() {
+    if (runningOnline) return;
+    if (!portOpenOrNotice()) return;
+    const QString fileName = actionCombox->currentText() + kRobSuffix;
+    const QString question = LanguageTool::fill(_translate("delete_file_tip"), fileName);
+    if (!dialogs().question(this, _translate("delete_tip"), question)) return;
+    taskQueue.put(TaskCodes::withArgument(TaskCodes::ERASE_SINGLE, fileName));
+    Console::printLine(fileName);
+}
+
+void MainWindow::eraseAll() {
+    if (runningOnline) return;
+    if (!portOpenOrNotice()) return;
+    taskQueue.put(TaskCodes::ERASE_ALL);
+}
+
+void MainWindow::runAction() {
+    if (runningOnline) return;
+    if (!portOpenOrNotice()) return;
+    writeComData(Statements::runActionGroup(actionCombox->currentText()));
+}
+
+void MainWindow::stopRunAction() {
+    if (!portOpenOrNotice()) return;
+    writeComData(Statements::stopActionGroup());
+}
+
+QString MainWindow::writeUploadCopy(const QVector<ActionInfo> &actions, const QString &fileName) {
+    QDir().mkpath(tempPath);
+    const QString path = tempPath + QLatin1Char('/') + fileName;
+    const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
+    if (!error.isEmpty()) {
+        Console::printLine(QStringLiteral("cannot write %1: %2").arg(path, error));
+        return QString();
+    }
+    return path;
+}
+
+void MainWindow::downloadAction() {
+    if (!comPort->isOpen()) {
+        emit downloadStatusSignal(false);
+        return;
+    }
+    // The group number counts as chosen when the task runs, not when it was queued.
+    const QString fileName = groupNumber() + kRobSuffix;
+    QVector<ActionInfo> actions;
+    {
+        QMutexLocker lock(&m_handoverMutex);
+        actions = m_downloadActions;
+    }
+    const QString path = writeUploadCopy(actions, fileName);
+    const bool uploaded = !path.isEmpty() && uploadFile(path, fileName);
+    emit downloadStatusSignal(uploaded);
+}

@@ -1,0 +1,28 @@
+// Teach mode and reading the arm's position back into a new row.
+#include "MainWindow.h"
+
+#include "Statements.h"
+#include "TaskCodes.h"
+
+void MainWindow::manualClick() {
+    if (!portOpenOrNotice()) return;
+    writeComData(Statements::teachingMode());
+}
+
+void MainWindow::readAngleClick() {
+    if (!portOpenOrNotice()) return;
+    taskQueue.put(TaskCodes::READ_ANGLE);
+}
+
+void MainWindow::readAngleOver(int x, int y, int z) {
+    std::optional<NewRow> row = actionFromControls();
+    if (!row) return;
+    // The row records where the arm was taught; the working position stays where it was.
+    row->action.xValue = x;
+    row->action.yValue = y;
+    row->action.zValue = z;
+    row->cells.x = QString::number(x);
+    row->cells.y = QString::number(y);
+    row->cells.z = QString::number(z);
+    appendActionRow(*row);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// Answers the window's message boxes and file dialogs without a person, and remembers what
+// was asked. Header-only: only tests that link the window include it.
+#include "Dialogs.h"
+
+#include <QStringList>
+#include <QUrl>
+
+class FakeDialogs final : public Dialogs {
+public:
+    struct Box {
+        QString title;
+        QString text;
+    };
+
+    // Shared with the test after the window took ownership of the object.
+    struct Script {
+        QList<Box> informations;
+        QList<Box> questions;
+        QStringList fileCaptions;
+        QList<QUrl> urls;
+        bool answerYes = true;
+        QString openPath;
+        QString savePath;
+    };
+
+    explicit FakeDialogs(Script &script) : m_script(script) {}
+
+    void information(QWidget *, const QString &title, const QString &text) override {
+        m_script.informations.append({title, text});
+    }
+    bool question(QWidget *, const QString &title, const QString &text) override {
+        m_script.questions.append({title, text});
+        return m_script.answerYes;
+    }
+    QString openFileName(QWidget *, const QString &caption, const QString &) override {
+        m_script.fileCaptions.append(caption);
+        return m_script.openPath;
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &) override {
+        m_script.fileCaptions.append(caption);
+        return m_script.savePath;
+    }
+    void openUrl(const QUrl &url) override { m_script.urls.append(url); }
+
+private:
+    Script &m_script;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+// A window with its dialogs answered by FakeDialogs and its printed lines captured, for the
+// widget and end-to-end tests. Header-only: only tests that link the window include it.
+#include "Console.h"
+#include "FakeDialogs.h"
+#include "LanguageTool.h"
+#include "MainWindow.h"
+#include "ToastTip.h"
+
+#include <QLabel>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <memory>
+
+// Everything the program prints, kept for assertions; "command:" lines are the statements.
+class PrintedLines final {
+public:
+    PrintedLines() {
+        Console::setSink([this](const QString &line) {
+            QMutexLocker lock(&m_mutex);
+            m_lines.append(line);
+        });
+    }
+    ~PrintedLines() { Console::setSink(nullptr); }
+    Q_DISABLE_COPY_MOVE(PrintedLines)
+
+    QStringList lines() const {
+        QMutexLocker lock(&m_mutex);
+        return m_lines;
+    }
+    QStringList statements() const {
+        QStringList result;
+        for (const QString &line : lines())
+            if (line.startsWith(QLatin1String("command:"))) result.append(line.mid(8));
+        return result;
+    }
+    void clear() {
+        QMutexLocker lock(&m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_lines;
+};
+
+struct WindowHarness {
+    FakeDialogs::Script dialogs;
+    PrintedLines printed;
+    std::unique_ptr<MainWindow> window;
+
+    WindowHarness() {
+        window = std::make_unique<MainWindow>();
+        window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
+    }
+
+    QString text(const char *key) const { return window->_translate(key); }
+    bool noticeShows(const QString &text) const {
+        return window->toolTip->isShow && window->toolTip->tipLabel->text() == text;
+    }
+};

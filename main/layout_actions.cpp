@@ -8,6 +8,7 @@
 #include "TableDelegates.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QMutexLocker>
@@ -40,7 +41,13 @@ QWidget *MainWindow::buildActionTable() {
                                            QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
                                            QStringLiteral("Y"), QStringLiteral("Z"),
                                            QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
+    // The same family and size as the rest of the window's texts, so the headers fit their
+    // columns whatever the system's default font is.
+    QFont tableFont(QStringLiteral("Microsoft YaHei"));
+    tableFont.setPixelSize(13);
+    actionList->setFont(tableFont);
     QHeaderView *header = actionList->horizontalHeader();
+    header->setFont(tableFont);
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(0, QHeaderView::Interactive);
     header->setSectionResizeMode(2, QHeaderView::Interactive);

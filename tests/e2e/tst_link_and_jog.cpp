@@ -1,0 +1,251 @@
+// Connecting, jogging, the nozzle, teach mode and a pulled cable, against the virtual arm.
+#include "ArmWindow.h"
+
+#include "ControlButton.h"
+#include "ControlView.h"
+#include "NumberEdit.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+
+namespace {
+void click(QAbstractButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+} // namespace
+
+class TestLinkAndJog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void selector_connectsAndDisconnects();
+    void selector_openFailure_showsSystemMessage();
+    void jog_accepted_showsConfirmedPosition();
+    void jog_outOfReach_restoresConfirmedPosition();
+    void jog_silentArm_failsAfterFourReplies();
+    void centre_readsOriginAndGoesHome();
+    void jog_clickIsOneStep_holdRepeats();
+    void jog_ignoredDuringOnlineRun();
+    void nozzle_sliderAndSuction_sendStatements();
+    void teach_readBackAddsRow();
+    void pulledCable_closesLinkAndStaysClosed();
+};
+
+void TestLinkAndJog::selector_connectsAndDisconnects() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(a.showsPicture("connect.png"));
+    QCOMPARE(w.currentPort(), a.arm.portName());
+
+    // While connected the list holds one entry only: disconnect.
+    QTest::mousePress(w.comCombox, Qt::LeftButton);
+    QCOMPARE(w.comCombox->count(), 1);
+    QCOMPARE(w.comCombox->itemText(0), a.h->text("disconnect"));
+    QCOMPARE(w.comCombox->currentIndex(), -1);
+    QTest::mouseRelease(w.comCombox, Qt::LeftButton);
+    w.comCombox->hidePopup();
+    w.comCombox->setCurrentIndex(0);
+    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(a.showsPicture("disconnect.png"));
+    QCOMPARE(w.currentPort(), QString());
+    QCOMPARE(w.comCombox->currentIndex(), -1);
+}
+
+void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    a.w().comCombox->setCurrentIndex(-1);
+    a.w().handleDisconnect();
+    a.w().setCurrentPort(QString());
+    // Something that is listed but is no serial device: opening it fails with the system's
+    // own message.
+    QTemporaryDir dir;
+    const QString notADevice = dir.filePath(QStringLiteral("plain-file"));
+    QFile file(notADevice);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QVERIFY(QFile::link(notADevice, QDir(a.arm.portsDir()).filePath(QStringLiteral("broken"))));
+
+    QVERIFY(!a.pick(QStringLiteral("broken")));
+    QCOMPARE(a.h->dialogs.informations.size(), 1);
+    const FakeDialogs::Box box = a.h->dialogs.informations.first();
+    QCOMPARE(box.title, a.h->text("serial_erro"));
+    const QString prefix = LanguageTool::fill(a.h->text("serial_erro_tip"), QString());
+    QVERIFY2(box.text.size() > prefix.size(), qPrintable(box.text));
+    QVERIFY(a.showsPicture("disconnect.png"));
+    QCOMPARE(a.w().comCombox->currentText(), QStringLiteral("broken"));
+    QCOMPARE(a.w().currentPort(), QString());
+}
+
+void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    click(w.controlView->upBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-152mm"));
+    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
+    QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("green")));
+    QCOMPARE(w.yValueTemp, -152);
+}
+
+void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    click(w.stepBtns.at(4)); // 10 mm
+    QVERIFY(!w.stepBtns.at(4)->isEnabled());
+    QVERIFY(w.stepBtns.at(3)->isEnabled());
+    w.zValue = w.zValueTemp = 295;
+    click(w.zAddBtn); // 305 mm is above the arm's reach
+    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_exceeded"));
+    QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("red")));
+    QCOMPARE(w.zValue, 295);
+    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:210mm")); // never confirmed, never shown
+    QVERIFY(!a.sentStartingWith(QStringLiteral("arm.set_position((0,-160,305),50)")).isEmpty());
+}
+
+void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    for (int i = 1; i <= 3; ++i) click(w.controlView->leftBtn);
+    QTRY_COMPARE(w.noResponseCnt, 3);
+    QCOMPARE(w.xyzSetStatusLabel->text(), QStringLiteral("    "));
+    click(w.controlView->leftBtn);
+    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_set_fail"));
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+    // Every further silent reply says it again until the arm answers.
+    w.xyzSetStatusLabel->clear();
+    click(w.controlView->leftBtn);
+    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_set_fail"));
+}
+
+void TestLinkAndJog::centre_readsOriginAndGoesHome() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    w.nozzleSlider->setValue(40);
+    click(w.controlView->centerBtn);
+    QCOMPARE(w.nozzleSlider->value(), 0);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.go_home(1500)")));
+    // (0.0, -163.5, 212.5) rounds half to even.
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-164mm"));
+    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:212mm"));
+    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
+    QCOMPARE(w.yValue, -164);
+    QCOMPARE(w.zValueTemp, 212);
+    QVERIFY(a.arm.statements().indexOf(QStringLiteral("arm.ORIGIN")) <
+            a.arm.statements().indexOf(QStringLiteral("arm.go_home(1500)")));
+}
+
+void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    const QString prefix = QStringLiteral("arm.set_position(");
+    click(w.controlView->upBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
+    QTest::qWait(500); // long enough for a tick to have mistaken the click for a hold
+    QCOMPARE(a.sentStartingWith(prefix).size(), 1);
+
+    ControlButton *up = w.controlView->upBtn;
+    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QTest::qWait(1000);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    QTRY_COMPARE(w.taskQueue.size(), 0);
+    QTest::qWait(200);
+    const QStringList steps = a.sentStartingWith(prefix);
+    // A stream of steps, one per tick after the 0.3 s confirmation, plus one at release.
+    QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
+    for (int i = 0; i < steps.size(); ++i)
+        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-152 + 8 * i));
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:%1mm").arg(-152 + 8 * (steps.size() - 1)));
+}
+
+void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    w.runningOnline = true;
+    ControlButton *up = w.controlView->upBtn;
+    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QCOMPARE(w.controlIndex.load(), 0);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    click(w.zMinusBtn);
+    QCOMPARE(w.taskQueue.size(), 0);
+    QCOMPARE(w.yValue, -160);
+    QVERIFY(!w.toolTip->isShow);
+    w.runningOnline = false;
+}
+
+void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    for (int value = 1; value <= 10; ++value) w.nozzleSlider->setValue(value);
+    click(w.suckUpBtn);
+    QCOMPARE(w.suckUpBtn->text(), a.h->text("click_release"));
+    click(w.suckUpBtn);
+    QCOMPARE(w.suckUpBtn->text(), a.h->text("click_suck"));
+    QVERIFY(a.waitForStatement(QStringLiteral("nozzle.off()")));
+    QStringList expected;
+    for (int value = 1; value <= 10; ++value)
+        expected << QStringLiteral("nozzle.set_angle(%1,1000)").arg(value);
+    expected << QStringLiteral("nozzle.on()") << QStringLiteral("nozzle.off()");
+    QCOMPARE(a.arm.statements(), expected);
+    QCOMPARE(w.sliderValueLabel->text(), QStringLiteral("10"));
+}
+
+void TestLinkAndJog::teach_readBackAddsRow() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.teachPosition = QStringLiteral("150,-100,50");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.manualBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
+    w.actionTimeEdit->setText(QStringLiteral("1500"));
+    click(w.readAngleBtn);
+    QTRY_COMPARE(w.actionList->rowCount(), 1);
+    const QStringList expected{"1", "1500", "150", "-100", "50", "0", "0"};
+    for (int c = 1; c < 8; ++c) QCOMPARE(w.actionList->item(0, c)->text(), expected.at(c - 1));
+    QCOMPARE(w.actionsInfo.at(0).xValue, 150);
+    QVERIFY(w.needSave.load());
+    // The working position is not the taught one.
+    QCOMPARE(w.xValue, 0);
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+}
+
+void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    const QString device = QFileInfo(a.arm.portPath()).symLinkTarget();
+    QElapsedTimer clock;
+    clock.start();
+    a.arm.pullCable();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    qInfo() << "link closed" << clock.elapsed() << "ms after the cable was pulled";
+    QVERIFY(a.showsPicture("disconnect.png"));
+    QCOMPARE(w.comCombox->currentIndex(), -1);
+    QCOMPARE(w.currentPort(), a.arm.portName()); // kept after a loss
+
+    // Plugged back in: the port is listed again, but nothing reconnects by itself.
+    QVERIFY(QFile::link(device, a.arm.portPath()));
+    QTest::qWait(600);
+    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(a.pick(a.arm.portName()));
+    QVERIFY(a.showsPicture("connect.png"));
+}
+
+QTEST_MAIN(TestLinkAndJog)
+#include "tst_link_and_jog.moc"

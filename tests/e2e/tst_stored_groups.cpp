@@ -1,0 +1,259 @@
+// Download, erase, run and stop of groups stored on the controller, and the online run,
+// against the virtual arm.
+#include "ArmWindow.h"
+
+#include "ImagButton.h"
+#include "NumberEdit.h"
+#include "SwitchButton.h"
+#include "TaskCodes.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+namespace {
+void click(QAbstractButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void addRows(MainWindow &w, int count, int duration = 1000) {
+    for (int i = 0; i < count; ++i) {
+        w.xValue = 100 + i;
+        w.actionTimeEdit->setText(QString::number(duration));
+        w.addAction();
+    }
+}
+
+QByteArray withCarriageReturns(QByteArray text) {
+    text.replace("\r\n", "\r");
+    text.replace('\n', '\r');
+    return text;
+}
+
+QList<int> rowsOf(const QSignalSpy &spy) {
+    QList<int> rows;
+    for (const QList<QVariant> &arguments : spy) rows.append(arguments.at(0).toInt());
+    return rows;
+}
+} // namespace
+
+class TestStoredGroups : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void download_storesLocalCopyWithCarriageReturns();
+    void download_usesGroupNumberWhenTaskRuns();
+    void download_traceback_failsAndReenablesButton();
+    void download_refusedWithoutRows();
+    void eraseSingle_asksFirst();
+    void eraseAll_removesEveryActionFile();
+    void runAndStop_writeStatements();
+    void onlineRun_marksRowsAndEnds();
+    void onlineRun_loopsUntilStopped();
+    void onlineRun_ignoresMarkersBeyondTable();
+    void close_duringUpload_endsAtOnce();
+    void close_duringOnlineRun_endsAtOnce();
+};
+
+void TestStoredGroups::download_storesLocalCopyWithCarriageReturns() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 3);
+    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    click(w.downloadBtn);
+    QVERIFY(!w.downloadBtn->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    QVERIFY(a.h->noticeShows(a.h->text("download_success")));
+    QFile local(QStringLiteral("temp/7.rob"));
+    QVERIFY(local.open(QIODevice::ReadOnly));
+    QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")), withCarriageReturns(local.readAll()));
+}
+
+void TestStoredGroups::download_usesGroupNumberWhenTaskRuns() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 1);
+    w.taskQueue.put(TaskCodes::RESET_ANGLE_READ); // keeps the worker busy for a while
+    click(w.downloadBtn);
+    w.actionCombox->setCurrentText(QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    QVERIFY(a.arm.storedFiles().contains(QStringLiteral("12.rob")));
+    QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
+}
+
+void TestStoredGroups::download_traceback_failsAndReenablesButton() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("traceback-on-write");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 3);
+    click(w.downloadBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    QVERIFY(a.h->noticeShows(a.h->text("download_fail")));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+    QVERIFY(a.sentStartingWith(QStringLiteral("fp.close(")).isEmpty());
+}
+
+void TestStoredGroups::download_refusedWithoutRows() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    click(a.w().downloadBtn);
+    QCOMPARE(a.h->dialogs.informations.size(), 1);
+    QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("download"));
+    QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
+    QVERIFY(a.w().downloadBtn->isEnabled());
+    QCOMPARE(a.w().taskQueue.size(), 0);
+}
+
+void TestStoredGroups::eraseSingle_asksFirst() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(a.arm.storeFile(QStringLiteral("12.rob"), "{}"));
+    w.actionCombox->setCurrentText(QStringLiteral("12"));
+
+    a.h->dialogs.answerYes = false;
+    click(w.eraseSingleBtn);
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QCOMPARE(a.h->dialogs.questions.at(0).title, a.h->text("delete_tip"));
+    QCOMPARE(a.h->dialogs.questions.at(0).text,
+             LanguageTool::fill(a.h->text("delete_file_tip"), QStringLiteral("12.rob")));
+    QCOMPARE(w.taskQueue.size(), 0);
+
+    a.h->dialogs.answerYes = true;
+    click(w.eraseSingleBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_success")), 10000);
+    QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("12.rob")));
+
+    // Erasing what is not there is not reported as done.
+    click(w.eraseSingleBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_fail")), 10000);
+}
+
+void TestStoredGroups::eraseAll_removesEveryActionFile() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    for (const char *name : {"1.rob", "7.rob", "runonline.rob", "boot.py"})
+        QVERIFY(a.arm.storeFile(QString::fromLatin1(name), "x"));
+    click(a.w().eraseAllBtn);
+    QVERIFY(a.h->dialogs.questions.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_all_file_success")), 10000);
+    QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("boot.py")});
+}
+
+void TestStoredGroups::runAndStop_writeStatements() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    click(w.runBtn);
+    click(w.stopBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
+    QCOMPARE(a.arm.statements(), QStringList({QStringLiteral("robot.runActionGroup('7',1)"),
+                                              QStringLiteral("robot.stopActionGroup()")}));
+}
+
+void TestStoredGroups::onlineRun_marksRowsAndEnds() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 3, 300);
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+    QCOMPARE(rowsOf(marks), QList<int>({0, 1, 2}));
+    QCOMPARE(w.actionList->currentRow(), 2);
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:102mm"));
+    QCOMPARE(a.h->dialogs.informations.size(), 1);
+    QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
+}
+
+void TestStoredGroups::onlineRun_loopsUntilStopped() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 2, 300);
+    QTest::mousePress(w.loopSwitch, Qt::LeftButton);
+    QVERIFY(w.loopSwitch->state());
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    // Started again after the end: the marker goes back to the first row at once.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size() >= 2,
+        20000);
+    QTRY_VERIFY(rowsOf(marks).count(0) >= 2);
+    QVERIFY(w.runningOnline.load());
+    QVERIFY(a.h->dialogs.informations.isEmpty());
+
+    click(w.runOnlineBtn);
+    QVERIFY(!w.runningOnline.load());
+    QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
+    // The worker is free again within a read: a queued read-back runs.
+    w.taskQueue.put(TaskCodes::READ_ANGLE);
+    QTRY_VERIFY_WITH_TIMEOUT(a.waitForStatement(QStringLiteral("arm.read_position()"), 100), 5000);
+}
+
+void TestStoredGroups::onlineRun_ignoresMarkersBeyondTable() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    addRows(w, 2);
+    w.setSelectCurrentRow(0);
+    w.runonlineSetIndex(5);
+    w.runonlineSetIndex(-1);
+    QCOMPARE(w.actionList->currentRow(), 0);
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+    w.runonlineSetIndex(1);
+    QCOMPARE(w.actionList->currentRow(), 1);
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:101mm"));
+}
+
+void TestStoredGroups::close_duringUpload_endsAtOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 40); // many pieces: the upload takes seconds
+    click(w.downloadBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
+    }));
+    w.close();
+    QElapsedTimer clock;
+    clock.start();
+    a.h->window.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 2, 5000);
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    QVERIFY(marks.wait(20000));
+    w.close();
+    QElapsedTimer clock;
+    clock.start();
+    a.h->window.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_MAIN(TestStoredGroups)
+#include "tst_stored_groups.moc"

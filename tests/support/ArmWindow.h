@@ -1,0 +1,63 @@
+#pragma once
+
+// A window connected to its own virtual arm through the port selector, for end-to-end tests.
+// Header-only: only tests that link the window include it.
+#include "ComboBox.h"
+#include "SerialLink.h"
+#include "VirtualArm.h"
+#include "WindowHarness.h"
+
+#include <QJsonArray>
+#include <QLabel>
+#include <QPixmap>
+#include <QtTest>
+
+struct ArmWindow {
+    VirtualArm arm;
+    std::unique_ptr<WindowHarness> h;
+
+    // Starts the arm, builds the window and picks the arm in the selector.
+    bool start(const VirtualArmOptions &options = {}) {
+        if (!arm.start(options)) {
+            qWarning() << "virtual arm:" << arm.errorString();
+            return false;
+        }
+        h = std::make_unique<WindowHarness>();
+        return pick(arm.portName());
+    }
+
+    MainWindow &w() { return *h->window; }
+
+    // Presses the selector (which refills it) and picks the entry with this text.
+    bool pick(const QString &entry) {
+        ComboBox *box = w().comCombox;
+        QTest::mousePress(box, Qt::LeftButton);
+        const int index = box->findText(entry);
+        QTest::mouseRelease(box, Qt::LeftButton);
+        box->hidePopup();
+        if (index < 0) return false;
+        box->setCurrentIndex(index);
+        return w().comPort->isOpen();
+    }
+
+    QStringList sentStartingWith(const QString &prefix) const {
+        QStringList result;
+        for (const QString &statement : arm.statements())
+            if (statement.startsWith(prefix)) result.append(statement);
+        return result;
+    }
+
+    bool waitForStatement(const QString &statement, int timeoutMs = 10000) const {
+        return arm.waitForLog(
+            [&](const QJsonObject &e) {
+                return e.value(QStringLiteral("statement")).toString() == statement;
+            },
+            timeoutMs);
+    }
+
+    bool showsPicture(const char *name) {
+        const QPixmap *shown = w().connectImg->pixmap();
+        return shown && shown->toImage() ==
+                            QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
+    }
+};

@@ -1,0 +1,98 @@
+// Renders the main window to PNG files in both languages, with a few rows in the table and,
+// when a port name is given, connected to that port. With --screen it instead grabs the
+// whole screen of the running display (for looking at a session under Xvfb).
+#include "ComboBox.h"
+#include "LanguageTool.h"
+#include "MainWindow.h"
+#include "NumberEdit.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLocale>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTimer>
+#include <QEventLoop>
+#include <cstdio>
+
+namespace {
+void settle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void connectTo(MainWindow &window, const QString &portName) {
+    window.showSerialPort();
+    const int index = window.comCombox->findText(portName);
+    if (index < 0) {
+        std::fprintf(stderr, "port %s not found\n", qPrintable(portName));
+        return;
+    }
+    window.comCombox->setCurrentIndex(index);
+}
+
+void addSampleRows(MainWindow &window) {
+    const int rows[][6] = {{1000, 0, -160, 210, 0, 0},
+                           {800, 120, -180, 150, 30, 1},
+                           {1200, -90, -220, 60, -45, 1},
+                           {600, 0, -160, 210, 0, 0}};
+    for (const auto &row : rows) {
+        window.xValue = row[1];
+        window.yValue = row[2];
+        window.zValue = row[3];
+        window.nozzleValue = row[4];
+        window.suck = row[5];
+        window.actionTimeEdit->setText(QString::number(row[0]));
+        window.addAction();
+    }
+    window.setSelectCurrentRow(1);
+}
+
+bool render(const QString &language, const QString &portName, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    MainWindow window;
+    addSampleRows(window);
+    if (!portName.isEmpty()) connectTo(window, portName);
+    window.show();
+    settle(300); // let layouts settle and queued notices arrive
+    window.saveTipStatus(true);
+    const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
+    const bool saved = window.grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    window.close();
+    return saved;
+}
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QDir().mkpath(tempPath);
+    LanguageTool::loadAll();
+    QApplication app(argc, argv);
+    MainWindow::registerFontSubstitutions();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the Kestro window to PNG files."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
+                      QStringLiteral("dir"), QStringLiteral("screenshots")});
+    parser.addOption({QStringLiteral("port"), QStringLiteral("Port to connect to first."),
+                      QStringLiteral("name")});
+    parser.addOption({QStringLiteral("screen"),
+                      QStringLiteral("Grab the whole screen of the display into this file."),
+                      QStringLiteral("file")});
+    parser.process(app);
+
+    if (parser.isSet(QStringLiteral("screen"))) {
+        const QString file = parser.value(QStringLiteral("screen"));
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(file) ? 0 : 1;
+    }
+    const QString outDir = parser.value(QStringLiteral("out"));
+    QDir().mkpath(outDir);
+    bool ok = true;
+    for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+        ok = render(language, parser.value(QStringLiteral("port")), outDir) && ok;
+    return ok ? 0 : 1;
+}

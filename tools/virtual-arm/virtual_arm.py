@@ -52,6 +52,7 @@ WRITE_STALL_S = 2.0          # a client that reads nothing for this long loses t
 STOP_JOIN_S = 2.0            # bound on waiting for a playback thread to end
 VANISH_DRAIN_S = 2.0         # bound on waiting for the client to read the last answer
 VANISH_GRACE_S = 0.3         # the same when the line cannot be looked at
+VANISH_SETTLED_S = 0.1       # how long the client's queue must stay empty
 
 INTERRUPT_BYTE = 3
 CR = 13
@@ -461,18 +462,23 @@ class Playback:
         self._emit(f"$$>{text}<$$\r\n".encode("ascii"))
 
     def _run(self):
+        finished = self._play()
+        self._log.record(event="playback", state="ended" if finished else "stopped")
+
+    def _play(self):
         for _ in range(self._times):
             for index, (duration, position, angle, suck) in enumerate(self._actions):
                 if self._stop.is_set():
-                    return
+                    return False
                 self._marker(str(index))
                 self._arm.move_to(position)
                 if NOZZLE_RANGE[0] <= angle <= NOZZLE_RANGE[1]:
                     self._nozzle.angle = angle
                 self._nozzle.suction = bool(suck)
                 if self._wait(duration / 1000.0 / self._speed) or self._stop.is_set():
-                    return
+                    return False
         self._marker("end")
+        return True
 
 
 class Robot(Logged):
@@ -957,6 +963,10 @@ class VirtualArm:
         except OSError:
             pass  # already gone: the cable was pulled
 
+    @property
+    def wake_fd(self):
+        return self._wake_w
+
     def request_stop(self, reason):
         if self._stop_reason is None:
             self._stop_reason = reason
@@ -991,9 +1001,16 @@ class VirtualArm:
             time.sleep(VANISH_GRACE_S)
             return
         try:
+            # Written bytes reach the client's queue a moment later (the kernel hands them on
+            # in the background), so an empty queue only counts once it has stayed empty.
+            empty_since = None
             while time.monotonic() < deadline:
                 pending = fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0))
-                if struct.unpack("i", pending)[0] == 0:
+                if struct.unpack("i", pending)[0] > 0:
+                    empty_since = None
+                elif empty_since is None:
+                    empty_since = time.monotonic()
+                elif time.monotonic() - empty_since >= VANISH_SETTLED_S:
                     return
                 time.sleep(0.01)
         except OSError:
@@ -1131,7 +1148,7 @@ log format (--log FILE): one JSON object per line, flushed at once, each with "t
   {"call": "arm.set_position", "args": [[0, -152, 210], 50], "result": true}
   {"call": "file.write", "file": "7.rob", "args": ["..."], "result": 128}
   {"call": "os.remove", "args": ["x.rob"], "error": "FileNotFoundError: ..."}
-  {"event": "start"|"client"|"interrupt"|"marker"|"overflow"|"stop", ...}
+  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"stop", ...}
 
 The link path is printed on standard output once the link is in place (and written to
 --ready-file). SIGTERM, SIGINT and SIGHUP stop the arm and remove its link.
@@ -1213,6 +1230,9 @@ def main(argv=None):
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, on_signal)
+    # A signal may land on any thread; the wake-up byte makes the reader's poll return at once
+    # so that the handler runs on the main thread without delay.
+    signal.set_wakeup_fd(arm.wake_fd, warn_on_full_buffer=False)
 
     try:
         try:

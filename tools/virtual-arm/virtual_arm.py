@@ -86,7 +86,12 @@ class CallLog:
             return
         entry = {"time": round(time.time(), 3)}
         entry.update(fields)
-        text = json.dumps(entry, default=_jsonable, ensure_ascii=True)
+        try:
+            text = json.dumps(entry, default=_jsonable, ensure_ascii=True, allow_nan=False)
+        except ValueError:  # nan, infinity or a cycle in what a statement passed: show it as text
+            entry = {key: value if key in ("time", "call", "statement", "event") else repr(value)
+                     for key, value in entry.items()}
+            text = json.dumps(entry, ensure_ascii=True)
         with self._lock:
             if self._file is not None:
                 self._file.write(text + "\n")
@@ -175,8 +180,17 @@ class FileArea:
             os.unlink(path)
 
     def read_bytes(self, name):
-        with self.open(name, "rb") as stored:
-            return stored.read()
+        """For the arm's own use (a group file): not a call on the prompt, so not logged."""
+        path = self.path(name)
+        with area_errors(name):
+            fd = os.open(path, os.O_RDONLY | os.O_NOFOLLOW | os.O_CLOEXEC)
+            try:
+                chunks = []
+                while chunk := os.read(fd, 65536):
+                    chunks.append(chunk)
+                return b"".join(chunks)
+            finally:
+                os.close(fd)
 
     def open(self, name, mode="r"):
         return ArmFile(self, name, mode)
@@ -475,7 +489,8 @@ class Playback:
                 if NOZZLE_RANGE[0] <= angle <= NOZZLE_RANGE[1]:
                     self._nozzle.angle = angle
                 self._nozzle.suction = bool(suck)
-                if self._wait(duration / 1000.0 / self._speed) or self._stop.is_set():
+                seconds = min(duration / 1000.0 / self._speed, threading.TIMEOUT_MAX)
+                if self._wait(seconds) or self._stop.is_set():
                     return False
         self._marker("end")
         return True
@@ -860,7 +875,7 @@ def ensure_folder(path, private):
     """Creates the folder if missing. A private folder must be a real folder of this user,
     so a link planted in a shared place like /tmp cannot redirect it."""
     os.makedirs(path, mode=0o700, exist_ok=True)
-    info = os.lstat(path)
+    info = os.lstat(path) if private else os.stat(path)
     if not stat.S_ISDIR(info.st_mode):
         raise OSError(errno.ENOTDIR, f"{path} is not a folder")
     if private and info.st_uid != os.getuid():

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+
+class QProcess;
+class QTemporaryDir;
+
+// How a test's virtual arm behaves; whatever is not given is temporary per instance.
+struct VirtualArmOptions {
+    QString name = QStringLiteral("virtual-arm"); // the port's name: the link's file name
+    double speed = 50.0;                          // action groups play this many times faster
+    QString fault;         // "", "silent", "garbage", "traceback-on-write" or "vanish-after N"
+    QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)
+    QString teachPosition; // "x,y,z" where teaching_mode() puts the arm; empty: it stays
+    QString portsDir;      // a ports folder to share with other arms; empty: one of its own
+};
+
+// A virtual arm process (tools/virtual-arm) for end-to-end tests, with its own ports folder,
+// file area and call log. start() points KESTRO_VIRTUAL_PORTS of this process at its ports
+// folder, so the program's port list finds it; the destructor stops it and restores that.
+class VirtualArm final {
+public:
+    VirtualArm();
+    ~VirtualArm();
+    Q_DISABLE_COPY_MOVE(VirtualArm)
+
+    // Starts the arm and waits (bounded) until its link is in place. False with
+    // errorString() when it could not.
+    bool start(const VirtualArmOptions &options = VirtualArmOptions());
+    QString errorString() const { return m_error; }
+    bool isRunning() const;
+    bool waitForExit(int timeoutMs); // true once the process has ended (e.g. vanish-after N)
+
+    QString portName() const { return m_options.name; } // as the port selector shows it
+    QString portPath() const { return m_portPath; }     // the link: what the program opens
+    QString portsDir() const { return m_portsDir; }
+    QString filesDir() const { return m_filesDir; }
+    QString logPath() const { return m_logPath; }
+
+    // The controller's file system, byte for byte.
+    QByteArray storedFile(const QString &name) const; // empty when missing
+    QStringList storedFiles() const;                  // names in order
+    bool storeFile(const QString &name, const QByteArray &content) const;
+
+    // The call log, read again on every call: one object per line, in order.
+    QList<QJsonObject> log() const;
+    QStringList statements() const; // the received lines as text; the interrupt is "\u0003"
+    bool waitForLog(const std::function<bool(const QJsonObject &)> &predicate,
+                    int timeoutMs = 10000) const;
+
+    // Removes the link only, as a pulled cable makes the port disappear; the arm keeps running
+    // and a line that is already open keeps working.
+    void pullCable();
+    // SIGTERM by pid, a bounded wait, then SIGKILL; the link is gone afterwards.
+    void stop();
+
+private:
+    void restoreEnvironment();
+
+    VirtualArmOptions m_options;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_process;
+    QString m_error;
+    QString m_portsDir;
+    QString m_filesDir;
+    QString m_logPath;
+    QString m_portPath;
+    bool m_environmentSet = false;
+    bool m_hadEnvironment = false;
+    QByteArray m_previousEnvironment;
+};
+
+// A raw line to a port for tests that do not use the program's serial classes: opened with
+// termios at 115200 8N1 raw, statements framed exactly as the program frames them.
+class RawLine final {
+public:
+    static constexpr int kDeadlineMs = 10000;
+
+    explicit RawLine(const QString &path);
+    ~RawLine();
+    Q_DISABLE_COPY_MOVE(RawLine)
+
+    bool isOpen() const { return m_fd >= 0; }
+    QString errorString() const { return m_error; }
+    bool hungUp() const { return m_hungUp; } // the other side went away
+    void close();
+
+    bool send(const QByteArray &statement); // the statement, then CR LF
+    bool sendRaw(const QByteArray &bytes);
+    bool sendInterrupt(); // the bytes 3, 13, 10
+
+    // Everything received until `text` has arrived, `done` holds, the line has been quiet for
+    // quietMs, or it hangs up; always bounded by timeoutMs.
+    QByteArray readUntil(const QByteArray &text, int timeoutMs = kDeadlineMs);
+    QByteArray readUntil(const std::function<bool(const QByteArray &)> &done,
+                         int timeoutMs = kDeadlineMs);
+    QByteArray readUntilQuiet(int quietMs, int timeoutMs = kDeadlineMs);
+    bool waitForHangUp(int timeoutMs = kDeadlineMs);
+
+    // Sends a statement and returns what follows its echo up to the next ">>> " prompt.
+    QByteArray ask(const QByteArray &statement, int timeoutMs = kDeadlineMs);
+
+private:
+    bool writeAll(const QByteArray &bytes);
+    bool readMore(int waitMs); // false when nothing came within waitMs
+
+    int m_fd = -1;
+    QString m_error;
+    bool m_hungUp = false;
+    QByteArray m_unread;
+};

@@ -1,0 +1,230 @@
+"""The virtual arm's insides, without a line: reach, origin, playback, file area, framing."""
+
+import json
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+import virtual_arm as va  # noqa: E402
+
+
+class ListLog(va.CallLog):
+    def __init__(self):
+        super().__init__(None)
+        self.entries = []
+
+    def record(self, **fields):
+        self.entries.append(fields)
+
+
+class ReachTest(unittest.TestCase):
+    def test_reach_model(self):
+        rows = [
+            ("inside", (0, -152, 210), True),
+            ("inner radius edge", (0, -100, 0), True),
+            ("outer radius edge", (330, 0, 300), True),
+            ("diagonal inside", (200, -200, 50), True),
+            ("radius too small", (0, -99, 210), False),
+            ("radius too large", (240, -240, 210), False),
+            ("below the table", (0, -160, -1), False),
+            ("too high", (0, -160, 301), False),
+        ]
+        for name, target, reachable in rows:
+            with self.subTest(name):
+                log = ListLog()
+                arm = va.Arm(log)
+                self.assertIs(arm.set_position(target, 50), reachable)
+                expected = target if reachable else va.START_POSITION
+                self.assertEqual(arm.read_position(), tuple(expected))
+                self.assertEqual(log.entries[0]["call"], "arm.set_position")
+                self.assertIs(log.entries[0]["result"], reachable)
+
+    def test_bad_arguments_raise(self):
+        arm = va.Arm(ListLog())
+        for args in [((0, -152), 50), (("a", -152, 210), 50), (5, 50), ((0, -152, 210), -1),
+                     ((float("nan"), -152, 210), 50)]:
+            with self.subTest(args=args):
+                with self.assertRaises((TypeError, ValueError)):
+                    arm.set_position(*args)
+                self.assertEqual(arm.read_position(), va.START_POSITION)
+
+    def test_go_home_rounds_the_origin_half_to_even(self):
+        rows = [((0.0, -163.5, 212.5), (0, -164, 212)), ((1.5, -150.49, 100.5), (2, -150, 100))]
+        for origin, home in rows:
+            with self.subTest(origin=origin):
+                arm = va.Arm(ListLog(), origin=origin)
+                self.assertEqual(arm.ORIGIN, origin)
+                self.assertTrue(all(isinstance(c, float) for c in arm.ORIGIN))
+                arm.go_home(1500)
+                self.assertEqual(arm.read_position(), home)
+
+    def test_teaching_mode_takes_the_hand_position(self):
+        arm = va.Arm(ListLog(), teach_position=(120.0, -130.0, 90.0))
+        arm.teaching_mode()
+        self.assertTrue(arm.teaching)
+        self.assertEqual(arm.read_position(), (120, -130, 90))
+        self.assertTrue(arm.set_position((0, -152, 210), 50))
+        self.assertFalse(arm.teaching)
+
+    def test_nozzle_angle_range(self):
+        nozzle = va.Nozzle(ListLog())
+        nozzle.set_angle(-90, 1000)
+        nozzle.set_angle(90, 1000)
+        for angle in (-91, 90.5, "10"):
+            with self.subTest(angle=angle), self.assertRaises((ValueError, TypeError)):
+                nozzle.set_angle(angle, 1000)
+        self.assertEqual(nozzle.angle, 90)
+
+
+def action_file(durations):
+    actions = [{"Duration": d, "Values": {"x": 0, "y": -150 - i, "z": 200, "nozzle": 0,
+                                          "suck": i % 2}} for i, d in enumerate(durations)]
+    return json.dumps({"Actions": actions}, indent=4).replace("\n", "\r").encode()
+
+
+class PlaybackTest(unittest.TestCase):
+    def play(self, durations, times, speed, stop_after=None):
+        emitted, waits = [], []
+
+        def wait(seconds):
+            waits.append(seconds)
+            return stop_after is not None and len(waits) >= stop_after
+
+        log = ListLog()
+        playback = va.Playback(va.parse_actions(action_file(durations)), times, speed,
+                               va.Arm(log), va.Nozzle(log), emitted.append, log, wait=wait)
+        playback.start()
+        playback._thread.join(10)
+        self.assertFalse(playback.is_alive())
+        return [e.decode() for e in emitted], waits
+
+    def test_markers_and_scaled_waits(self):
+        emitted, waits = self.play([1000, 500, 0], times=1, speed=20)
+        self.assertEqual(emitted, ["$$>0<$$\r\n", "$$>1<$$\r\n", "$$>2<$$\r\n", "$$>end<$$\r\n"])
+        self.assertEqual(waits, [0.05, 0.025, 0.0])
+
+    def test_times_repeats_then_one_end(self):
+        emitted, _ = self.play([100, 100], times=2, speed=1)
+        self.assertEqual(emitted, ["$$>0<$$\r\n", "$$>1<$$\r\n", "$$>0<$$\r\n", "$$>1<$$\r\n",
+                                   "$$>end<$$\r\n"])
+
+    def test_stop_gives_no_end_marker(self):
+        emitted, waits = self.play([100, 100, 100], times=1, speed=1, stop_after=2)
+        self.assertEqual(emitted, ["$$>0<$$\r\n", "$$>1<$$\r\n"])
+        self.assertEqual(len(waits), 2)
+
+    def test_invalid_action_files_raise_value_error(self):
+        for text in [b"", b"\xff", b"[]", b'{"Actions": 3}', b'{"Actions": [{"Duration": 5}]}',
+                     b'{"Actions": [{"Duration": -1, "Values": {"x": 0, "y": 0, "z": 0}}]}',
+                     b'{"Actions": [{"Duration": 5, "Values": {"x": "a", "y": 0, "z": 0}}]}']:
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                va.parse_actions(text)
+
+
+class FileAreaTest(unittest.TestCase):
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory()
+        self.outside = os.path.join(self._folder.name, "outside")
+        self.root = os.path.join(self._folder.name, "area")
+        os.mkdir(self.outside)
+        os.mkdir(self.root)
+        self.area = va.FileArea(self.root, ListLog())
+
+    def tearDown(self):
+        self._folder.cleanup()
+
+    def test_names_that_leave_the_area_raise_os_error(self):
+        for name in ["../x", "/etc/passwd", "a/b", "..", ".", "", "a\\b", "x\0y", "a..b",
+                     os.path.join(self.outside, "x")]:
+            with self.subTest(name=name):
+                with self.assertRaises(OSError):
+                    self.area.open(name, "w")
+                with self.assertRaises(OSError):
+                    self.area.remove(name)
+        self.assertEqual(os.listdir(self.outside), [])
+        self.assertEqual(self.area.listdir(), [])
+
+    def test_link_inside_the_area_is_not_followed(self):
+        os.symlink(os.path.join(self.outside, "target"), os.path.join(self.root, "link.rob"))
+        with self.assertRaises(OSError):
+            self.area.open("link.rob", "w")
+        self.assertEqual(os.listdir(self.outside), [])
+
+    def test_write_takes_bytes_and_text_and_returns_the_byte_count(self):
+        stored = self.area.open("7.rob", "w")
+        self.assertEqual(stored.write(b"{\r  'x'"), 7)
+        self.assertEqual(stored.write("é"), 2)
+        stored.close()
+        with self.assertRaises(ValueError):
+            stored.write(b"late")
+        with open(os.path.join(self.root, "7.rob"), "rb") as written:
+            self.assertEqual(written.read(), "{\r  'x'é".encode())
+        self.assertEqual(self.area.read_bytes("7.rob"), "{\r  'x'é".encode())
+
+    def test_failing_writes_leave_the_file_empty(self):
+        self.area.fail_writes = True
+        stored = self.area.open("7.rob", "w")
+        with self.assertRaises(OSError):
+            stored.write(b"abc")
+        stored.close()
+        self.assertEqual(self.area.read_bytes("7.rob"), b"")
+
+    def test_os_stand_in(self):
+        os_stand_in = va.OsStandIn(self.area)
+        self.area.open("b.rob", "w").close()
+        self.area.open("a.rob", "w").close()
+        self.assertEqual(os_stand_in.listdir(), ["a.rob", "b.rob"])
+        os_stand_in.remove("a.rob")
+        self.assertEqual(os_stand_in.listdir(), ["b.rob"])
+        with self.assertRaises(OSError) as raised:
+            os_stand_in.remove("a.rob")
+        self.assertNotIn(self.root, str(raised.exception))  # no host folder in the message
+
+
+class LineAssemblerTest(unittest.TestCase):
+    def test_framing(self):
+        rows = [
+            ("CR LF", [b"1+1\r\n"], [("line", b"1+1", b"1+1", False)]),
+            ("LF alone", [b"a\nb\n"], [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+            ("CR LF split across reads", [b"a\r", b"\nb\r\n"],
+             [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+            ("empty line", [b"\r\n"], [("line", b"", b"", False)]),
+            ("interrupt as the program sends it", [b"\x03\r\n"],
+             [("interrupt",), ("line", b"\x03", b"", False)]),
+            ("interrupt abandons a partial line", [b"arm.rea", b"\x03x\r\n"],
+             [("interrupt",), ("line", b"arm.rea\x03x", b"x", False)]),
+            ("overlong", [b"a" * 20 + b"\r\n"], [("line", b"a" * 16, b"a" * 16, True)]),
+        ]
+        for name, chunks, expected in rows:
+            with self.subTest(name):
+                assembler = va.LineAssembler(limit=16)
+                events = [event for chunk in chunks for event in assembler.feed(chunk)]
+                self.assertEqual(events, expected)
+
+
+class FaultTest(unittest.TestCase):
+    def test_parse(self):
+        rows = [([], ""), (["silent"], "silent"), (["garbage"], "garbage"),
+                (["traceback-on-write"], "traceback-on-write"),
+                (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2")]
+        for words, text in rows:
+            with self.subTest(words=words):
+                self.assertEqual(str(va.Fault.parse(words)), text)
+        for words in (["loud"], ["vanish-after"], ["vanish-after", "x"]):
+            with self.subTest(words=words), self.assertRaises(ValueError):
+                va.Fault.parse(words)
+
+    def test_garbage_is_never_utf8_and_never_true_or_false(self):
+        for _ in range(200):
+            reply = va.garbage_reply()
+            with self.assertRaises(UnicodeDecodeError):
+                reply.decode("utf-8")
+            self.assertNotIn(b"True", reply)
+            self.assertNotIn(b"False", reply)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -89,13 +89,15 @@ void TestFileTransfer::upload_storesTextWithCarriageReturns_data() {
     QTest::addColumn<QByteArray>("local");
     QTest::addColumn<QByteArray>("stored");
     QByteArray longText;
-    for (int i = 0; i < 40; ++i) longText += "    \"line\": " + QByteArray::number(i) + ",\n";
+    for (int i = 0; i < 40; ++i)
+        longText += "    \"line\": " + QByteArray::number(i) + ",\n";
     QByteArray longStored = longText;
     longStored.replace('\n', '\r');
-    QTest::newRow("action file with lf") << QByteArray("{\n    \"Actions\": []\n}")
-                                         << QByteArray("{\r    \"Actions\": []\r}");
+    QTest::newRow("action file with lf")
+        << QByteArray("{\n    \"Actions\": []\n}") << QByteArray("{\r    \"Actions\": []\r}");
     QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << QByteArray("a\rb\r");
-    QTest::newRow("quotes and backslashes") << QByteArray("it's \"x\" \\ y") << QByteArray("it's \"x\" \\ y");
+    QTest::newRow("quotes and backslashes")
+        << QByteArray("it's \"x\" \\ y") << QByteArray("it's \"x\" \\ y");
     QTest::newRow("several pieces") << longText << longStored;
     QTest::newRow("non-ascii") << QByteArray("动作组\n") << QByteArray("动作组\r");
 }
@@ -111,7 +113,8 @@ void TestFileTransfer::upload_storesTextWithCarriageReturns() {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.close");
     }));
     QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), stored);
-    QCOMPARE(countCalls(arm, QStringLiteral("file.write")), FileTransfer::pieces(QString::fromUtf8(local)).size());
+    QCOMPARE(countCalls(arm, QStringLiteral("file.write")),
+             FileTransfer::pieces(QString::fromUtf8(local)).size());
 }
 
 void TestFileTransfer::upload_tracebackOnFirstPiece_stopsAfterOneWrite() {

@@ -3,6 +3,7 @@
 
 #include "ControlButton.h"
 #include "ControlView.h"
+#include "ImagButton.h"
 #include "NumberEdit.h"
 
 #include <QDir>
@@ -117,7 +118,8 @@ void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
     options.fault = QStringLiteral("silent");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    for (int i = 1; i <= 3; ++i) click(w.controlView->leftBtn);
+    for (int i = 1; i <= 3; ++i)
+        click(w.controlView->leftBtn);
     QTRY_COMPARE(w.noResponseCnt, 3);
     QCOMPARE(w.xyzSetStatusLabel->text(), QStringLiteral("    "));
     click(w.controlView->leftBtn);
@@ -152,23 +154,25 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     const QString prefix = QStringLiteral("arm.set_position(");
-    click(w.controlView->upBtn);
-    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
+    // Y- keeps every step within the arm's reach, so no answer restores an earlier position.
+    ControlButton *down = w.controlView->downBtn;
+    click(down);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
     QTest::qWait(500); // long enough for a tick to have mistaken the click for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
-    ControlButton *up = w.controlView->upBtn;
-    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QTest::qWait(1000);
-    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     QTRY_COMPARE(w.taskQueue.size(), 0);
     QTest::qWait(200);
     const QStringList steps = a.sentStartingWith(prefix);
     // A stream of steps, one per tick after the 0.3 s confirmation, plus one at release.
     QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
     for (int i = 0; i < steps.size(); ++i)
-        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-152 + 8 * i));
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:%1mm").arg(-152 + 8 * (steps.size() - 1)));
+        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
+    QTRY_COMPARE(w.yValueLabel->text(),
+                 QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
 }
 
 void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
@@ -191,7 +195,8 @@ void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    for (int value = 1; value <= 10; ++value) w.nozzleSlider->setValue(value);
+    for (int value = 1; value <= 10; ++value)
+        w.nozzleSlider->setValue(value);
     click(w.suckUpBtn);
     QCOMPARE(w.suckUpBtn->text(), a.h->text("click_release"));
     click(w.suckUpBtn);
@@ -217,7 +222,8 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     click(w.readAngleBtn);
     QTRY_COMPARE(w.actionList->rowCount(), 1);
     const QStringList expected{"1", "1500", "150", "-100", "50", "0", "0"};
-    for (int c = 1; c < 8; ++c) QCOMPARE(w.actionList->item(0, c)->text(), expected.at(c - 1));
+    for (int c = 1; c < 8; ++c)
+        QCOMPARE(w.actionList->item(0, c)->text(), expected.at(c - 1));
     QCOMPARE(w.actionsInfo.at(0).xValue, 150);
     QVERIFY(w.needSave.load());
     // The working position is not the taught one.

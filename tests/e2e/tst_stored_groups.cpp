@@ -35,7 +35,8 @@ QByteArray withCarriageReturns(QByteArray text) {
 
 QList<int> rowsOf(const QSignalSpy &spy) {
     QList<int> rows;
-    for (const QList<QVariant> &arguments : spy) rows.append(arguments.at(0).toInt());
+    for (const QList<QVariant> &arguments : spy)
+        rows.append(arguments.at(0).toInt());
     return rows;
 }
 } // namespace

@@ -56,8 +56,9 @@ struct ArmWindow {
     }
 
     bool showsPicture(const char *name) {
-        const QPixmap *shown = w().connectImg->pixmap();
-        return shown && shown->toImage() ==
-                            QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
+        const QPixmap shown = w().connectImg->pixmap(Qt::ReturnByValue);
+        return !shown.isNull() &&
+               shown.toImage() ==
+                   QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
     }
 };

@@ -9,11 +9,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QEventLoop>
 #include <QLocale>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
-#include <QEventLoop>
 #include <cstdio>
 
 namespace {

@@ -100,6 +100,9 @@ QLayout *MainWindow::buildLeftColumn() {
             &MainWindow::languageChange);
     comCombox = named(new ComboBox, "comCombox");
     comCombox->setStyleSheet(kBoxText);
+    // Port names and the disconnect entry arrive after the first show: the box grows with them.
+    comCombox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    comCombox->setMinimumContentsLength(8);
     connect(comCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::comPortChange);
     connect(comCombox, &ComboBox::clicked, this, &MainWindow::showSerialPort);

@@ -5,9 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
-#include <QRegion>
 #include <QTimer>
 #include <cmath>
 
@@ -83,13 +81,4 @@ void ToastTip::paintEvent(QPaintEvent *event) {
     painter.setPen(Qt::transparent);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(card, 4, 4);
-}
-
-void ToastTip::resizeEvent(QResizeEvent *event) {
-    QDialog::resizeEvent(event);
-    // Without a compositing window manager a translucent window shows black where nothing is
-    // painted; the mask keeps at least the rounded corners see-through there.
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), border_width, border_width);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }

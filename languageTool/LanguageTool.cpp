@@ -29,8 +29,9 @@ void printLine(const QString &line) {
     std::cout << line.toUtf8().constData() << std::endl;
 }
 
-// The folder of the running executable. The tables are loaded before the application object
-// exists, so QCoreApplication::applicationDirPath() cannot be asked yet.
+// The folder of the running executable, or the empty text where it cannot be told. The tables
+// are loaded before the application object exists, so QCoreApplication::applicationDirPath()
+// cannot be asked yet.
 QString executableDirectory() {
 #ifdef Q_OS_LINUX
     char buffer[PATH_MAX];
@@ -38,21 +39,24 @@ QString executableDirectory() {
     if (length > 0 && static_cast<size_t>(length) < sizeof buffer)
         return QFileInfo(QString::fromLocal8Bit(buffer, static_cast<int>(length))).absolutePath();
 #endif
-    return QDir::currentPath();
+    return {};
 }
 
-// Compares folders as the file system sees them, so a link to the installed folder counts.
-bool sameDirectory(const QString &a, const QString &b) {
-    const QString canonicalA = QFileInfo(a).canonicalFilePath();
-    const QString canonicalB = QFileInfo(b).canonicalFilePath();
-    if (!canonicalA.isEmpty() && !canonicalB.isEmpty()) return canonicalA == canonicalB;
-    return QDir::cleanPath(a) == QDir::cleanPath(b);
+// The installed data folder, or the empty text when the executable does not run from an
+// installed tree (the build folder, the tests). It is found from the executable's folder by the
+// install's own layout rather than by the configured prefix, so a tree unpacked somewhere else
+// (a package extracted into a scratch folder, a moved prefix) finds its data as well.
+QString installedDataDirectory() {
+    const QString programDir = executableDirectory();
+    if (programDir.isEmpty()) return {};
+    const QDir data(programDir + QLatin1Char('/') + QStringLiteral(KESTRO_DATA_DIR_FROM_PROGRAM));
+    if (!data.exists(QStringLiteral("language"))) return {};
+    return QDir::cleanPath(data.absolutePath());
 }
 
 QString defaultResourceDirectory() {
-    if (sameDirectory(executableDirectory(), QStringLiteral(KESTRO_INSTALLED_BIN_DIR)))
-        return QStringLiteral(KESTRO_INSTALLED_DATA_DIR);
-    return QDir::currentPath();
+    const QString installed = installedDataDirectory();
+    return installed.isEmpty() ? QDir::currentPath() : installed;
 }
 
 QString resourceDirectory() {

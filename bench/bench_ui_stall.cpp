@@ -73,9 +73,7 @@ public:
                 QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
             // The receiver of a deferred delete is gone by now.
             if (type != QEvent::DeferredDelete && receiver)
-                what += QStringLiteral(" to %1 '%2'")
-                            .arg(QString::fromLatin1(receiver->metaObject()->className()),
-                                 receiver->objectName());
+                what += QStringLiteral(" to ") + describe(receiver);
             m_noted.push_back({endNs, ms, cpuMs, what});
         }
         return result;
@@ -107,6 +105,16 @@ public:
     }
 
 private:
+    // Class and name; an unnamed object (a timer) by its parent, which says whose it is.
+    static QString describe(const QObject *object) {
+        QString text = QString::fromLatin1(object->metaObject()->className());
+        if (!object->objectName().isEmpty())
+            text += QStringLiteral(" '%1'").arg(object->objectName());
+        else if (object->parent())
+            text += QStringLiteral(" of ") + describe(object->parent());
+        return text;
+    }
+
     static qint64 threadCpuNs() {
         timespec t{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -239,14 +247,23 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
     if (!top.empty())
         std::printf("    longest handler: %s, %.2f ms of it on a processor\n",
                     qPrintable(top.front().what), handlerCpuMs);
-    // What the thread did in the longest gap: ran handlers, or waited for the processor.
+    // What the thread did in the longest gap: ran handlers, waited for a processor, or slept
+    // past its timer because the wake-up itself came late (a held-up virtual processor delays
+    // every timer on it at once; the program cannot cause or avoid that).
     const auto longest = std::max_element(gaps.begin(), gaps.end(),
                                           [](const auto &a, const auto &b) { return a.ms < b.ms; });
-    if (longest != gaps.end())
+    if (longest != gaps.end()) {
+        const double overslept = longest->ms - longest->eventsMs - longest->queuedMs;
+        const char *cause = longest->eventsMs >= longest->ms / 2 ? "mostly in handlers"
+                            : longest->queuedMs >= longest->ms / 2
+                                ? "mostly waiting for a processor"
+                            : overslept >= longest->ms / 2 ? "mostly asleep past its timer"
+                                                           : "mixed";
         std::printf("    longest gap, %.3f s in: %.2f ms in handlers, %.2f ms on a processor, "
-                    "%.2f ms queued for one, %ld sleeps\n",
+                    "%.2f ms queued for one, %ld sleeps: %s\n",
                     double(longest->endNs - meter.startNs()) / 1e9 - longest->ms / 1e3,
-                    longest->eventsMs, longest->cpuMs, longest->queuedMs, longest->sleeps);
+                    longest->eventsMs, longest->cpuMs, longest->queuedMs, longest->sleeps, cause);
+    }
     std::fflush(stdout);
     const QString goal = Bench::ms(kGoalMs, 0) + QStringLiteral(" goal");
     Bench::summaryRow("ui_stall", scenario + QStringLiteral(": longest gap"), Bench::ms(s.max),

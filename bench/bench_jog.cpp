@@ -48,7 +48,7 @@ struct Round {
 
 class JogBench {
 public:
-    explicit JogBench(ArmWindow &a) : m_a(a), m_w(a.w()) {
+    explicit JogBench(MainWindow &w) : m_w(w) {
         QObject::connect(
             &m_w, &MainWindow::readSetPosSignal, &m_w,
             [this](const QString &) {
@@ -99,7 +99,6 @@ public:
     }
 
 private:
-    ArmWindow &m_a;
     MainWindow &m_w;
     QString m_expected;
     qint64 m_confirmedNs = -1;
@@ -141,7 +140,7 @@ int main(int argc, char **argv) {
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not exposed\n");
 
-    JogBench bench(a);
+    JogBench bench(w);
     Round scratch;
     for (int i = 0; i < kWarmUpRounds; ++i)
         if (!bench.round(i, true, scratch)) return 1;

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <sys/resource.h>
 #include <vector>
 
@@ -124,7 +125,7 @@ private:
     static constexpr qint64 kProbeWindowNs = 2000000;
     int m_depth = 0;
     qint64 m_busyNs = 0;
-    std::vector<Delivery> m_noted;
+    std::deque<Delivery> m_noted;
     std::vector<std::pair<qint64, const char *>> m_probes;
 };
 
@@ -180,6 +181,7 @@ public:
     };
 
     explicit StallMeter(const TimedApplication &app) : m_app(app) {
+        m_timer.setObjectName(QStringLiteral("stall meter"));
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { turn(); });
@@ -228,7 +230,9 @@ private:
     Mark m_last{};
     qint64 m_startNs = 0;
     qint64 m_stopNs = 0;
-    std::vector<Gap> m_gaps;
+    // A deque grows without copying: a vector's growth at 100,000 turns stalls the meter's
+    // own timer for tens of milliseconds.
+    std::deque<Gap> m_gaps;
 };
 
 void report(const TimedApplication &app, const QString &scenario, const StallMeter &meter,
@@ -263,6 +267,10 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
                     "%.2f ms queued for one, %ld sleeps: %s\n",
                     double(longest->endNs - meter.startNs()) / 1e9 - longest->ms / 1e3,
                     longest->eventsMs, longest->cpuMs, longest->queuedMs, longest->sleeps, cause);
+        const qint64 gapStartNs = longest->endNs - qint64(longest->ms * 1e6);
+        for (const TimedApplication::Delivery &d : app.longest(gapStartNs, longest->endNs + 1, 4))
+            std::printf("        %.2f ms (%.2f ms on a processor) in %s\n", d.ms, d.cpuMs,
+                        qPrintable(d.what));
     }
     std::fflush(stdout);
     const QString goal = Bench::ms(kGoalMs, 0) + QStringLiteral(" goal");

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +30,12 @@ inline void chooseOffscreenUnlessDisplay() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A benchmark whose reader went away (its output piped into head) must still run to its end
+// and stop its virtual arm; dying of a broken pipe would leave the arm running.
+inline void surviveClosedOutput() {
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 // The program finds "resources/" and "language/" in its working folder; they sit beside the

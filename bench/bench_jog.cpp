@@ -115,6 +115,7 @@ void printSpread(const char *what, const std::vector<double> &values, const char
 
 int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
+    Bench::surviveClosedOutput();
     QApplication app(argc, argv);
     Bench::workInProgramFolder();
     Bench::dropDiagnostics();

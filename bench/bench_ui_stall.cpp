@@ -335,6 +335,7 @@ bool measure(TimedApplication &app, MainWindow &w, StallMeter &meter, QAbstractB
 
 int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
+    Bench::surviveClosedOutput();
     TimedApplication app(argc, argv);
     Bench::workInProgramFolder();
     Bench::dropDiagnostics();

@@ -160,6 +160,7 @@ bool upload(ArmWindow &a, int rows, int group, Result &out) {
 
 int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
+    Bench::surviveClosedOutput();
     QApplication app(argc, argv);
     Bench::workInProgramFolder();
     Bench::dropDiagnostics();

@@ -1,6 +1,7 @@
 // Times the action file's writer, reader and atomic save for growing groups and prints a
 // table. It only reports; what counts as fast enough is judged by whoever reads the figures.
 #include "ActionFile.h"
+#include "BenchCommon.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -25,9 +26,18 @@ double fastestMs(const std::function<void()> &work) {
     return best;
 }
 
+constexpr int kSummaryRows = 100000; // the largest size goes into the runner's table
+
 void report(const char *operation, int rows, qint64 bytes, double ms) {
     std::printf("%-8s %9d %10.2f %12.2f %14.3f\n", operation, rows, bytes / 1e6, ms,
                 ms * 1000.0 / rows);
+    if (rows == kSummaryRows)
+        Bench::summaryRow("action_file",
+                          QStringLiteral("%1 %2 rows (%3 MB)")
+                              .arg(QLatin1String(operation))
+                              .arg(rows)
+                              .arg(double(bytes) / 1e6, 0, 'f', 1),
+                          Bench::ms(ms, 1));
 }
 
 } // namespace
@@ -39,7 +49,7 @@ int main() {
         return 1;
     }
     std::printf("%-8s %9s %10s %12s %14s\n", "action", "rows", "file MB", "total ms", "us per row");
-    for (const int rows : {1000, 10000, 100000}) {
+    for (const int rows : {1000, 10000, kSummaryRows}) {
         QVector<ActionInfo> actions;
         actions.reserve(rows);
         for (int i = 0; i < rows; ++i) {

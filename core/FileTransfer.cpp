@@ -11,7 +11,10 @@
 namespace {
 constexpr int kImportPauseMs = 20;
 constexpr int kOpenPauseMs = 500;
-constexpr int kPiecePauseMs = 100;
+// At least 100 ms pass between two pieces; the read after each piece waits for a quiet line
+// anyway, so its quiet time counts toward that pause instead of adding to it.
+constexpr int kPieceSpacingMs = 100;
+constexpr int kPiecePauseMs = kPieceSpacingMs - SerialLink::kQuietMs;
 constexpr int kPieceChars = 128;
 constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;

@@ -16,8 +16,6 @@
 #include <utility>
 
 namespace {
-// A read-all ends once a wait this long brings nothing.
-constexpr int kQuietMs = 10;
 // How often a drain looks at the output queues, and when it gives up on a line that does
 // not drain (115200 baud empties even a full 64 KiB kernel buffer in about 6 s).
 constexpr int kDrainPollMs = 2;
@@ -209,7 +207,7 @@ QByteArray SerialLink::readAll() {
         if (!m_open.load()) throw LinkError(kNotOpen);
         if (stopping(m_stop)) throw LinkError(kStopped);
         out += std::exchange(m_io->m_rx, QByteArray());
-        QDeadlineTimer quiet(kQuietMs, Qt::PreciseTimer);
+        QDeadlineTimer quiet(SerialLink::kQuietMs, Qt::PreciseTimer);
         while (m_io->m_rx.isEmpty() && m_open.load() && !quiet.hasExpired())
             m_io->m_rxArrived.wait(&m_io->m_rxMutex, quiet);
         if (m_io->m_rx.isEmpty()) {

@@ -24,6 +24,9 @@ public:
 class SerialLink final : public QObject {
     Q_OBJECT
 public:
+    // A read-all ends once a wait this long brings nothing.
+    static constexpr int kQuietMs = 10;
+
     explicit SerialLink(QObject *parent = nullptr);
     ~SerialLink() override;
     Q_DISABLE_COPY_MOVE(SerialLink)

@@ -1,5 +1,7 @@
 #include "LanguageTool.h"
 
+#include "Console.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,8 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
-#include <iostream>
 
 #ifdef Q_OS_LINUX
 #include <climits>
@@ -23,10 +23,9 @@ namespace {
 // Empty until first use or an override; from then on every lookup of a file starts here.
 QString s_resourceDirectory;
 
-// Diagnostics are plain lines on standard output, flushed at once so they interleave
-// correctly with everything else the program prints.
+// Diagnostics go where every other line of the program goes, so tests can capture them.
 void printLine(const QString &line) {
-    std::cout << line.toUtf8().constData() << std::endl;
+    Console::printLine(line);
 }
 
 // The folder of the running executable, or the empty text where it cannot be told. The tables

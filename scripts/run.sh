@@ -11,7 +11,7 @@ arm_pid=
 stop_arm() { [ -n "$arm_pid" ] && kill "$arm_pid" 2>/dev/null && wait "$arm_pid" 2>/dev/null; true; }
 trap stop_arm EXIT
 if [ -f tools/virtual-arm/virtual_arm.py ]; then
-    python3 tools/virtual-arm/virtual_arm.py --files "$build_dir/virtual-arm-files" &
+    python3 tools/virtual-arm/virtual_arm.py --files "$build_dir/virtual-arm-files" --exit-with-parent &
     arm_pid=$!
 fi
 

@@ -75,7 +75,8 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                           QStringLiteral("--log"),
                           m_logPath,
                           QStringLiteral("--speed"),
-                          QString::number(options.speed, 'g', 10)};
+                          QString::number(options.speed, 'g', 10),
+                          QStringLiteral("--exit-with-parent")};
     if (!options.origin.isEmpty()) arguments << QStringLiteral("--origin") << options.origin;
     if (!options.teachPosition.isEmpty())
         arguments << QStringLiteral("--teach-position") << options.teachPosition;

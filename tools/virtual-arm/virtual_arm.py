@@ -1199,6 +1199,9 @@ def parse_arguments(argv):
                              "vanish-after N (see below)")
     parser.add_argument("--ready-file", metavar="FILE",
                         help="write the link path to FILE once the link is in place")
+    parser.add_argument("--exit-with-parent", action="store_true",
+                        help="stop (and remove the link) when the process that started the arm "
+                             "ends, however it ends")
     options = parser.parse_args(argv)
     try:
         options.fault = Fault.parse(options.fault)
@@ -1223,6 +1226,20 @@ def write_ready_file(path, link):
     os.replace(temporary, path)
 
 
+def exit_with_parent():
+    """Has the kernel send SIGTERM when the parent ends, so a test that crashes or is killed
+    never leaves an arm behind."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        pr_set_pdeathsig = 1
+        libc.prctl(pr_set_pdeathsig, signal.SIGTERM, 0, 0, 0)
+    except (OSError, AttributeError):
+        return
+    if os.getppid() == 1:  # the parent was already gone before the request took hold
+        os.kill(os.getpid(), signal.SIGTERM)
+
+
 def main(argv=None):
     options = parse_arguments(sys.argv[1:] if argv is None else argv)
     try:
@@ -1245,6 +1262,8 @@ def main(argv=None):
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, on_signal)
+    if options.exit_with_parent:
+        exit_with_parent()
     # A signal may land on any thread; the wake-up byte makes the reader's poll return at once
     # so that the handler runs on the main thread without delay.
     signal.set_wakeup_fd(arm.wake_fd, warn_on_full_buffer=False)

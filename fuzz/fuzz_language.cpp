@@ -49,16 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(parsed.report.at(i).startsWith(QLatin1String("key \"")),
               "before the table only skipped members are reported");
 
-    // The printed table is the loaded one, member for member.
-    QJsonParseError error{};
-    const QJsonDocument printed = QJsonDocument::fromJson(parsed.report.last().toUtf8(), &error);
-    check(error.error == QJsonParseError::NoError && printed.isObject(),
-          "the printed table is a JSON object");
-    const QJsonObject object = printed.object();
-    check(object.size() == parsed.table.size(), "the printed table has every text");
+    // The printed table is the loaded one, member for member, on one line.
+    QJsonObject loaded;
     for (auto it = parsed.table.constBegin(); it != parsed.table.constEnd(); ++it)
-        check(object.value(it.key()).toString() == it.value() && object.value(it.key()).isString(),
-              "the printed table says what was loaded");
+        loaded.insert(it.key(), it.value());
+    const QString printed = parsed.report.last();
+    check(printed == QString::fromUtf8(QJsonDocument(loaded).toJson(QJsonDocument::Compact)),
+          "the printed table says what was loaded");
+    check(!printed.contains(QLatin1Char('\n')) && !printed.contains(QLatin1Char('\r')),
+          "the printed table is one line");
 
     // Every text of the file that is a string is loaded as it is written.
     const QJsonObject file = QJsonDocument::fromJson(bytes).object();

@@ -5,7 +5,7 @@
 # <build>/fuzz/artifacts/ and should become a row of the matching unit test.
 #
 # CI runs it short: `bash scripts/fuzz.sh 10` installs clang if missing, builds and fuzzes
-# every target in about two minutes on two cores.
+# every target in a little over a minute on two cores, the clang build included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -37,7 +37,7 @@ for target in "${targets[@]}"; do
         tail -n 40 "$build_dir/fuzz/$target.log" >&2
         failed+=("$target")
     fi
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)' \
+    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)' \
         "$build_dir/fuzz/$target.log" || true
 done
 

@@ -21,6 +21,7 @@ constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
 
 const QString kTraceback = QStringLiteral("Traceback");
+const QString kNoAnswer = QStringLiteral("the controller did not answer");
 
 // Text files read the way a text-mode reader sees them: every CR LF and every lone CR
 // becomes one LF.
@@ -76,6 +77,12 @@ bool FileTransfer::upload(const QString &localPath, const QString &targetName) {
                 Console::printLine(QStringLiteral("下载遇到错误1"));
                 return false;
             }
+            // The prompt echoes every line it gets: silence means nothing took the piece (a
+            // controller that hangs, an adapter without the arm), not that it was stored.
+            if (reply.isEmpty()) {
+                Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(kNoAnswer));
+                return false;
+            }
         }
     } catch (const std::exception &error) {
         Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(QString::fromUtf8(error.what())));
@@ -103,10 +110,12 @@ bool FileTransfer::deleteOne(const QString &fileName) {
     // Traceback; read it rather than claim success blindly.
     if (!pause(kDeletePauseMs)) return false;
     try {
-        const QString reply = QString::fromUtf8(m_link.readAll());
+        const QString reply = Replies::decodeUtf8(m_link.readAll());
         Console::printLine(reply);
-        return !reply.contains(kTraceback);
-    } catch (const LinkError &error) {
+        // Silence or noise instead of the prompt's echo is no sign that the file went away.
+        if (reply.isEmpty()) Console::printLine(kNoAnswer);
+        return !reply.isEmpty() && !reply.contains(kTraceback);
+    } catch (const std::exception &error) { // the port went away, or the reply is not text
         Console::printLine(QString::fromUtf8(error.what()));
         return false;
     }

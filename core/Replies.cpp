@@ -193,6 +193,10 @@ PositionParse parseTuple(const QString &text, const QString &anchor, FieldKind k
 
 } // namespace
 
+QString decodeLossy(const QByteArray &bytes) {
+    return QString::fromUtf8(bytes.constData(), bytes.size());
+}
+
 QString decodeUtf8(const QByteArray &bytes) {
     QString text;
     text.reserve(bytes.size());

@@ -19,6 +19,11 @@ public:
 // Strict UTF-8 decoding: invalid bytes throw DecodeError instead of becoming U+FFFD.
 QString decodeUtf8(const QByteArray &bytes);
 
+// Lenient decoding for readers that must not fail on noise: invalid bytes become U+FFFD.
+// Unlike QString::fromUtf8(QByteArray) in Qt 5, a NUL byte does not end the text, so noise
+// on the line cannot hide an answer that follows it.
+QString decodeLossy(const QByteArray &bytes);
+
 enum class PositionReply { Accepted, Refused, Silent };
 // "True" anywhere wins over "False"; neither is a silent reply.
 PositionReply parsePosition(const QString &text);

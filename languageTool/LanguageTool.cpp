@@ -121,9 +121,62 @@ void LanguageTool::setResourceDirectory(const QString &dir) {
 }
 
 // What a file yields, besides the failures named in the header:
-//  - valid JSON whose top level is not an object: a printed line, an empty table;
-//  - a member whose value is not a JSON string: that member is left out, with a printed line,
+//  - valid JSON whose top level is not an object: a reported line, an empty table;
+//  - a member whose value is not a JSON string: that member is left out, with a reported line,
 //    and the other members still make up the table.
+LanguageTool::Parsed LanguageTool::parse(const QByteArray &bytes, const QString &path) {
+    Parsed result;
+    const int badByte = firstBadUtf8Byte(bytes);
+    if (badByte >= 0) {
+        result.report.append(QStringLiteral("%1 is not UTF-8 text: invalid byte at offset %2")
+                                 .arg(path)
+                                 .arg(badByte));
+        return result;
+    }
+    if (bytes.trimmed().isEmpty()) {
+        result.report.append(QStringLiteral("%1 is not JSON: the file is empty").arg(path));
+        return result;
+    }
+    // The JSON reader would quietly skip a byte-order mark; the file format does not allow
+    // one, so it fails here as it would in a strict reader.
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        result.report.append(
+            QStringLiteral("%1 is not JSON: unexpected byte-order mark at offset 0").arg(path));
+        return result;
+    }
+
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    // The reader takes only an object or an array at the top; a lone string or number is
+    // still JSON, just not a table, and is reported as such below.
+    if (error.error != QJsonParseError::NoError && !isJsonScalar(bytes)) {
+        result.report.append(QStringLiteral("%1 is not JSON: %2 at offset %3")
+                                 .arg(path, error.errorString())
+                                 .arg(error.offset));
+        return result;
+    }
+    if (!document.isObject()) {
+        result.report.append(
+            QStringLiteral("%1 holds no JSON object of texts; no texts loaded").arg(path));
+        return result;
+    }
+
+    const QJsonObject object = document.object();
+    QJsonObject loaded;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        if (!it.value().isString()) {
+            result.report.append(
+                QStringLiteral("key \"%1\" skipped: its value is not a text").arg(it.key()));
+            continue;
+        }
+        result.table.insert(it.key(), it.value().toString());
+        loaded.insert(it.key(), it.value());
+    }
+    result.report.append(QString::fromUtf8(QJsonDocument(loaded).toJson(QJsonDocument::Compact)));
+    result.accepted = true;
+    return result;
+}
+
 LanguageTool::Table LanguageTool::initLanguage(const QString &lan) {
     const QString path = resource_path(QStringLiteral("language/") + lan + QStringLiteral(".json"));
     const QString name = QStringLiteral("language ") + lan + QStringLiteral(": ");
@@ -140,56 +193,10 @@ LanguageTool::Table LanguageTool::initLanguage(const QString &lan) {
         return {};
     }
 
-    const int badByte = firstBadUtf8Byte(bytes);
-    if (badByte >= 0) {
-        printLine(name + QStringLiteral("%1 is not UTF-8 text: invalid byte at offset %2")
-                             .arg(path)
-                             .arg(badByte));
-        return {};
-    }
-    if (bytes.trimmed().isEmpty()) {
-        printLine(name + QStringLiteral("%1 is not JSON: the file is empty").arg(path));
-        return {};
-    }
-    // The JSON reader would quietly skip a byte-order mark; the file format does not allow
-    // one, so it fails here as it would in a strict reader.
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        printLine(
-            name +
-            QStringLiteral("%1 is not JSON: unexpected byte-order mark at offset 0").arg(path));
-        return {};
-    }
-
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    // The reader takes only an object or an array at the top; a lone string or number is
-    // still JSON, just not a table, and is reported as such below.
-    if (error.error != QJsonParseError::NoError && !isJsonScalar(bytes)) {
-        printLine(name + QStringLiteral("%1 is not JSON: %2 at offset %3")
-                             .arg(path, error.errorString())
-                             .arg(error.offset));
-        return {};
-    }
-    if (!document.isObject()) {
-        printLine(name +
-                  QStringLiteral("%1 holds no JSON object of texts; no texts loaded").arg(path));
-        return {};
-    }
-
-    const QJsonObject object = document.object();
-    Table table;
-    QJsonObject loaded;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-        if (!it.value().isString()) {
-            printLine(name +
-                      QStringLiteral("key \"%1\" skipped: its value is not a text").arg(it.key()));
-            continue;
-        }
-        table.insert(it.key(), it.value().toString());
-        loaded.insert(it.key(), it.value());
-    }
-    printLine(name + QString::fromUtf8(QJsonDocument(loaded).toJson(QJsonDocument::Compact)));
-    return table;
+    const Parsed parsed = parse(bytes, path);
+    for (const QString &line : parsed.report)
+        printLine(name + line);
+    return parsed.table;
 }
 
 void LanguageTool::loadAll() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 // The two language tables, loaded once at start and only read afterwards, so any thread may
 // look texts up without a lock.
@@ -24,6 +26,17 @@ public:
     // whose value is not a string are left out with a printed line. The loaded table is
     // printed as one line: language <lan>: {...}
     static Table initLanguage(const QString &lan);
+
+    // What the bytes of a language file yield, without touching any file: the table (empty
+    // unless accepted) and the lines initLanguage prints, each naming path: why the bytes were
+    // refused, or the members left out and, last, the loaded table as compact JSON.
+    struct Parsed {
+        Table table;
+        QStringList report;
+        bool accepted = false;
+    };
+    static Parsed parse(const QByteArray &bytes, const QString &path);
+
     // Fills cnList and enList; called once before the application object exists.
     static void loadAll();
 

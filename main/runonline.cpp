@@ -117,7 +117,7 @@ void MainWindow::downloadRunonline() {
 void MainWindow::runOnlineProgressLoop() {
     while (runningOnline.load() && running.load()) {
         // Noise on the line must not end the run's follow-up: markers are plain ASCII.
-        const QString text = QString::fromUtf8(comPort->readAll());
+        const QString text = Replies::decodeLossy(comPort->readAll());
         if (text.isEmpty()) continue;
         Console::printLine(text);
         const std::optional<QString> marker = Replies::firstMarker(text);

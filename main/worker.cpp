@@ -74,7 +74,7 @@ void MainWindow::handlePosControl(const QString &statement) {
         if (!waitUnlessStopping(kAnswerPauseMs)) return;
         // Bytes that are not UTF-8 hold neither "True" nor "False": they count as a reply
         // without an answer rather than vanishing without a trace.
-        const QString reply = QString::fromUtf8(comPort->readAll());
+        const QString reply = Replies::decodeLossy(comPort->readAll());
         Console::printLine(reply);
         emit readSetPosSignal(reply);
     } catch (const std::exception &error) {

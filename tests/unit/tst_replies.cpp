@@ -22,6 +22,8 @@ private slots:
     void decodeUtf8();
     void decodeUtf8_invalid_data();
     void decodeUtf8_invalid();
+    void decodeLossy_data();
+    void decodeLossy();
 
     void parsePosition_data();
     void parsePosition();
@@ -95,6 +97,26 @@ void TestReplies::decodeUtf8_invalid() {
         const QString message = QString::fromStdString(error.what());
         QVERIFY2(message.contains(messagePart), qPrintable(message));
     }
+}
+
+void TestReplies::decodeLossy_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << QByteArray() << QString();
+    // Line noise before an answer must not hide it.
+    QTest::newRow("nul before True")
+        << QByteArray("\0\r\nTrue\r\n", 9) << QChar(0) + QStringLiteral("\r\nTrue\r\n");
+    QTest::newRow("nul before the end marker")
+        << QByteArray("x\0$$>end<$$", 11)
+        << QStringLiteral("x") + QChar(0) + QStringLiteral("$$>end<$$");
+    QTest::newRow("invalid bytes replaced")
+        << QByteArray("\xff$$>1<$$") << QStringLiteral(u"\uFFFD$$>1<$$");
+}
+
+void TestReplies::decodeLossy() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    QCOMPARE(Replies::decodeLossy(bytes), expected);
 }
 
 void TestReplies::parsePosition_data() {

@@ -1,0 +1,506 @@
+// The program under faults, against the virtual arm: the cable pulled (or the line hung up)
+// during an upload, an online run or a held jog; an arm that answers nothing, noise or a
+// Traceback; noise bytes ahead of an answer. Every case ends with no hang, the message the
+// program gives for it, the user's table and files as they were, and the program usable
+// again.
+#include "ArmWindow.h"
+
+#include "ActionFile.h"
+#include "ControlButton.h"
+#include "ControlView.h"
+#include "FileTransfer.h"
+#include "ImagButton.h"
+#include "Statements.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+// Generous: only a hang takes this long.
+constexpr int kHangMs = 15000;
+
+enum class Operation { Jog, Origin, ReadBack, EraseOne, EraseAll, Download, OnlineRun };
+
+void click(QAbstractButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Rows the arm can reach.
+QVector<ActionInfo> reachableActions(int count, int duration) {
+    QVector<ActionInfo> actions;
+    for (int i = 0; i < count; ++i) {
+        ActionInfo action;
+        action.duration = duration;
+        action.xValue = 150 + i;
+        action.yValue = -160;
+        action.zValue = 100;
+        actions.append(action);
+    }
+    return actions;
+}
+
+// The table as the user sees it, one text per row: index, duration, x, y, z, nozzle, suck.
+QStringList tableTexts(const MainWindow &w) {
+    QStringList rows;
+    for (int row = 0; row < w.actionList->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 1; column < w.actionList->columnCount(); ++column) {
+            const QTableWidgetItem *item = w.actionList->item(row, column);
+            cells << (item ? item->text() : QStringLiteral("<no cell>"));
+        }
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+std::function<bool(const QJsonObject &)> isCall(const char *name) {
+    return [name](const QJsonObject &entry) {
+        return entry.value(QStringLiteral("call")).toString() == QLatin1String(name);
+    };
+}
+
+// Waits until the tick has run `runs` times from now. A port check that began before a link
+// came back may still report the old loss; once a later run is over, that report has been
+// handled, so a port picked afterwards stays open. The save reminder, made due at every run,
+// marks the runs (its notices reach this thread after any loss reported before them).
+bool waitForTicks(MainWindow &w, int runs) {
+    const auto seen = std::make_shared<int>(0);
+    w.saveReminderTicks = 1;
+    w.needSave = true;
+    const QMetaObject::Connection counting = QObject::connect(
+        &w, &MainWindow::saveTipStatusSignal, &w, [seen] { ++*seen; }, Qt::QueuedConnection);
+    const bool ran = QTest::qWaitFor([&] { return *seen >= runs; }, kHangMs);
+    QObject::disconnect(counting);
+    w.needSave = false;
+    w.saveReminderTicks = MainWindow::kSaveReminderTicks;
+    return ran;
+}
+
+// One window on its own arm, holding a group the user opened from a file of theirs.
+class FaultCase final {
+public:
+    ArmWindow a;
+
+    MainWindow &w() { return a.w(); }
+    QString text(const char *key) const { return a.h->text(key); }
+    QByteArray userBytes() const { return m_userBytes; }
+
+    bool start(const VirtualArmOptions &options, const QVector<ActionInfo> &actions) {
+        if (!m_dir.isValid() || !a.start(options)) return false;
+        m_device = QFileInfo(a.arm.portPath()).symLinkTarget();
+        m_userFile = m_dir.filePath(QStringLiteral("group.rob"));
+        m_userBytes = ActionFile::write(actions);
+        if (!ActionFile::saveAtomically(m_userFile, m_userBytes).isEmpty()) return false;
+        a.h->dialogs.openPath = m_userFile;
+        click(w().openFileBtn);
+        m_table = tableTexts(w());
+        m_actions = w().actionsInfo;
+        m_total = w().totalTimeLabel->text();
+        return m_table.size() == actions.size();
+    }
+
+    // The table (cells, records, total) and the user's file are as they were.
+    void verifyUntouched() {
+        QCOMPARE(tableTexts(w()), m_table);
+        QVERIFY(w().actionsInfo == m_actions);
+        QCOMPARE(w().totalTimeLabel->text(), m_total);
+        QCOMPARE(w().filePathLabel->text(), m_userFile);
+        QFile file(m_userFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_userBytes);
+    }
+
+    // The line is back, as the same link after a pulled cable or as a fresh arm after the
+    // old one hung up, and the user picks it again in the selector.
+    bool reconnect(bool freshArm) {
+        if (w().comPort->isOpen()) return false; // the loss must have been noticed
+        if (freshArm) {
+            if (!a.arm.waitForExit(kHangMs) || !a.arm.start()) return false;
+        } else if (!QFile::link(m_device, a.arm.portPath())) {
+            return false;
+        }
+        return waitForTicks(w(), 2) && a.pick(a.arm.portName()) && a.showsPicture("connect.png");
+    }
+
+    // A jog is sent, answered and shown: the worker takes tasks and the line works.
+    void verifyJogConfirmed() {
+        int y = 0;
+        {
+            QMutexLocker lock(&w().posMutex);
+            y = w().yValue + w().stepValue;
+        }
+        click(w().controlView->upBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(w().yValueLabel->text(), QStringLiteral("Y:%1mm").arg(y),
+                                  kHangMs);
+        QCOMPARE(w().xyzSetStatusLabel->text(), text("set_success"));
+    }
+
+    // A jog reaches the arm: the worker took the task after the failed one.
+    void verifyJogSent() {
+        QString statement;
+        {
+            QMutexLocker lock(&w().posMutex);
+            statement =
+                Statements::setPosition(w().xValue, w().yValue - w().stepValue, w().zValue, 50);
+        }
+        click(w().controlView->downBtn);
+        QVERIFY2(a.waitForStatement(statement, kHangMs), qPrintable(statement));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_device;
+    QString m_userFile;
+    QByteArray m_userBytes;
+    QStringList m_table;
+    QVector<ActionInfo> m_actions;
+    QString m_total;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Operation)
+
+class TestFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void cableLost_duringDownload_failsAndRecovers_data();
+    void cableLost_duringDownload_failsAndRecovers();
+    void cableLost_duringOnlineRun_staysMarkedUntilStopped_data();
+    void cableLost_duringOnlineRun_staysMarkedUntilStopped();
+    void cableLost_duringHeldJog_skipsStepsAndRecovers_data();
+    void cableLost_duringHeldJog_skipsStepsAndRecovers();
+    void endMarker_handledWithPortClosed_showsStopBox();
+    void misbehavingArm_failsWithMessage_data();
+    void misbehavingArm_failsWithMessage();
+    void tracebackMidUpload_failsAndWorkerGoesOn_data();
+    void tracebackMidUpload_failsAndWorkerGoesOn();
+    void nulByteAhead_doesNotHideAnswer_data();
+    void nulByteAhead_doesNotHideAnswer();
+};
+
+void TestFaults::cableLost_duringDownload_failsAndRecovers_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("link removed") << QString();
+    // "import os", the open, two pieces: the line hangs up early in the upload.
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 4");
+}
+
+void TestFaults::cableLost_duringDownload_failsAndRecovers() {
+    QFETCH(QString, fault);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(f.start(options, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
+    MainWindow &w = f.w();
+    w.actionCombox->setCurrentText(QStringLiteral("229"));
+    click(w.downloadBtn);
+    QVERIFY(f.a.arm.waitForLog(isCall("file.write"), kHangMs));
+    if (fault.isEmpty()) f.a.arm.pullCable();
+
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+    QVERIFY(f.a.h->noticeShows(f.text("download_fail")));
+    QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
+    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
+    f.verifyUntouched();
+    if (QTest::currentTestFailed()) return;
+    // The upload copy is the whole table, not the part that got through.
+    QFile copy(QStringLiteral("temp/229.rob"));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), f.userBytes());
+
+    QVERIFY(f.reconnect(!fault.isEmpty()));
+    f.verifyJogConfirmed();
+}
+
+void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped_data() {
+    QTest::addColumn<bool>("hangUp");
+    QTest::newRow("link removed after the first row started") << false;
+    QTest::newRow("line hung up right after the start") << true;
+}
+
+void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
+    QFETCH(bool, hangUp);
+    const QVector<ActionInfo> actions = reachableActions(3, 1000);
+    VirtualArmOptions options;
+    options.speed = 1;
+    if (hangUp) {
+        // "import os", the open, every piece, the close and the start are answered.
+        const int pieces =
+            FileTransfer::pieces(QString::fromLatin1(ActionFile::write(actions))).size();
+        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 4);
+    }
+    FaultCase f;
+    QVERIFY(f.start(options, actions));
+    MainWindow &w = f.w();
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    if (hangUp) {
+        QVERIFY(f.a.arm.waitForExit(kHangMs));
+    } else {
+        QVERIFY(marks.wait(kHangMs));
+        f.a.arm.pullCable();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
+    QVERIFY(!w.comPort->isOpen());
+
+    // The run stays marked until the user stops it, and nothing claims that it ended.
+    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
+    click(w.runOnlineBtn);
+    QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
+    QVERIFY(w.runningOnline.load());
+
+    QVERIFY(f.reconnect(hangUp));
+    click(w.runOnlineBtn);
+    QVERIFY(!w.runningOnline.load());
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
+    QVERIFY(f.a.h->dialogs.informations.isEmpty());
+    f.verifyJogConfirmed(); // the progress loop let go of the worker
+    f.verifyUntouched();
+}
+
+void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("link removed") << QString();
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 3");
+}
+
+void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
+    QFETCH(QString, fault);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(f.start(options, reachableActions(2, 1000)));
+    MainWindow &w = f.w();
+    click(w.stepBtns.at(0)); // 2 mm: the whole stream stays within reach
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    const QString step = QStringLiteral("arm.set_position(");
+    QTRY_VERIFY_WITH_TIMEOUT(f.a.sentStartingWith(step).size() >= 3, kHangMs);
+    if (fault.isEmpty()) f.a.arm.pullCable();
+    QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
+    QVERIFY(!w.comPort->isOpen());
+
+    // The click reported at release finds the port closed.
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
+    // Steps the held button queued after the loss are skipped, not stuck.
+    QTRY_COMPARE_WITH_TIMEOUT(w.taskQueue.size(), 0, kHangMs);
+    int confirmedY = 0;
+    {
+        QMutexLocker lock(&w.posMutex);
+        confirmedY = w.yValueTemp;
+    }
+    QVERIFY2(confirmedY < -160, "the steps before the loss were confirmed");
+    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:%1mm").arg(confirmedY));
+    f.verifyUntouched();
+    if (QTest::currentTestFailed()) return;
+
+    QVERIFY(f.reconnect(!fault.isEmpty()));
+    f.verifyJogConfirmed();
+}
+
+void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
+    // Declared first: the window's threads report into them until it is gone.
+    QSemaphore lost;
+    QSemaphore ended;
+    FaultCase f;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(f.start(options, reachableActions(1, 1500)));
+    MainWindow &w = f.w();
+    connect(
+        &w, &MainWindow::disconnectSignal, &w, [&lost] { lost.release(); }, Qt::DirectConnection);
+    connect(
+        &w, &MainWindow::runonlineOverSignal, &w, [&ended] { ended.release(); },
+        Qt::DirectConnection);
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    QVERIFY(marks.wait(kHangMs)); // the row started; the end follows 1.5 s later
+
+    // The interface thread now takes no events, as if busy: the loss is reported while the
+    // worker still reads the line, then the end arrives, and only then are both handled.
+    f.a.arm.pullCable();
+    QVERIFY(lost.tryAcquire(1, kHangMs));
+    QCOMPARE(ended.available(), 0);
+    QVERIFY(ended.tryAcquire(1, kHangMs));
+
+    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), kHangMs);
+    QVERIFY(!w.comPort->isOpen());
+    QCOMPARE(f.a.h->dialogs.informations.size(), 1);
+    QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
+    QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    click(w.runOnlineBtn);
+    QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
+    QVERIFY(!w.runningOnline.load());
+
+    QVERIFY(f.reconnect(false));
+    f.verifyJogConfirmed();
+    f.verifyUntouched();
+}
+
+void TestFaults::misbehavingArm_failsWithMessage_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<Operation>("operation");
+    QTest::addColumn<QByteArray>("key"); // the error notice, or for a jog the red status
+    for (const char *fault : {"silent", "garbage"}) {
+        const auto row = [fault](const char *what, Operation operation, const char *key) {
+            QTest::addRow("%s: %s", fault, what)
+                << QString::fromLatin1(fault) << operation << QByteArray(key);
+        };
+        row("jog", Operation::Jog, "pos_set_fail");
+        row("origin", Operation::Origin, "read_angle_fail");
+        row("read-back", Operation::ReadBack, "read_angle_fail");
+        row("erase one", Operation::EraseOne, "delete_file_fail");
+        row("erase all", Operation::EraseAll, "delete_file_fail");
+        row("download", Operation::Download, "download_fail");
+        row("online run", Operation::OnlineRun, "download_fail");
+    }
+}
+
+void TestFaults::misbehavingArm_failsWithMessage() {
+    QFETCH(QString, fault);
+    QFETCH(Operation, operation);
+    QFETCH(QByteArray, key);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(f.start(options, reachableActions(2, 1000)));
+    MainWindow &w = f.w();
+    QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
+    w.actionCombox->setCurrentText(QStringLiteral("5"));
+    const QString message = f.text(key.constData());
+
+    switch (operation) {
+    case Operation::Jog:
+        for (int i = 0; i < 4; ++i)
+            click(w.controlView->leftBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(w.xyzSetStatusLabel->text(), message, kHangMs);
+        QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("red")));
+        QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm")); // nothing unconfirmed shown
+        break;
+    case Operation::Origin:
+        click(w.controlView->centerBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
+        // The arm is taken to be at its usual origin, and is still sent home.
+        QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-163mm"));
+        QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:213mm"));
+        QVERIFY(f.a.waitForStatement(Statements::goHome(), kHangMs));
+        break;
+    case Operation::ReadBack:
+        click(w.readAngleBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
+        break;
+    case Operation::EraseOne:
+        click(w.eraseSingleBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
+        break;
+    case Operation::EraseAll:
+        click(w.eraseAllBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
+        break;
+    case Operation::Download:
+        click(w.downloadBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        QVERIFY(f.a.h->noticeShows(message));
+        QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+        break;
+    case Operation::OnlineRun:
+        click(w.runOnlineBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
+        QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+        QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
+        // Marked as running until the user stops it.
+        QVERIFY(w.runningOnline.load());
+        click(w.runOnlineBtn);
+        QVERIFY(!w.runningOnline.load());
+        QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
+        break;
+    }
+    QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
+    f.verifyUntouched();
+    if (QTest::currentTestFailed()) return;
+    f.verifyJogSent();
+}
+
+void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("download") << Operation::Download;
+    QTest::newRow("online run") << Operation::OnlineRun;
+}
+
+void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
+    QFETCH(Operation, operation);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("traceback-on-write");
+    QVERIFY(f.start(options, reachableActions(3, 1000)));
+    MainWindow &w = f.w();
+    if (operation == Operation::Download) {
+        w.actionCombox->setCurrentText(QStringLiteral("229"));
+        click(w.downloadBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        QVERIFY(f.a.h->noticeShows(f.text("download_fail")));
+    } else {
+        click(w.runOnlineBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("download_fail")), kHangMs);
+        QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
+        QVERIFY(w.runningOnline.load());
+        click(w.runOnlineBtn);
+        QVERIFY(!w.runningOnline.load());
+    }
+    // Nothing more is typed after the Traceback.
+    QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+    QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
+    f.verifyUntouched();
+    f.verifyJogConfirmed();
+}
+
+void TestFaults::nulByteAhead_doesNotHideAnswer_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("jog answer") << Operation::Jog;
+    QTest::newRow("end marker") << Operation::OnlineRun;
+}
+
+void TestFaults::nulByteAhead_doesNotHideAnswer() {
+    QFETCH(Operation, operation);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(f.start(options, reachableActions(1, 10000)));
+    MainWindow &w = f.w();
+    // The arm prints a NUL byte, as line noise would, just ahead of what the program waits
+    // for; the statements spell the markers with chr() so that their echo holds none.
+    if (operation == Operation::Jog) {
+        w.writeComData(QStringLiteral("print(chr(0))"));
+        click(w.controlView->upBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(w.yValueLabel->text(), QStringLiteral("Y:-152mm"), kHangMs);
+        QCOMPARE(w.xyzSetStatusLabel->text(), f.text("set_success"));
+    } else {
+        QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+        click(w.runOnlineBtn);
+        QVERIFY(marks.wait(kHangMs)); // the only row plays for ten seconds
+        w.writeComData(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 5000);
+        QCOMPARE(f.a.h->dialogs.informations.size(), 1);
+        QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_over"));
+    }
+    f.verifyUntouched();
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"

@@ -6,6 +6,7 @@
 #include "Statements.h"
 #include "StopSignal.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 
 namespace {
@@ -16,6 +17,7 @@ constexpr int kOpenPauseMs = 500;
 constexpr int kPieceSpacingMs = 100;
 constexpr int kPiecePauseMs = kPieceSpacingMs - SerialLink::kQuietMs;
 constexpr int kPieceChars = 128;
+constexpr int kSilenceLimitMs = 1000;
 constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
@@ -36,6 +38,16 @@ FileTransfer::FileTransfer(SerialLink &link, StopSignal &stop) : m_link(link), m
 
 bool FileTransfer::pause(int ms) {
     return m_stop.waitFor(ms);
+}
+
+QByteArray FileTransfer::readAnswer() {
+    // A controller busy writing its flash may answer after the pause; give it a while before
+    // taking silence for an answer that will not come.
+    QByteArray reply = m_link.readAll();
+    const QDeadlineTimer patience(kSilenceLimitMs);
+    while (reply.isEmpty() && !patience.hasExpired())
+        reply += m_link.readAll();
+    return reply;
 }
 
 QStringList FileTransfer::pieces(const QString &text) {
@@ -71,7 +83,7 @@ bool FileTransfer::upload(const QString &localPath, const QString &targetName) {
         for (const QString &piece : pieces(text)) {
             m_link.write(Statements::writeBytes(piece.toUtf8()));
             if (!pause(kPiecePauseMs)) return false;
-            const QString reply = Replies::decodeUtf8(m_link.readAll());
+            const QString reply = Replies::decodeUtf8(readAnswer());
             Console::printLine(reply);
             if (reply.contains(kTraceback)) {
                 Console::printLine(QStringLiteral("下载遇到错误1"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,8 @@ public:
 
 private:
     bool pause(int ms);
+    // What the controller printed after a piece; waits up to a second when nothing came yet.
+    QByteArray readAnswer();
 
     SerialLink &m_link;
     StopSignal &m_stop;

@@ -298,10 +298,6 @@ void fillTable(MainWindow &w, int rows, int durationMs) {
     }
 }
 
-void click(QAbstractButton *button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // Runs the event loop until signal of w has arrived (handled after the window's own handler)
 // and a little longer, or until the time-out; the meter runs meanwhile. The click happens inside
 // the loop, so its own handling counts as a stall like any other.

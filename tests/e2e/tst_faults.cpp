@@ -29,10 +29,6 @@ constexpr int kHangMs = 15000;
 
 enum class Operation { Jog, Origin, ReadBack, EraseOne, EraseAll, Download, OnlineRun };
 
-void click(QAbstractButton *button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // Rows the arm can reach.
 QVector<ActionInfo> reachableActions(int count, int duration) {
     QVector<ActionInfo> actions;

@@ -13,12 +13,6 @@
 #include <QSlider>
 #include <QTableWidget>
 
-namespace {
-void click(QAbstractButton *button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-} // namespace
-
 class TestLinkAndJog : public QObject {
     Q_OBJECT
 private slots:

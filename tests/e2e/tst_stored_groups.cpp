@@ -15,10 +15,6 @@
 #include <QTableWidget>
 
 namespace {
-void click(QAbstractButton *button) {
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
         w.xValue = 100 + i;

@@ -8,10 +8,12 @@
 #include "MainWindow.h"
 #include "ToastTip.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QTest>
 #include <memory>
 
 // Everything the program prints, kept for assertions; "command:" lines are the statements.
@@ -45,6 +47,11 @@ private:
     mutable QMutex m_mutex;
     QStringList m_lines;
 };
+
+// A left click in the middle of a button, as a person gives it.
+inline void click(QAbstractButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
 
 struct WindowHarness {
     FakeDialogs::Script dialogs;

@@ -1,9 +1,8 @@
 // Downloading the table into a stored group on the virtual arm, through the window's download
 // button, for growing tables. The upload has no flow control but fixed pauses: 0.52 s to open
 // the file, then 0.1 s per piece of 128 characters; that sum is the floor each time is held
-// against. After each pause the reply is read until the line has been quiet for 10 ms, so a
-// piece cannot take less than 0.11 s; the second floor counts that too. The spacing of the
-// piece statements shows where time above the floors comes from.
+// against. The read after each piece waits for a quiet line, and that quiet time is part of
+// the 0.1 s. The spacing of the piece statements shows where time above the floor comes from.
 //
 // Usage: bench_upload [--full] [ROWS ...]   (default 10 and 100 rows; --full adds 1000,
 //                                            which types about 1,700 pieces: some 3 minutes)
@@ -31,7 +30,6 @@ namespace {
 
 constexpr double kOpenFloorS = 0.02 + 0.5; // after "import os", after opening the file
 constexpr double kPieceFloorS = 0.1;
-constexpr double kQuietS = 0.01;       // a read ends only after a quiet wait this long
 constexpr int kMsPerPieceLimit = 1000; // a generous cap that only catches a hang
 
 QElapsedTimer clock_;
@@ -183,29 +181,22 @@ int main(int argc, char **argv) {
 
     std::printf("downloads to the virtual arm; floor = %.2f s + %.1f s per 128-character piece\n",
                 kOpenFloorS, kPieceFloorS);
-    std::printf("%7s %8s %7s %10s %9s %7s %13s %7s %8s %11s %9s %7s\n", "rows", "chars", "pieces",
-                "measured s", "floor s", "ratio", "+quiet floor", "ratio", "open s", "piece gap",
-                "max gap", "stored");
+    std::printf("%7s %8s %7s %10s %9s %7s %8s %11s %9s %7s\n", "rows", "chars", "pieces",
+                "measured s", "floor s", "ratio", "open s", "piece gap", "max gap", "stored");
     int group = 1;
     bool allIntact = true;
     for (const int rows : sizes) {
         Result r;
         if (!upload(a, rows, group++, r)) return 1;
         const double floor = kOpenFloorS + kPieceFloorS * r.pieces;
-        const double quietFloor = floor + kQuietS * r.pieces;
-        std::printf("%7d %8d %7d %10.2f %9.2f %7.3f %13.2f %7.3f %8.3f %8.1f ms %6.1f ms %7s\n",
-                    r.rows, r.chars, r.pieces, r.seconds, floor, r.seconds / floor, quietFloor,
-                    r.seconds / quietFloor, r.openSeconds, r.medianGapMs, r.maxGapMs,
-                    r.storedIntact ? "intact" : "DIFFERS");
+        std::printf("%7d %8d %7d %10.2f %9.2f %7.3f %8.3f %8.1f ms %6.1f ms %7s\n", r.rows, r.chars,
+                    r.pieces, r.seconds, floor, r.seconds / floor, r.openSeconds, r.medianGapMs,
+                    r.maxGapMs, r.storedIntact ? "intact" : "DIFFERS");
         std::fflush(stdout);
         allIntact = allIntact && r.storedIntact;
         Bench::summaryRow("upload", QStringLiteral("%1 rows, %2 pieces").arg(r.rows).arg(r.pieces),
                           QString::number(r.seconds, 'f', 2) + QStringLiteral(" s"),
                           QString::number(floor, 'f', 2) + QStringLiteral(" s"), r.seconds / floor);
-        Bench::summaryRow(
-            "upload", QStringLiteral("%1 rows, against the floor with read quiet time").arg(r.rows),
-            QString::number(r.seconds, 'f', 2) + QStringLiteral(" s"),
-            QString::number(quietFloor, 'f', 2) + QStringLiteral(" s"), r.seconds / quietFloor);
         Bench::summaryRow("upload", QStringLiteral("%1 rows, piece spacing (median)").arg(r.rows),
                           Bench::ms(r.medianGapMs, 1), Bench::ms(kPieceFloorS * 1000, 0),
                           r.medianGapMs / (kPieceFloorS * 1000));

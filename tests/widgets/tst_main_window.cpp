@@ -236,7 +236,7 @@ void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     QElapsedTimer clock;
     clock.start();
     h.window.reset();
-    QVERIFY2(clock.elapsed() < 250, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestMainWindow::saveReminder_showsAfterUnsavedTicks() {

@@ -5,6 +5,7 @@
 // report; nothing here judges a figure.
 #include "Console.h"
 #include "LanguageTool.h"
+#include "MainWindow.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -18,9 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <iostream>
-#include <unistd.h>
 #include <vector>
 
 namespace Bench {
@@ -51,22 +49,13 @@ inline void dropDiagnostics() {
     Console::setSink([](const QString &) {});
 }
 
-// Loads the language tables as the program does at start. Loading prints both tables whole
-// on standard output, past the console's sink, so that output goes to /dev/null meanwhile.
-inline void loadLanguagesQuietly() {
-    std::cout.flush();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+// Everything the program itself does at start, minus its printed lines. Call after the
+// application object exists.
+inline void prepareProgram() {
+    workInProgramFolder();
+    dropDiagnostics();
     LanguageTool::loadAll();
-    std::cout.flush();
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    if (null >= 0) close(null);
+    MainWindow::registerFontSubstitutions();
 }
 
 inline bool hasFlag(int argc, char **argv, const char *flag) {

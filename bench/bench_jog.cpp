@@ -117,12 +117,10 @@ int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
     Bench::surviveClosedOutput();
     QApplication app(argc, argv);
-    Bench::workInProgramFolder();
-    Bench::dropDiagnostics();
-    Bench::loadLanguagesQuietly();
-    MainWindow::registerFontSubstitutions();
+    Bench::prepareProgram();
     clock_.start();
-    const int rounds = std::max(2, Bench::intOption(argc, argv, "--rounds", 50));
+    // An even count brings the arm back where it started before the next way of clicking.
+    const int rounds = std::max(2, Bench::intOption(argc, argv, "--rounds", 50) / 2 * 2);
 
     ArmWindow a;
     if (!a.start()) {

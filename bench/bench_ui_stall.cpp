@@ -333,10 +333,7 @@ int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
     Bench::surviveClosedOutput();
     TimedApplication app(argc, argv);
-    Bench::workInProgramFolder();
-    Bench::dropDiagnostics();
-    Bench::loadLanguagesQuietly();
-    MainWindow::registerFontSubstitutions();
+    Bench::prepareProgram();
     clock_.start();
     const int uploadRows =
         Bench::intOption(argc, argv, "--rows", Bench::hasFlag(argc, argv, "--full") ? 1000 : 100);

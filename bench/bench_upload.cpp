@@ -160,10 +160,7 @@ int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
     Bench::surviveClosedOutput();
     QApplication app(argc, argv);
-    Bench::workInProgramFolder();
-    Bench::dropDiagnostics();
-    Bench::loadLanguagesQuietly();
-    MainWindow::registerFontSubstitutions();
+    Bench::prepareProgram();
     clock_.start();
 
     std::vector<int> sizes;

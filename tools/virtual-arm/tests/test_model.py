@@ -8,10 +8,14 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-import virtual_arm as va  # noqa: E402
+from varm.calllog import CallLog  # noqa: E402
+from varm.faults import Fault, garbage_reply  # noqa: E402
+from varm.files import FileArea, OsStandIn  # noqa: E402
+from varm.line import LineAssembler  # noqa: E402
+from varm.model import START_POSITION, Arm, Nozzle, Playback, parse_actions  # noqa: E402
 
 
-class ListLog(va.CallLog):
+class ListLog(CallLog):
     def __init__(self):
         super().__init__(None)
         self.entries = []
@@ -35,34 +39,34 @@ class ReachTest(unittest.TestCase):
         for name, target, reachable in rows:
             with self.subTest(name):
                 log = ListLog()
-                arm = va.Arm(log)
+                arm = Arm(log)
                 self.assertIs(arm.set_position(target, 50), reachable)
-                expected = target if reachable else va.START_POSITION
+                expected = target if reachable else START_POSITION
                 self.assertEqual(arm.read_position(), tuple(expected))
                 self.assertEqual(log.entries[0]["call"], "arm.set_position")
                 self.assertIs(log.entries[0]["result"], reachable)
 
     def test_bad_arguments_raise(self):
-        arm = va.Arm(ListLog())
+        arm = Arm(ListLog())
         for args in [((0, -152), 50), (("a", -152, 210), 50), (5, 50), ((0, -152, 210), -1),
                      ((float("nan"), -152, 210), 50)]:
             with self.subTest(args=args):
                 with self.assertRaises((TypeError, ValueError)):
                     arm.set_position(*args)
-                self.assertEqual(arm.read_position(), va.START_POSITION)
+                self.assertEqual(arm.read_position(), START_POSITION)
 
     def test_go_home_rounds_the_origin_half_to_even(self):
         rows = [((0.0, -163.5, 212.5), (0, -164, 212)), ((1.5, -150.49, 100.5), (2, -150, 100))]
         for origin, home in rows:
             with self.subTest(origin=origin):
-                arm = va.Arm(ListLog(), origin=origin)
+                arm = Arm(ListLog(), origin=origin)
                 self.assertEqual(arm.ORIGIN, origin)
                 self.assertTrue(all(isinstance(c, float) for c in arm.ORIGIN))
                 arm.go_home(1500)
                 self.assertEqual(arm.read_position(), home)
 
     def test_teaching_mode_takes_the_hand_position(self):
-        arm = va.Arm(ListLog(), teach_position=(120.0, -130.0, 90.0))
+        arm = Arm(ListLog(), teach_position=(120.0, -130.0, 90.0))
         arm.teaching_mode()
         self.assertTrue(arm.teaching)
         self.assertEqual(arm.read_position(), (120, -130, 90))
@@ -70,7 +74,7 @@ class ReachTest(unittest.TestCase):
         self.assertFalse(arm.teaching)
 
     def test_nozzle_angle_range(self):
-        nozzle = va.Nozzle(ListLog())
+        nozzle = Nozzle(ListLog())
         nozzle.set_angle(-90, 1000)
         nozzle.set_angle(90, 1000)
         for angle in (-91, 90.5, "10"):
@@ -94,8 +98,8 @@ class PlaybackTest(unittest.TestCase):
             return stop_after is not None and len(waits) >= stop_after
 
         log = ListLog()
-        playback = va.Playback(va.parse_actions(action_file(durations)), times, speed,
-                               va.Arm(log), va.Nozzle(log), emitted.append, log, wait=wait)
+        playback = Playback(parse_actions(action_file(durations)), times, speed,
+                               Arm(log), Nozzle(log), emitted.append, log, wait=wait)
         playback.start()
         playback._thread.join(10)
         self.assertFalse(playback.is_alive())
@@ -121,7 +125,7 @@ class PlaybackTest(unittest.TestCase):
                      b'{"Actions": [{"Duration": -1, "Values": {"x": 0, "y": 0, "z": 0}}]}',
                      b'{"Actions": [{"Duration": 5, "Values": {"x": "a", "y": 0, "z": 0}}]}']:
             with self.subTest(text=text), self.assertRaises(ValueError):
-                va.parse_actions(text)
+                parse_actions(text)
 
 
 class FileAreaTest(unittest.TestCase):
@@ -131,7 +135,7 @@ class FileAreaTest(unittest.TestCase):
         self.root = os.path.join(self._folder.name, "area")
         os.mkdir(self.outside)
         os.mkdir(self.root)
-        self.area = va.FileArea(self.root, ListLog())
+        self.area = FileArea(self.root, ListLog())
 
     def tearDown(self):
         self._folder.cleanup()
@@ -173,7 +177,7 @@ class FileAreaTest(unittest.TestCase):
         self.assertEqual(self.area.read_bytes("7.rob"), b"")
 
     def test_os_stand_in(self):
-        os_stand_in = va.OsStandIn(self.area)
+        os_stand_in = OsStandIn(self.area)
         self.area.open("b.rob", "w").close()
         self.area.open("a.rob", "w").close()
         self.assertEqual(os_stand_in.listdir(), ["a.rob", "b.rob"])
@@ -200,7 +204,7 @@ class LineAssemblerTest(unittest.TestCase):
         ]
         for name, chunks, expected in rows:
             with self.subTest(name):
-                assembler = va.LineAssembler(limit=16)
+                assembler = LineAssembler(limit=16)
                 events = [event for chunk in chunks for event in assembler.feed(chunk)]
                 self.assertEqual(events, expected)
 
@@ -212,14 +216,14 @@ class FaultTest(unittest.TestCase):
                 (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2")]
         for words, text in rows:
             with self.subTest(words=words):
-                self.assertEqual(str(va.Fault.parse(words)), text)
+                self.assertEqual(str(Fault.parse(words)), text)
         for words in (["loud"], ["vanish-after"], ["vanish-after", "x"]):
             with self.subTest(words=words), self.assertRaises(ValueError):
-                va.Fault.parse(words)
+                Fault.parse(words)
 
     def test_garbage_is_never_utf8_and_never_true_or_false(self):
         for _ in range(200):
-            reply = va.garbage_reply()
+            reply = garbage_reply()
             with self.assertRaises(UnicodeDecodeError):
                 reply.decode("utf-8")
             self.assertNotIn(b"True", reply)

@@ -1,0 +1,1 @@
+"""The virtual arm's parts; virtual_arm.py beside this folder starts it."""

@@ -1,0 +1,184 @@
+"""The command line: options, start-up and the way of stopping."""
+
+import argparse
+import math
+import os
+import signal
+import sys
+
+from .calllog import say
+from .device import VirtualArm, default_files_folder, default_ports_folder, ensure_folder
+from .faults import Fault
+from .model import DEFAULT_ORIGIN
+
+DEFAULT_NAME = "virtual-arm"
+DESCRIPTION = "A virtual Kestro arm: a stand-in for the arm's controller on a pseudo-terminal."
+
+
+def parse_triple(text):
+    parts = [p.strip() for p in text.split(",")]
+    if len(parts) != 3:
+        raise argparse.ArgumentTypeError(f"expected x,y,z, got {text!r}")
+    try:
+        values = tuple(float(p) for p in parts)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"expected three numbers, got {text!r}") from None
+    if not all(math.isfinite(v) for v in values):
+        raise argparse.ArgumentTypeError(f"expected finite numbers, got {text!r}")
+    return values
+
+
+def parse_speed(text):
+    try:
+        value = float(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a number: {text!r}") from None
+    if not math.isfinite(value) or value <= 0:
+        raise argparse.ArgumentTypeError("the speed factor must be above 0")
+    return value
+
+
+def parse_name(text):
+    if not text or text in (".", "..") or "/" in text or "\0" in text:
+        raise argparse.ArgumentTypeError(f"not a usable port name: {text!r}")
+    return text
+
+
+EPILOG = """\
+fault modes (--fault):
+  silent               reads and logs every statement, answers nothing at all
+  garbage              answers every statement with random bytes that are not UTF-8
+                       (and so never hold "True" or "False")
+  traceback-on-write   fp.write(...) fails with a Traceback; nothing is written
+  vanish-after N       answers N statements, then closes the line and removes its
+                       link, as if the cable was pulled, and exits
+
+log format (--log FILE): one JSON object per line, flushed at once, each with "time":
+  {"statement": "arm.read_position()"}                 every line received, as text
+  {"call": "arm.set_position", "args": [[0, -152, 210], 50], "result": true}
+  {"call": "file.write", "file": "7.rob", "args": ["..."], "result": 128}
+  {"call": "os.remove", "args": ["x.rob"], "error": "FileNotFoundError: ..."}
+  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"stop", ...}
+
+The link path is printed on standard output once the link is in place (and written to
+--ready-file). SIGTERM, SIGINT and SIGHUP stop the arm and remove its link.
+"""
+
+
+def parse_arguments(argv):
+    parser = argparse.ArgumentParser(
+        prog="virtual_arm.py", description=DESCRIPTION + (
+            " Connect Kestro to the port named by --name; it lists every live link in the "
+            "virtual-ports folder."),
+        epilog=EPILOG, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--name", type=parse_name, default=DEFAULT_NAME,
+                        help="the port's name, i.e. the link's file name (default: %(default)s)")
+    parser.add_argument("--ports", metavar="DIR",
+                        help="the virtual-ports folder, created if missing (default: "
+                             "$KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, "
+                             "else /tmp/kestro-ports-<uid>)")
+    parser.add_argument("--files", metavar="DIR",
+                        help="the controller's file area, created if missing (default: "
+                             "<ports folder>-files/<name> beside the ports folder)")
+    parser.add_argument("--log", metavar="FILE",
+                        help="append a JSON line for every statement and call to FILE")
+    parser.add_argument("--speed", type=parse_speed, default=1.0, metavar="FACTOR",
+                        help="action groups play this many times faster (default: 1.0)")
+    parser.add_argument("--origin", type=parse_triple, default=DEFAULT_ORIGIN, metavar="X,Y,Z",
+                        help="what arm.ORIGIN holds (default: 0,-163.5,212.5)")
+    parser.add_argument("--teach-position", type=parse_triple, metavar="X,Y,Z",
+                        help="where a hand moves the arm once arm.teaching_mode() is called "
+                             "(default: it stays where it is)")
+    parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
+                        help="misbehave on purpose: silent, garbage, traceback-on-write, "
+                             "vanish-after N (see below)")
+    parser.add_argument("--ready-file", metavar="FILE",
+                        help="write the link path to FILE once the link is in place")
+    parser.add_argument("--exit-with-parent", action="store_true",
+                        help="stop (and remove the link) when the process that started the arm "
+                             "ends, however it ends")
+    options = parser.parse_args(argv)
+    try:
+        options.fault = Fault.parse(options.fault)
+    except ValueError as error:
+        parser.error(str(error))
+    private = options.ports is None
+    options.ports = os.path.abspath(options.ports or default_ports_folder())
+    options.ports_private = private
+    if options.files is None:
+        options.files = default_files_folder(options.ports, options.name)
+        options.files_private = private
+    else:
+        options.files = os.path.abspath(options.files)
+        options.files_private = False
+    return options
+
+
+def write_ready_file(path, link):
+    temporary = path + ".tmp"
+    with open(temporary, "w", encoding="utf-8") as ready:
+        ready.write(link + "\n")
+    os.replace(temporary, path)
+
+
+def exit_with_parent():
+    """Has the kernel send SIGTERM when the parent ends, so a test that crashes or is killed
+    never leaves an arm behind."""
+    try:
+        import ctypes
+        libc = ctypes.CDLL(None, use_errno=True)
+        pr_set_pdeathsig = 1
+        libc.prctl(pr_set_pdeathsig, signal.SIGTERM, 0, 0, 0)
+    except (OSError, AttributeError):
+        return
+    if os.getppid() == 1:  # the parent was already gone before the request took hold
+        os.kill(os.getpid(), signal.SIGTERM)
+
+
+def main(argv=None):
+    options = parse_arguments(sys.argv[1:] if argv is None else argv)
+    try:
+        ensure_folder(options.ports, options.ports_private)
+        if options.files_private:
+            ensure_folder(os.path.dirname(options.files), True)
+        ensure_folder(options.files, options.files_private)
+    except OSError as error:
+        say(f"cannot prepare its folders: {error}")
+        return 2
+
+    try:
+        arm = VirtualArm(options)
+    except OSError as error:
+        say(f"cannot open the log: {error}")
+        return 2
+
+    def on_signal(signum, _frame):
+        arm.request_stop(signal.Signals(signum).name)
+
+    for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        signal.signal(signum, on_signal)
+    if options.exit_with_parent:
+        exit_with_parent()
+    # A signal may land on any thread; the wake-up byte makes the reader's poll return at once
+    # so that the handler runs on the main thread without delay.
+    signal.set_wakeup_fd(arm.wake_fd, warn_on_full_buffer=False)
+
+    try:
+        try:
+            arm.open()
+        except OSError as error:
+            say(f"cannot open the line: {error}")
+            return 2
+        if options.ready_file:
+            write_ready_file(options.ready_file, arm.link)
+        print(arm.link, file=sys.__stdout__, flush=True)
+        arm.run()
+    finally:
+        arm.close()
+        if options.ready_file:
+            try:
+                os.unlink(options.ready_file)
+            except OSError:
+                pass
+    return 0
+

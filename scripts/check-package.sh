@@ -8,7 +8,19 @@ cd "$(dirname "$0")/.."
 start=$(date +%s)
 bash scripts/package.sh >/dev/null
 bash scripts/setup.sh desktop-file-utils
-deb=$(ls "${KESTRO_PACKAGE_DIR:-build-package}"/kestro_*.deb)
+package_dir=${KESTRO_PACKAGE_DIR:-build-package}
+debs=("$package_dir"/kestro_*.deb)
+if [ "${#debs[@]}" -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "error: expected exactly one kestro_*.deb in $package_dir, found: ${debs[*]}" >&2
+    exit 1
+fi
+deb=${debs[0]}
+# The version CMake configured the package build with, not a guess from CMakeLists.txt.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$package_dir/CMakeCache.txt")
+if [ -z "$version" ]; then
+    echo "error: no project version in $package_dir/CMakeCache.txt" >&2
+    exit 1
+fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,7 +37,7 @@ check() { # check <what> <command...>
 # The package's fields.
 field() { dpkg-deb --field "$deb" "$1"; }
 check "package name" test "$(field Package)" = kestro
-check "version" test "$(field Version)" = "$(sed -n 's/^project(kestro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
+check "version $version" test "$(field Version)" = "$version"
 check "depends on Qt widgets" grep -q 'libqt5widgets5' <<<"$(field Depends)"
 check "depends on Qt serial port" grep -q 'libqt5serialport5' <<<"$(field Depends)"
 check "recommends the Chinese font" grep -q 'fonts-wqy-microhei' <<<"$(field Recommends)"

@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the virtual arm and then Kestro in its data folder.
-# The virtual arm stops when Kestro exits.
+# Installs what is missing, builds, starts the virtual arm, waits until its port is there and
+# then starts Kestro in its data folder. The virtual arm stops when Kestro exits. Fails with a
+# message when the arm does not come up.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 build_dir=$(realpath "${KESTRO_BUILD_DIR:-build}")
 
-arm_pid=
-stop_arm() { [ -n "$arm_pid" ] && kill "$arm_pid" 2>/dev/null && wait "$arm_pid" 2>/dev/null; true; }
-trap stop_arm EXIT
-if [ -f tools/virtual-arm/virtual_arm.py ]; then
-    python3 tools/virtual-arm/virtual_arm.py --files "$build_dir/virtual-arm-files" --exit-with-parent &
-    arm_pid=$!
-fi
+source scripts/lib/virtual-arm.sh
+trap stop_virtual_arm EXIT
+start_virtual_arm --files "$build_dir/virtual-arm-files"
+echo "Virtual arm ready: pick \"$(basename "$virtual_arm_link")\" in Kestro's port selector."
 
 launcher=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-# KESTRO_CMAKE_ARGS: extra settings for the build, e.g. -DKESTRO_BUILD_BENCH=OFF.
-# shellcheck disable=SC2086
-bash scripts/build.sh ${KESTRO_CMAKE_ARGS:-}
+# KESTRO_CMAKE_ARGS: extra settings for the build, separated by blanks and taken as they are
+# (no quoting, no wildcards), e.g. "-DKESTRO_BUILD_BENCH=OFF -DKESTRO_WEBSITE=http://x/".
+read -r -a cmake_args <<<"${KESTRO_CMAKE_ARGS:-}"
+bash scripts/build.sh "${cmake_args[@]}"
 build_dir=${KESTRO_BUILD_DIR:-build}
 ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"

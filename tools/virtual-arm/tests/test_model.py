@@ -2,15 +2,17 @@
 
 import json
 import os
+import random
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 from varm.calllog import CallLog  # noqa: E402
 from varm.faults import Fault, garbage_reply  # noqa: E402
-from varm.files import FileArea, OsStandIn  # noqa: E402
+from varm.files import BinasciiStandIn, FileArea, OsStandIn  # noqa: E402
 from varm.line import LineAssembler  # noqa: E402
 from varm.model import START_POSITION, Arm, Nozzle, Playback, parse_actions  # noqa: E402
 
@@ -176,6 +178,72 @@ class FileAreaTest(unittest.TestCase):
         stored.close()
         self.assertEqual(self.area.read_bytes("7.rob"), b"")
 
+    def test_stat_gives_the_size_at_index_6(self):
+        rows = [("empty", b""), ("text", b"{\r}"), ("CJK", "中文".encode()),
+                ("binary", bytes(range(256)) * 40)]
+        os_stand_in = OsStandIn(self.area)
+        for name, content in rows:
+            with self.subTest(name):
+                with self.area.open("f.rob", "wb") as stored:
+                    stored.write(content)
+                info = os_stand_in.stat("f.rob")
+                self.assertEqual(len(info), 10)
+                self.assertEqual(info[6], len(content))
+                self.assertEqual(info[0], 0x8000)  # a regular file
+        self.assertEqual(os_stand_in.stat("")[0], 0x4000)  # the area is a folder
+        for name in ("missing.rob", "../x"):
+            with self.subTest(name=name), self.assertRaises(OSError):
+                os_stand_in.stat(name)
+
+    def test_crc32_read_in_chunks_equals_zlib(self):
+        binary = (("rb", 1), ("rb", 128), ("rb", 1000))
+        text = binary + (("r", 7), ("r", 128))  # read(n) in text counts characters
+        rows = [("empty", b"", text), ("action file", action_file([1000, 500]), text),
+                ("CJK across chunk edges", "中文动作组 é".encode() * 40, text),
+                ("random bytes", random.Random(7).randbytes(3000), binary)]
+        binascii = BinasciiStandIn(ListLog())
+        for name, content, reads in rows:
+            with open(os.path.join(self.root, "f.rob"), "wb") as host:
+                host.write(content)
+            for mode, chunk in reads:
+                with self.subTest(name, mode=mode, chunk=chunk):
+                    crc, pieces = 0, []
+                    with self.area.open("f.rob", mode) as stored:
+                        while piece := stored.read(chunk):
+                            self.assertLessEqual(len(piece), chunk)
+                            pieces.append(piece)
+                            data = piece if mode == "rb" else piece.encode()
+                            crc = binascii.crc32(data, crc)
+                    self.assertEqual(crc, zlib.crc32(content))
+                    self.assertEqual("".join(pieces) if mode == "r" else b"".join(pieces),
+                                     content.decode() if mode == "r" else content)
+
+    def test_crc32_takes_bytes_only_and_a_start_value(self):
+        binascii = BinasciiStandIn(ListLog())
+        self.assertEqual(binascii.crc32(b"world", binascii.crc32(b"hello ")),
+                         zlib.crc32(b"hello world"))
+        self.assertEqual(binascii.crc32(bytearray(b"abc"), 0xFFFFFFFF),
+                         zlib.crc32(b"abc", 0xFFFFFFFF))
+        for args in (("abc",), (b"abc", "1"), (None,)):
+            with self.subTest(args=args), self.assertRaises(TypeError):
+                binascii.crc32(*args)
+
+    def test_drop_bytes_answers_the_full_count_but_stores_one_byte_less(self):
+        rows = [("second write", 2, [b"ab", b"", b"cdef", b"gh"], b"abcdfgh"),
+                ("first write", 1, [b"xyz", b"123"], b"xz123"),
+                ("one-byte write", 2, [b"a", b"b", b"c"], b"ac"),
+                ("fewer writes than N", 5, [b"ab", b"cd"], b"abcd")]
+        for name, nth, writes, stored_bytes in rows:
+            with self.subTest(name):
+                log = ListLog()
+                area = FileArea(self.root, log, drop_write=nth)
+                with area.open("7.rob", "w") as stored:
+                    self.assertEqual([stored.write(data) for data in writes],
+                                     [len(data) for data in writes])
+                self.assertEqual(area.read_bytes("7.rob"), stored_bytes)
+                dropped = [e for e in log.entries if e.get("event") == "fault"]
+                self.assertEqual(len(dropped), 1 if stored_bytes != b"".join(writes) else 0)
+
     def test_os_stand_in(self):
         os_stand_in = OsStandIn(self.area)
         self.area.open("b.rob", "w").close()
@@ -213,11 +281,12 @@ class FaultTest(unittest.TestCase):
     def test_parse(self):
         rows = [([], ""), (["silent"], "silent"), (["garbage"], "garbage"),
                 (["traceback-on-write"], "traceback-on-write"),
-                (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2")]
+                (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2"),
+                (["drop-bytes"], "drop-bytes 2"), (["drop-bytes", "5"], "drop-bytes 5")]
         for words, text in rows:
             with self.subTest(words=words):
                 self.assertEqual(str(Fault.parse(words)), text)
-        for words in (["loud"], ["vanish-after"], ["vanish-after", "x"]):
+        for words in (["loud"], ["vanish-after"], ["vanish-after", "x"], ["drop-bytes", "0"]):
             with self.subTest(words=words), self.assertRaises(ValueError):
                 Fault.parse(words)
 

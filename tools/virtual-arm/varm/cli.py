@@ -38,6 +38,16 @@ def parse_speed(text):
     return value
 
 
+def parse_baud(text):
+    try:
+        value = int(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError(f"not a whole number: {text!r}") from None
+    if not 1 <= value <= 10_000_000:
+        raise argparse.ArgumentTypeError("the baud rate must be from 1 to 10000000")
+    return value
+
+
 def parse_name(text):
     if not text or text in (".", "..") or "/" in text or "\0" in text:
         raise argparse.ArgumentTypeError(f"not a usable port name: {text!r}")
@@ -52,13 +62,15 @@ fault modes (--fault):
   traceback-on-write   fp.write(...) fails with a Traceback; nothing is written
   vanish-after N       answers N statements, then closes the line and removes its
                        link, as if the cable was pulled, and exits
+  drop-bytes [N]       the Nth non-empty write to a file (default: the 2nd) since the
+                       start loses its middle byte, yet answers the full count
 
 log format (--log FILE): one JSON object per line, flushed at once, each with "time":
   {"statement": "arm.read_position()"}                 every line received, as text
   {"call": "arm.set_position", "args": [[0, -152, 210], 50], "result": true}
   {"call": "file.write", "file": "7.rob", "args": ["..."], "result": 128}
   {"call": "os.remove", "args": ["x.rob"], "error": "FileNotFoundError: ..."}
-  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"stop", ...}
+  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"fault"|"stop", ...}
 
 The link path is printed on standard output once the link is in place (and written to
 --ready-file). SIGTERM, SIGINT and SIGHUP stop the arm and remove its link.
@@ -91,7 +103,12 @@ def parse_arguments(argv):
                              "(default: it stays where it is)")
     parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
                         help="misbehave on purpose: silent, garbage, traceback-on-write, "
-                             "vanish-after N (see below)")
+                             "vanish-after N, drop-bytes [N] (see below)")
+    parser.add_argument("--baud", type=parse_baud, metavar="N",
+                        help="pace both directions of the line at N baud, 10 bits a byte "
+                             "(default: as fast as the pseudo-terminal goes)")
+    parser.add_argument("--no-binascii", dest="binascii", action="store_false",
+                        help="offer no binascii module, as a firmware built without it")
     parser.add_argument("--ready-file", metavar="FILE",
                         help="write the link path to FILE once the link is in place")
     parser.add_argument("--exit-with-parent", action="store_true",

@@ -14,8 +14,8 @@ import tty
 
 from .calllog import CallLog
 from .faults import Fault, garbage_reply
-from .files import FileArea, OsStandIn
-from .line import Line, LineAssembler, LineOut
+from .files import BinasciiStandIn, FileArea, OsStandIn
+from .line import Line, LineAssembler, LineOut, Pacer
 from .model import Arm, Nozzle, Robot
 from .prompt import Prompt, make_namespace
 
@@ -57,8 +57,10 @@ class VirtualArm:
         self.fault = options.fault
         self.log = CallLog(options.log)
         self.link = os.path.join(options.ports, options.name)
-        self.area = FileArea(options.files, self.log,
-                             fail_writes=self.fault.mode == Fault.TRACEBACK_ON_WRITE)
+        self.area = FileArea(
+            options.files, self.log, fail_writes=self.fault.mode == Fault.TRACEBACK_ON_WRITE,
+            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0)
+        self._received = Pacer(options.baud)
         self.master = -1
         self.device = None
         self.line = None
@@ -86,19 +88,22 @@ class VirtualArm:
             os.close(slave)
         os.set_blocking(self.master, False)
         os.set_inheritable(self.master, False)
-        self.line = Line(self.master, self.log)
+        self.line = Line(self.master, self.log, Pacer(self.options.baud))
         self._make_link()
 
         arm = Arm(self.log, self.options.origin, self.options.teach_position)
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
-        namespace = make_namespace(self.area, arm, nozzle, self.robot, OsStandIn(self.area))
+        binascii = BinasciiStandIn(self.log) if self.options.binascii else None
+        namespace = make_namespace(self.area, arm, nozzle, self.robot, OsStandIn(self.area),
+                                   binascii)
         sys.stdout = LineOut(self.line)
         self.prompt = Prompt(namespace, sys.stdout, self.line, on_vanish=self.vanish)
         if self.fault.mode not in (Fault.SILENT, Fault.GARBAGE):
             self.prompt.start()
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
-                        files=self.area.root, fault=str(self.fault), speed=self.options.speed)
+                        files=self.area.root, fault=str(self.fault), speed=self.options.speed,
+                        baud=self.options.baud, binascii=self.options.binascii)
 
     def _make_link(self):
         try:
@@ -241,11 +246,16 @@ class VirtualArm:
             events = ready.get(self.master, 0)
             if events & select.POLLIN:
                 try:
-                    data = os.read(self.master, 4096)
+                    data = os.read(self.master, self._received.slice())
                 except BlockingIOError:
                     continue
                 except OSError:
                     data = b""
+                if data and self._received.paced:
+                    # Taken no faster than the line brings them; the rest waits in the
+                    # pseudo-terminal, so the client's drain waits as on a real line.
+                    if not self._wait_until(self._received.due(len(data)), wake_only):
+                        continue
                 if data:
                     for event in assembler.feed(data):
                         self._dispatch(event)
@@ -253,3 +263,16 @@ class VirtualArm:
                 self._set_present(False)
             elif events & (select.POLLHUP | select.POLLERR):
                 self._set_present(False)
+
+    def _wait_until(self, deadline, wake_only):
+        """False when a stop is requested meanwhile."""
+        while self._stop_reason is None:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0:
+                return True
+            if wake_only.poll(remaining * 1000):
+                try:
+                    os.read(self._wake_r, 4096)
+                except OSError:
+                    pass
+        return False

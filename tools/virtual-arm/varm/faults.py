@@ -3,10 +3,13 @@
 import random
 import re
 
+DROP_BYTES_DEFAULT = 2  # the write of an upload that loses a byte, unless told
+
 
 class Fault:
-    NONE, SILENT, GARBAGE, TRACEBACK_ON_WRITE, VANISH_AFTER = (
-        "", "silent", "garbage", "traceback-on-write", "vanish-after")
+    NONE, SILENT, GARBAGE, TRACEBACK_ON_WRITE, VANISH_AFTER, DROP_BYTES = (
+        "", "silent", "garbage", "traceback-on-write", "vanish-after", "drop-bytes")
+    _COUNTED = (VANISH_AFTER, DROP_BYTES)
 
     def __init__(self, mode="", count=0):
         self.mode = mode
@@ -20,13 +23,16 @@ class Fault:
         match = re.fullmatch(r"vanish-after[ =:]?\s*(\d+)", text)
         if match:
             return cls(cls.VANISH_AFTER, int(match.group(1)))
+        match = re.fullmatch(r"drop-bytes(?:[ =:]?\s*([1-9]\d*))?", text)
+        if match:
+            return cls(cls.DROP_BYTES, int(match.group(1) or DROP_BYTES_DEFAULT))
         if text in (cls.SILENT, cls.GARBAGE, cls.TRACEBACK_ON_WRITE):
             return cls(text)
-        raise ValueError(f"unknown fault {text!r}: use silent, garbage, traceback-on-write "
-                         "or vanish-after N")
+        raise ValueError(f"unknown fault {text!r}: use silent, garbage, traceback-on-write, "
+                         "vanish-after N or drop-bytes [N]")
 
     def __str__(self):
-        return f"{self.mode} {self.count}" if self.mode == self.VANISH_AFTER else self.mode
+        return f"{self.mode} {self.count}" if self.mode in self._COUNTED else self.mode
 
 
 def garbage_reply():

@@ -1,8 +1,13 @@
-"""The controller's file system: a flat file area, open() on it and the os stand-in."""
+"""The controller's file system: a flat file area, open() on it, and the os and binascii
+stand-ins."""
 
+import codecs
 import contextlib
 import errno
 import os
+import stat
+import threading
+import zlib
 
 from .calllog import Logged, logged
 
@@ -21,10 +26,13 @@ def area_errors(name):
 class FileArea:
     """The controller's file system: one flat folder; nothing outside it can be reached."""
 
-    def __init__(self, root, log, fail_writes=False):
+    def __init__(self, root, log, fail_writes=False, drop_write=0):
         self.root = os.path.abspath(root)
         self.log = log
         self.fail_writes = fail_writes
+        self.drop_write = drop_write  # this non-empty write (from 1) loses a byte; 0: none
+        self._writes = 0
+        self._lock = threading.Lock()
 
     def path(self, name):
         if not isinstance(name, str):
@@ -43,6 +51,30 @@ class FileArea:
             if os.path.isdir(path) and not os.path.islink(path):
                 raise OSError(errno.EISDIR, "Is a directory")
             os.unlink(path)
+
+    def stat(self, name):
+        """As a controller's os.stat: (mode, ino, dev, nlink, uid, gid, size, atime, mtime,
+        ctime), whole numbers; the area itself is "", "." or "/"."""
+        if name in ("", ".", "/"):
+            return (stat.S_IFDIR, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+        path = self.path(name)
+        with area_errors(name):
+            info = os.lstat(path)
+        mtime = int(info.st_mtime)
+        return (stat.S_IFMT(info.st_mode), 0, 0, 0, 0, 0, info.st_size, mtime, mtime, mtime)
+
+    def stored(self, name, data):
+        """What of a write reaches the file: all of it, unless the drop-bytes fault takes one
+        byte (the middle one) of this write."""
+        if not data or not self.drop_write:
+            return data
+        with self._lock:
+            self._writes += 1
+            if self._writes != self.drop_write:
+                return data
+        middle = len(data) // 2
+        self.log.record(event="fault", fault="drop-bytes", file=name, dropped=1)
+        return data[:middle] + data[middle + 1:]
 
     def read_bytes(self, name):
         """For the arm's own use (a group file): not a call on the prompt, so not logged."""
@@ -77,6 +109,8 @@ class ArmFile(Logged):
         self._log = area.log
         self._area = area
         self._fd = -1
+        self._decoder = codecs.getincrementaldecoder("utf-8")("replace")
+        self._text = ""  # decoded but not yet read, in text mode
         self.name = name
         self.mode = mode
         try:
@@ -116,16 +150,15 @@ class ArmFile(Logged):
             raise TypeError(f"write() takes bytes or str, not {type(data).__name__}")
         if self._area.fail_writes:
             raise OSError(errno.EIO, "EIO")
-        view = memoryview(data)
+        view = memoryview(self._area.stored(self.name, data))
         while view:
             view = view[os.write(self._fd, view):]
         return len(data)
 
-    @logged("file.read")
-    def read(self, size=-1):
-        self._check(writing=False)
+    def _read_bytes(self, size):
+        """Up to size bytes (all of them with None); fewer only at the end of the file."""
         chunks = []
-        remaining = size if size is not None and size >= 0 else None
+        remaining = size
         while remaining is None or remaining > 0:
             chunk = os.read(self._fd, 65536 if remaining is None else min(remaining, 65536))
             if not chunk:
@@ -133,8 +166,28 @@ class ArmFile(Logged):
             chunks.append(chunk)
             if remaining is not None:
                 remaining -= len(chunk)
-        data = b"".join(chunks)
-        return data if self._binary else data.decode("utf-8", "replace")
+        return b"".join(chunks)
+
+    @logged("file.read")
+    def read(self, size=-1):
+        self._check(writing=False)
+        if size is not None and (isinstance(size, bool) or not isinstance(size, int)):
+            raise TypeError(f"read() size must be an int, not {type(size).__name__}")
+        whole = size is None or size < 0
+        if self._binary:
+            return self._read_bytes(None if whole else size)
+        # In text the size counts characters, so a character is never cut between two reads.
+        if whole:
+            text = self._text + self._decoder.decode(self._read_bytes(None), final=True)
+            self._text = ""
+            return text
+        while len(self._text) < size:
+            chunk = self._read_bytes(size - len(self._text))
+            self._text += self._decoder.decode(chunk, final=not chunk)
+            if not chunk:
+                break
+        text, self._text = self._text[:size], self._text[size:]
+        return text
 
     @logged("file.close")
     def close(self):
@@ -179,3 +232,27 @@ class OsStandIn(Logged):
         self._area.remove(name)
 
     unlink = remove
+
+    @logged("os.stat")
+    def stat(self, name):
+        return self._area.stat(name)
+
+
+class BinasciiStandIn(Logged):
+    """What `import binascii` gives: crc32, so a stored file can be checked on the arm."""
+
+    __name__ = "binascii"
+
+    def __init__(self, log):
+        self._log = log
+
+    def __repr__(self):
+        return "<module 'binascii'>"
+
+    @logged("binascii.crc32")
+    def crc32(self, data, value=0):
+        if isinstance(data, str):
+            raise TypeError("a bytes-like object is required, not 'str'")
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError(f"crc32() value must be an int, not {type(value).__name__}")
+        return zlib.crc32(data, value & 0xFFFFFFFF)

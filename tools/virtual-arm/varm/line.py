@@ -16,15 +16,48 @@ CR = 13
 LF = 10
 
 
+class _Stalled(Exception):
+    def __init__(self, written):
+        super().__init__(written)
+        self.written = written
+
+
+class Pacer:
+    """The pace of one direction of a serial line at a baud rate, 10 bits a byte (start bit,
+    8 data bits, stop bit); without a rate the line goes as fast as the pseudo-terminal."""
+
+    SLICE_S = 0.005  # bytes are moved in slices of about this long on the line
+
+    def __init__(self, baud=None):
+        self.byte_s = 10.0 / baud if baud else 0.0
+        self._clock = 0.0
+
+    @property
+    def paced(self):
+        return self.byte_s > 0
+
+    def slice(self, most=4096):
+        """How many bytes to move at once."""
+        return max(1, min(most, int(self.SLICE_S / self.byte_s))) if self.paced else most
+
+    def due(self, count):
+        """When `count` more bytes will have crossed the line, after those before them."""
+        self._clock = max(self._clock, time.monotonic()) + count * self.byte_s
+        return self._clock
+
+
 class Line:
     """The pty master seen from the prompt: whole writes under one lock, so background output
     never tears a line the prompt is printing. Output with no client on the line is dropped, as
-    a serial adapter drops what arrives while its port is closed."""
+    a serial adapter drops what arrives while its port is closed. With a baud rate the bytes go
+    out no faster than the line would carry them."""
 
-    def __init__(self, fd, log):
+    def __init__(self, fd, log, pacer=None):
         self._fd = fd
         self._log = log
+        self._pacer = pacer or Pacer()
         self._lock = threading.Lock()
+        self._closing = threading.Event()  # cuts a paced write short
         self._closed = False
         self.present = False
 
@@ -33,20 +66,35 @@ class Line:
             if self._closed or not self.present or not data:
                 return
             view = memoryview(bytes(data))
-            deadline = time.monotonic() + WRITE_STALL_S
-            while view:
-                try:
-                    view = view[os.write(self._fd, view):]
-                except BlockingIOError:
-                    remaining = deadline - time.monotonic()
-                    if remaining <= 0:
-                        self._log.record(event="overflow", dropped=len(view))
-                        return
-                    select.select([], [self._fd], [], min(remaining, 0.1))
-                except OSError:
-                    return  # the client went away; the reader notices
+            try:
+                while view:
+                    piece = view[:self._pacer.slice()]
+                    if self._pacer.paced:
+                        due = self._pacer.due(len(piece))
+                        if self._closing.wait(max(0.0, due - time.monotonic())):
+                            return
+                    self._write_all(piece)
+                    view = view[len(piece):]
+            except _Stalled as stalled:
+                self._log.record(event="overflow", dropped=len(view) - stalled.written)
+            except OSError:
+                pass  # the client went away; the reader notices
+
+    def _write_all(self, piece):
+        written = 0
+        deadline = time.monotonic() + WRITE_STALL_S
+        while written < len(piece):
+            try:
+                written += os.write(self._fd, piece[written:])
+                deadline = time.monotonic() + WRITE_STALL_S  # it reads: the stall starts anew
+            except BlockingIOError:
+                remaining = deadline - time.monotonic()
+                if remaining <= 0:
+                    raise _Stalled(written) from None
+                select.select([], [self._fd], [], min(remaining, 0.1))
 
     def close(self):
+        self._closing.set()
         with self._lock:
             if not self._closed:
                 self._closed = True

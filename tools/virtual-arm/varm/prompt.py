@@ -187,9 +187,13 @@ class Prompt(code.InteractiveConsole):
                 self._out.flush()
 
 
-def make_namespace(area, arm, nozzle, robot, os_stand_in):
+def make_namespace(area, arm, nozzle, robot, os_stand_in, binascii_stand_in=None):
+    """The prompt's globals. Without a binascii stand-in, `import binascii` fails as on a
+    firmware built without it."""
     real_import = builtins.__import__
     offered = {"os": os_stand_in, "uos": os_stand_in}
+    if binascii_stand_in is not None:
+        offered.update(binascii=binascii_stand_in, ubinascii=binascii_stand_in)
     allowed = {"time", "math", "json", "random"}
 
     def controller_import(name, globals=None, locals=None, fromlist=(), level=0):

@@ -1,0 +1,126 @@
+"""The prompt as the program meets it over the line: the order of echo, output and prompt, the
+modules it offers, the drop-bytes fault and a paced line."""
+
+import os
+import time
+import unittest
+import zlib
+
+from tests.support import ArmProcess, Client
+
+
+def write_statement(data):
+    return "fp.write(" + repr(bytes(data)) + ")"
+
+
+class PromptTest(unittest.TestCase):
+    def start(self, *options):
+        arm = ArmProcess(*options)
+        self.addCleanup(arm.stop)
+        client = Client(arm.link)
+        self.addCleanup(client.close)
+        return arm, client
+
+    def test_echo_then_output_then_prompt(self):
+        # Sent in one go, as a client that does not wait would: each line is still answered
+        # in turn, exactly as an interactive prompt answers typed lines.
+        lines = ["1+1", "print('a')", "x=1", "for i in range(2):", "  print(i)", ""]
+        expected = (b"1+1\r\n2\r\n>>> print('a')\r\na\r\n>>> x=1\r\n>>> for i in range(2):\r\n"
+                    b"...   print(i)\r\n... \r\n0\r\n1\r\n>>> ")
+        for options in ((), ("--baud", "19200")):
+            with self.subTest(options=options):
+                _, client = self.start(*options)
+                client.send("".join(line + "\r\n" for line in lines).encode())
+                self.assertEqual(client.read_until(lambda got: got.endswith(b"0\r\n1\r\n>>> ")),
+                                 expected)
+
+    def test_prompt_follows_the_stored_write(self):
+        piece = bytes(range(32, 127)) * 10 + b"\r" * 50
+        for options in ((), ("--baud", "9600")):
+            with self.subTest(options=options):
+                arm, client = self.start(*options)
+                self.assertEqual(client.ask("fp = open('7.rob','wb')"), b">>> ")
+                self.assertEqual(client.ask(write_statement(piece)),
+                                 str(len(piece)).encode() + b"\r\n>>> ")
+                with open(os.path.join(arm.files, "7.rob"), "rb") as stored:
+                    self.assertEqual(stored.read(), piece)
+
+    def test_modules_offered(self):
+        traceback = b"Traceback (most recent call last):"
+        rows = [
+            ("crc32", (), ["import binascii"], "binascii.crc32(b'hello world')",
+             str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "),
+            ("crc32 from a start value", (), ["import ubinascii as b"],
+             "b.crc32(b'world', b.crc32(b'hello '))",
+             str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "),
+            ("no binascii", ("--no-binascii",), [], "import binascii", traceback),
+            ("no ubinascii", ("--no-binascii",), [], "import ubinascii", traceback),
+            ("os.stat size", (), ["import os", "fp = open('7.rob','w')", "fp.write(b'abcde')",
+                                  "fp.close()"], "os.stat('7.rob')[6]", b"5\r\n>>> "),
+            ("os.stat of a missing file", (), ["import os"], "os.stat('none.rob')", traceback),
+        ]
+        for name, options, before, statement, reply_start in rows:
+            with self.subTest(name):
+                _, client = self.start(*options)
+                for first in before:
+                    self.assertTrue(client.ask(first).endswith(b">>> "))
+                reply = client.ask(statement)
+                self.assertTrue(reply.startswith(reply_start), reply)
+                if reply_start == traceback:
+                    self.assertIn(b"Error", reply)
+
+    def test_drop_bytes_answers_in_full_but_size_and_crc_tell(self):
+        arm, client = self.start("--fault", "drop-bytes")
+        pieces = [bytes([65 + i]) * 128 for i in range(3)]
+        client.ask("import os")
+        client.ask("import binascii")
+        client.ask("fp = open('7.rob','w')")
+        for piece in pieces:
+            self.assertEqual(client.ask(write_statement(piece)), b"128\r\n>>> ")
+        client.ask("fp.close()")
+        sent = b"".join(pieces)
+        self.assertEqual(client.ask("os.stat('7.rob')[6]"), b"383\r\n>>> ")
+        client.ask("f = open('7.rob','rb')")
+        client.ask("crc = 0")
+        # The file's CRC as the program computes it on the arm: read in chunks.
+        client.statement("for chunk in iter(lambda: f.read(100), b''): "
+                         "crc = binascii.crc32(chunk, crc)")
+        client.statement("")
+        self.assertNotIn(b"Traceback", client.read_until(lambda got: got.endswith(b">>> ")))
+        crc = int(client.ask("crc").split(b"\r\n")[0])
+        with open(os.path.join(arm.files, "7.rob"), "rb") as stored:
+            self.assertEqual(crc, zlib.crc32(stored.read()))
+        self.assertNotEqual(crc, zlib.crc32(sent))
+
+
+class BaudTest(unittest.TestCase):
+    """Lower bounds only: 1000 bytes at 9600 baud take about 1.04 s on the line."""
+
+    BOUND_S = 0.9
+
+    def setUp(self):
+        self.arm = ArmProcess("--baud", "9600")
+        self.client = Client(self.arm.link)
+
+    def tearDown(self):
+        self.client.close()
+        self.arm.stop()
+
+    def test_received_bytes_are_taken_at_the_line_rate(self):
+        statement = "x = b'" + "a" * 992 + "'"  # with CR LF: 1000 bytes
+        start = time.monotonic()
+        self.client.statement(statement)
+        self.assertTrue(self.client.read_until(lambda got: len(got) > 0))  # the echo begins
+        self.assertGreaterEqual(time.monotonic() - start, self.BOUND_S)
+
+    def test_sent_bytes_go_out_at_the_line_rate(self):
+        self.client.statement("print('b' * 1000)")
+        self.client.read_until(lambda got: b"b" in got)  # the output begins
+        start = time.monotonic()
+        reply = self.client.read_until(lambda got: got.endswith(b">>> "))
+        self.assertGreaterEqual(time.monotonic() - start, self.BOUND_S)
+        self.assertTrue(reply.endswith(b"b\r\n>>> "))
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -92,8 +92,14 @@ class StartStopTest(unittest.TestCase):
             arm.stop()
 
     def test_bad_options_are_refused_with_a_message(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        not_a_path = os.path.join(folder.name, "hand.json")
+        with open(not_a_path, "w", encoding="utf-8") as hand:
+            hand.write('[{"t": 0, "x": 1}]')
         for args in (["--speed", "0"], ["--origin", "1,2"], ["--fault", "loud"],
-                     ["--name", "a/b"]):
+                     ["--name", "a/b"], ["--baud", "0"], ["--baud", "fast"],
+                     ["--fault", "drop-bytes", "0"], ["--hand-path", not_a_path]):
             with self.subTest(args=args):
                 result = subprocess.run([sys.executable, SCRIPT, *args], capture_output=True,
                                         timeout=10)

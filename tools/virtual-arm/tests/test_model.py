@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from varm.calllog import CallLog  # noqa: E402
 from varm.faults import Fault, garbage_reply  # noqa: E402
 from varm.files import BinasciiStandIn, FileArea, OsStandIn  # noqa: E402
+from varm.hand import HandPath, HandPathFile  # noqa: E402
 from varm.line import LineAssembler  # noqa: E402
 from varm.model import START_POSITION, Arm, Nozzle, Playback, parse_actions  # noqa: E402
 
@@ -83,6 +84,110 @@ class ReachTest(unittest.TestCase):
             with self.subTest(angle=angle), self.assertRaises((ValueError, TypeError)):
                 nozzle.set_angle(angle, 1000)
         self.assertEqual(nozzle.angle, 90)
+
+
+class Clocks:
+    """A monotonic and a wall clock that a test moves on together."""
+
+    def __init__(self):
+        self.now = 1000.0
+        self.wall_start = 1.7e9
+
+    def monotonic(self):
+        return self.now
+
+    def wall(self):
+        return self.wall_start + self.now
+
+    def advance(self, ms):
+        self.now += ms / 1000.0
+
+
+A, B, C = (120, -130, 90), (-150, -200, 40), (0, -250, 10)
+
+
+def path_json(points):
+    return json.dumps([{"t": t, "x": p[0], "y": p[1], "z": p[2]} for t, p in points])
+
+
+class HandPathTest(unittest.TestCase):
+    def setUp(self):
+        self._folder = tempfile.TemporaryDirectory()
+        self.file = os.path.join(self._folder.name, "hand.json")
+        self.clocks = Clocks()
+        self.log = ListLog()
+        self.arm = Arm(self.log, hand=HandPathFile(self.file, self.log, wall=self.clocks.wall),
+                       clock=self.clocks.monotonic)
+
+    def tearDown(self):
+        self._folder.cleanup()
+
+    def set_path(self, points):
+        """Replaces the file whole, dated now on the wall clock."""
+        with open(self.file + ".new", "w", encoding="utf-8") as new:
+            new.write(points if isinstance(points, str) else path_json(points))
+        stamp = int(self.clocks.wall() * 1e9)
+        os.utime(self.file + ".new", ns=(stamp, stamp))
+        os.replace(self.file + ".new", self.file)
+
+    def reads(self, steps):
+        """The position read after each step of so many milliseconds."""
+        found = []
+        for ms in steps:
+            self.clocks.advance(ms)
+            found.append(self.arm.read_position())
+        return found
+
+    def test_position_along_a_path(self):
+        path = HandPath([(300, B), (100, A)])  # taken in time order
+        rows = [(0, START_POSITION), (99.9, START_POSITION), (100, A), (299, A), (300, B),
+                (10**9, B)]
+        for elapsed, expected in rows:
+            with self.subTest(elapsed=elapsed):
+                self.assertEqual(path.position(elapsed, START_POSITION), expected)
+        self.assertEqual(HandPath().position(500, A), A)
+
+    def test_invalid_paths_raise_value_error(self):
+        for text in ["", "{}", "[1]", '[{"t": 0, "x": 1, "y": 2}]', '[{"t": -1, "x": 1, "y": 2, "z": 3}]',
+                     '[{"t": 0, "x": "1", "y": 2, "z": 3}]', '[{"t": true, "x": 1, "y": 2, "z": 3}]',
+                     '[{"t": 0, "x": NaN, "y": 2, "z": 3}]']:
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                HandPath.parse(text)
+
+    def test_the_path_starts_with_teaching_mode(self):
+        self.set_path([(100, A), (300, B)])
+        self.assertEqual(self.reads([0, 1000]), [START_POSITION] * 2)  # not teaching: still
+        self.arm.teaching_mode()
+        self.assertEqual(self.reads([0, 99, 2, 150, 50, 5000]),
+                         [START_POSITION, START_POSITION, A, A, B, B])
+        reads = [e for e in self.log.entries if e.get("call") == "arm.read_position"]
+        self.assertEqual(len(reads), 8)  # every read is logged
+
+    def test_a_path_set_while_teaching_starts_when_it_was_written(self):
+        self.arm.teaching_mode()
+        self.assertEqual(self.reads([500]), [START_POSITION])  # no file yet: the hand rests
+        self.set_path([(0, A), (400, B)])
+        self.assertEqual(self.reads([300, 101, 500]), [A, B, B])
+        self.set_path([(200, C)])
+        # Read only 150 ms after the change: the hand still holds the arm where it was.
+        self.assertEqual(self.reads([150, 51]), [B, C])
+
+    def test_leaving_teach_mode_ends_the_path(self):
+        self.set_path([(0, A), (100, C)])
+        self.arm.teaching_mode()
+        self.assertEqual(self.reads([0]), [A])
+        self.assertTrue(self.arm.set_position((0, -152, 210), 50))
+        self.assertEqual(self.reads([200]), [(0, -152, 210)])
+        self.arm.teaching_mode()  # teaching again restarts the path from its start
+        self.assertEqual(self.reads([0, 101]), [A, C])
+
+    def test_a_file_that_is_not_a_path_is_logged_and_ignored(self):
+        self.set_path([(0, A), (1000, B)])
+        self.arm.teaching_mode()
+        self.set_path("[{\"t\": 0")
+        self.assertEqual(self.reads([0, 1000]), [A, B])
+        self.assertTrue(any("error" in e for e in self.log.entries
+                            if e.get("event") == "hand-path"))
 
 
 def action_file(durations):

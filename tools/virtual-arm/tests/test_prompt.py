@@ -1,7 +1,9 @@
 """The prompt as the program meets it over the line: the order of echo, output and prompt, the
 modules it offers, the drop-bytes fault and a paced line."""
 
+import json
 import os
+import tempfile
 import time
 import unittest
 import zlib
@@ -91,6 +93,50 @@ class PromptTest(unittest.TestCase):
         with open(os.path.join(arm.files, "7.rob"), "rb") as stored:
             self.assertEqual(crc, zlib.crc32(stored.read()))
         self.assertNotEqual(crc, zlib.crc32(sent))
+
+
+class HandPathOverTheLineTest(unittest.TestCase):
+    """The hand path as a test of recording a taught motion uses it: the file set while the
+    arm runs, read-backs over the line."""
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.file = os.path.join(folder.name, "hand.json")  # not there yet
+        self.arm = ArmProcess("--hand-path", self.file)
+        self.client = Client(self.arm.link)
+
+    def tearDown(self):
+        self.client.close()
+        self.arm.stop()
+
+    def set_path(self, points):
+        with open(self.file + ".new", "w", encoding="utf-8") as new:
+            json.dump([{"t": t, "x": x, "y": y, "z": z} for t, (x, y, z) in points], new)
+        os.replace(self.file + ".new", self.file)
+
+    def follow(self, last):
+        """The distinct positions read until `last` comes, and when it came."""
+        seen = []
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            reply = self.client.ask("arm.read_position()")
+            if not seen or seen[-1] != reply:
+                seen.append(reply)
+            if reply == last:
+                break
+        return seen, time.monotonic()
+
+    def test_reads_follow_the_path_and_its_changes(self):
+        a, b, c = b"(120, -130, 90)\r\n>>> ", b"(-150, -200, 40)\r\n>>> ", b"(0, -250, 10)\r\n>>> "
+        self.assertEqual(self.client.ask("arm.teaching_mode()"), b">>> ")
+        self.set_path([(0, (120, -130, 90)), (300, (-150, -200, 40))])  # while teaching
+        set_at = time.monotonic()
+        seen, at = self.follow(b)
+        self.assertEqual(seen, [a, b])
+        self.assertGreaterEqual(at - set_at, 0.3)
+        self.set_path([(100, (0, -250, 10))])
+        self.assertEqual(self.follow(c)[0], [b, c])
 
 
 class BaudTest(unittest.TestCase):

@@ -9,6 +9,7 @@ import sys
 from .calllog import say
 from .device import VirtualArm, default_files_folder, default_ports_folder, ensure_folder
 from .faults import Fault
+from .hand import HandPath
 from .model import DEFAULT_ORIGIN
 
 DEFAULT_NAME = "virtual-arm"
@@ -65,12 +66,20 @@ fault modes (--fault):
   drop-bytes [N]       the Nth non-empty write to a file (default: the 2nd) since the
                        start loses its middle byte, yet answers the full count
 
+hand path (--hand-path FILE): the path starts when arm.teaching_mode() is called;
+  arm.read_position() then gives the last point whose time "t" (ms from the start) has
+  passed, and where the arm was before the first one's. The file need not exist yet; the arm
+  looks at it on every teaching_mode() and read_position(), and a changed file restarts the
+  path from the moment it was written (at once, while teaching). Replace the file whole
+  (write another, then rename it); a file that is not a path is logged and ignored.
+
 log format (--log FILE): one JSON object per line, flushed at once, each with "time":
   {"statement": "arm.read_position()"}                 every line received, as text
   {"call": "arm.set_position", "args": [[0, -152, 210], 50], "result": true}
   {"call": "file.write", "file": "7.rob", "args": ["..."], "result": 128}
   {"call": "os.remove", "args": ["x.rob"], "error": "FileNotFoundError: ..."}
-  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"fault"|"stop", ...}
+  {"event": "start"|"client"|"interrupt"|"marker"|"playback"|"overflow"|"fault"|
+             "hand-path"|"stop", ...}
 
 The link path is printed on standard output once the link is in place (and written to
 --ready-file). SIGTERM, SIGINT and SIGHUP stop the arm and remove its link.
@@ -101,6 +110,10 @@ def parse_arguments(argv):
     parser.add_argument("--teach-position", type=parse_triple, metavar="X,Y,Z",
                         help="where a hand moves the arm once arm.teaching_mode() is called "
                              "(default: it stays where it is)")
+    parser.add_argument("--hand-path", metavar="FILE",
+                        help="a hand moves the arm along this path in teach mode: a JSON list "
+                             "of {\"t\": ms, \"x\", \"y\", \"z\"}; the arm watches the file "
+                             "(see below)")
     parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
                         help="misbehave on purpose: silent, garbage, traceback-on-write, "
                              "vanish-after N, drop-bytes [N] (see below)")
@@ -119,6 +132,12 @@ def parse_arguments(argv):
         options.fault = Fault.parse(options.fault)
     except ValueError as error:
         parser.error(str(error))
+    if options.hand_path:
+        options.hand_path = os.path.abspath(options.hand_path)
+        try:
+            HandPath.read(options.hand_path)
+        except (OSError, ValueError) as error:
+            parser.error(f"--hand-path {options.hand_path}: {error}")
     private = options.ports is None
     options.ports = os.path.abspath(options.ports or default_ports_folder())
     options.ports_private = private

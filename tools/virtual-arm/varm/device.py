@@ -15,6 +15,7 @@ import tty
 from .calllog import CallLog
 from .faults import Fault, garbage_reply
 from .files import BinasciiStandIn, FileArea, OsStandIn
+from .hand import HandPathFile
 from .line import Line, LineAssembler, LineOut, Pacer
 from .model import Arm, Nozzle, Robot
 from .prompt import Prompt, make_namespace
@@ -91,7 +92,8 @@ class VirtualArm:
         self.line = Line(self.master, self.log, Pacer(self.options.baud))
         self._make_link()
 
-        arm = Arm(self.log, self.options.origin, self.options.teach_position)
+        hand = HandPathFile(self.options.hand_path, self.log) if self.options.hand_path else None
+        arm = Arm(self.log, self.options.origin, self.options.teach_position, hand=hand)
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
         binascii = BinasciiStandIn(self.log) if self.options.binascii else None
@@ -103,7 +105,8 @@ class VirtualArm:
             self.prompt.start()
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
                         files=self.area.root, fault=str(self.fault), speed=self.options.speed,
-                        baud=self.options.baud, binascii=self.options.binascii)
+                        baud=self.options.baud, binascii=self.options.binascii,
+                        hand_path=self.options.hand_path)
 
     def _make_link(self):
         try:

@@ -1,10 +1,13 @@
-"""The arm's model: reach, nozzle, and action groups played in the background."""
+"""The arm's model: reach, teach mode, nozzle, and action groups played in the background."""
 
 import json
 import math
 import threading
+import time
 
 from .calllog import Logged, logged
+from .checks import real, triple
+from .hand import HandPath
 
 DEFAULT_ORIGIN = (0.0, -163.5, 212.5)
 START_POSITION = (0, -160, 210)
@@ -14,34 +17,24 @@ NOZZLE_RANGE = (-90.0, 90.0)
 STOP_JOIN_S = 2.0            # bound on waiting for a playback thread to end
 
 
-def _real(value, what):
-    if isinstance(value, bool) or not isinstance(value, (int, float)):
-        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
-    if not math.isfinite(value):
-        raise ValueError(f"{what} must be finite")
-    return value
-
-
-def _triple(value, what):
-    try:
-        items = tuple(value)
-    except TypeError:
-        raise TypeError(f"{what} must be (x, y, z), not {type(value).__name__}") from None
-    if len(items) != 3:
-        raise ValueError(f"{what} must have three numbers, not {len(items)}")
-    return tuple(_real(item, what) for item in items)
-
-
 class Arm(Logged):
-    """The reach model: a target is reachable when its horizontal radius and height are in range."""
+    """The reach model: a target is reachable when its horizontal radius and height are in range.
+    In teach mode a hand may move the arm along a path (hand.HandPathFile)."""
 
-    def __init__(self, log, origin=DEFAULT_ORIGIN, teach_position=None, start=START_POSITION):
+    def __init__(self, log, origin=DEFAULT_ORIGIN, teach_position=None, start=START_POSITION,
+                 hand=None, clock=time.monotonic):
         self._log = log
         self._lock = threading.Lock()
         self.ORIGIN = tuple(float(c) for c in origin)
         self._teach_position = teach_position
         self._position = tuple(start)
         self.teaching = False
+        self._hand = hand
+        self._clock = clock
+        self._path = HandPath()
+        self._path_start = None  # clock time the hand started the path, while teaching
+        self._path_from = None   # where the arm was then
+        self._teach_since = None
 
     def __repr__(self):
         return "<arm>"
@@ -52,43 +45,73 @@ class Arm(Logged):
         return (REACH_RADIUS[0] <= radius <= REACH_RADIUS[1]
                 and REACH_HEIGHT[0] <= z <= REACH_HEIGHT[1])
 
+    def _leave_teaching(self):
+        self.teaching = False
+        self._path_start = None
+
+    def _hand_at(self, moment):
+        if self._path_start is None:
+            return self._position
+        return self._path.position((moment - self._path_start) * 1000.0, self._path_from)
+
+    def _follow_hand(self):
+        """Brings the position up to where the hand has moved the arm by now; a path changed
+        while teaching restarts from where the hand held the arm when it was changed."""
+        now = self._clock()
+        if self._hand is not None:
+            update = self._hand.poll()
+            if update is not None:
+                path, age = update
+                if self.teaching:
+                    start = min(now, max(now - age, self._teach_since))
+                    self._path_from = self._hand_at(start)
+                    self._path_start = start
+                self._path = path
+        if self.teaching and self._path_start is not None:
+            self._position = self._hand_at(now)
+
     def move_to(self, position):
         """Moves when reachable; the caller learns whether it did."""
         if not self.reachable(*position):
             return False
         with self._lock:
             self._position = tuple(position)
-            self.teaching = False
+            self._leave_teaching()
         return True
 
     @logged("arm.set_position")
     def set_position(self, position, ms=1000):
-        target = _triple(position, "position")
-        if _real(ms, "duration") < 0:
+        target = triple(position, "position")
+        if real(ms, "duration") < 0:
             raise ValueError("duration must not be negative")
         return self.move_to(target)
 
     @logged("arm.read_position")
     def read_position(self):
         with self._lock:
+            self._follow_hand()
             return tuple(int(round(c)) for c in self._position)
 
     @logged("arm.go_home")
     def go_home(self, ms=1500):
-        if _real(ms, "duration") < 0:
+        if real(ms, "duration") < 0:
             raise ValueError("duration must not be negative")
         with self._lock:
             # The origin has fractions; the arm stands on the nearest whole millimetres.
             self._position = tuple(int(round(c)) for c in self.ORIGIN)
-            self.teaching = False
+            self._leave_teaching()
 
     @logged("arm.teaching_mode")
     def teaching_mode(self):
         with self._lock:
+            self._follow_hand()
             self.teaching = True
+            self._teach_since = self._clock()
             # Stands for the user's hand moving the arm while it is free.
             if self._teach_position is not None:
                 self._position = tuple(self._teach_position)
+            if self._hand is not None:
+                self._path_start, self._path_from = self._teach_since, self._position
 
 
 class Nozzle(Logged):
@@ -110,10 +133,10 @@ class Nozzle(Logged):
 
     @logged("nozzle.set_angle")
     def set_angle(self, angle, ms=1000):
-        angle = _real(angle, "angle")
+        angle = real(angle, "angle")
         if not NOZZLE_RANGE[0] <= angle <= NOZZLE_RANGE[1]:
             raise ValueError(f"angle {angle} out of range -90..90")
-        if _real(ms, "duration") < 0:
+        if real(ms, "duration") < 0:
             raise ValueError("duration must not be negative")
         self.angle = angle
 
@@ -127,10 +150,10 @@ def parse_actions(data):
     for index, action in enumerate(document["Actions"]):
         try:
             values = action["Values"]
-            duration = _real(action["Duration"], "Duration")
-            position = tuple(_real(values[key], key) for key in ("x", "y", "z"))
-            nozzle = _real(values.get("nozzle", 0), "nozzle")
-            suck = _real(values.get("suck", 0), "suck")
+            duration = real(action["Duration"], "Duration")
+            position = tuple(real(values[key], key) for key in ("x", "y", "z"))
+            nozzle = real(values.get("nozzle", 0), "nozzle")
+            suck = real(values.get("suck", 0), "suck")
         except (KeyError, TypeError, AttributeError, ValueError) as error:
             raise ValueError(f"action {index} is not valid: {error}") from None
         if duration < 0:

@@ -3,6 +3,8 @@
 
 #include "VirtualArm.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -10,6 +12,8 @@
 #include <QTextCodec>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(VirtualArmOptions)
 
 namespace {
 constexpr int kQuietMs = 1500; // "nothing comes back": far longer than an answer or an action
@@ -96,6 +100,11 @@ private slots:
     void log_recordsStatementsAndCalls();
     void reconnect_worksAndStartsClean();
     void pullCable_removesLinkOnly();
+    void options_reachTheArm_data();
+    void options_reachTheArm();
+    void baud_pacesTheLine();
+    void handPath_readsFollowThePathAndItsChanges();
+    void start_refusedOptions_sayWhy();
 };
 
 bool TestVirtualArm::connectArm(const VirtualArmOptions &options) {
@@ -379,6 +388,98 @@ void TestVirtualArm::pullCable_removesLinkOnly() {
     QCOMPARE(m_line->ask("6*7"), QByteArray("42\r\n>>> "));
     m_arm->stop();
     QVERIFY(!m_arm->isRunning());
+}
+
+void TestVirtualArm::options_reachTheArm_data() {
+    QTest::addColumn<VirtualArmOptions>("options");
+    QTest::addColumn<QByteArrayList>("before");
+    QTest::addColumn<QByteArray>("statement");
+    QTest::addColumn<QByteArray>("replyStart");
+    QTest::addColumn<QByteArray>("stored"); // what 7.rob holds afterwards
+
+    const QByteArray traceback = "Traceback (most recent call last):\r\n";
+    VirtualArmOptions plain;
+    VirtualArmOptions noBinascii;
+    noBinascii.binascii = false;
+    VirtualArmOptions dropBytes;
+    dropBytes.fault = QStringLiteral("drop-bytes");
+    const QByteArrayList upload{"fp = open('7.rob','w')", "fp.write(b'abcd')", "fp.write(b'efgh')",
+                                "fp.close()", "import os"};
+    QTest::newRow("crc32") << plain << QByteArrayList{"import binascii"}
+                           << QByteArray("binascii.crc32(b'hello world')")
+                           << QByteArray("222957957\r\n>>> ") << QByteArray();
+    QTest::newRow("no binascii") << noBinascii << QByteArrayList() << QByteArray("import binascii")
+                                 << traceback << QByteArray();
+    QTest::newRow("stat after an upload") << plain << upload << QByteArray("os.stat('7.rob')[6]")
+                                          << QByteArray("8\r\n>>> ") << QByteArray("abcdefgh");
+    QTest::newRow("drop-bytes: full answers, a byte short")
+        << dropBytes << upload << QByteArray("os.stat('7.rob')[6]") << QByteArray("7\r\n>>> ")
+        << QByteArray("abcdefh");
+}
+
+void TestVirtualArm::options_reachTheArm() {
+    QFETCH(VirtualArmOptions, options);
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArray, statement);
+    QFETCH(QByteArray, replyStart);
+    QFETCH(QByteArray, stored);
+    QVERIFY(connectArm(options));
+    for (const QByteArray &first : before) {
+        const QByteArray reply = m_line->ask(first);
+        QVERIFY2(reply == ">>> " || reply == "4\r\n>>> ", reply.constData());
+    }
+    const QByteArray reply = m_line->ask(statement);
+    QVERIFY2(reply.startsWith(replyStart), reply.constData());
+    QCOMPARE(m_arm->storedFile(QStringLiteral("7.rob")), stored);
+}
+
+void TestVirtualArm::baud_pacesTheLine() {
+    VirtualArmOptions options;
+    options.baud = 9600;
+    QVERIFY(connectArm(options));
+    const QByteArray statement = "x = b'" + QByteArray(992, 'a') + "'"; // with CR LF: 1000 bytes
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_line->send(statement));
+    QVERIFY(!m_line->readUntil([](const QByteArray &got) { return !got.isEmpty(); }).isEmpty());
+    // 1000 bytes of 10 bits at 9600 baud take about 1.04 s; only a lower bound is asserted.
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestVirtualArm::handPath_readsFollowThePathAndItsChanges() {
+    QVERIFY(connectArm());
+    const QByteArray a = "(120, -130, 90)\r\n>>> ";
+    const QByteArray b = "(-150, -200, 40)\r\n>>> ";
+    const QByteArray c = "(0, -250, 10)\r\n>>> ";
+    // The distinct positions read back until `last` comes.
+    const auto follow = [this](const QByteArray &last) {
+        QByteArrayList seen;
+        const QDeadlineTimer deadline(RawLine::kDeadlineMs);
+        while (!deadline.hasExpired() && (seen.isEmpty() || seen.last() != last)) {
+            const QByteArray reply = m_line->ask("arm.read_position()");
+            if (seen.isEmpty() || seen.last() != reply) seen << reply;
+        }
+        return seen;
+    };
+    QCOMPARE(m_line->ask("arm.teaching_mode()"), QByteArray(">>> "));
+    QCOMPARE(follow("(0, -160, 210)\r\n>>> ").size(), 1); // no path yet: the hand rests
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_arm->setHandPath({{0, 120, -130, 90}, {300, -150, -200, 40}}));
+    QCOMPARE(follow(b), (QByteArrayList{a, b}));
+    QVERIFY(clock.elapsed() >= 300);
+    QVERIFY(m_arm->setHandPath({{100, 0, -250, 10}}));
+    QCOMPARE(follow(c), (QByteArrayList{b, c}));
+}
+
+void TestVirtualArm::start_refusedOptions_sayWhy() {
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.origin = QStringLiteral("1,2");
+    QVERIFY(!arm.start(options));
+    QVERIFY2(arm.errorString().contains(QLatin1String("exited with code 2")),
+             qPrintable(arm.errorString()));
+    QVERIFY2(arm.errorString().contains(QLatin1String("--origin")), qPrintable(arm.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualArm)

@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,9 +26,10 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kStartMs = 15000; // python start-up on a busy machine
-constexpr int kStopMs = 5000;   // SIGTERM, then SIGKILL
-constexpr int kLogPollMs = 10;  // how often waitForLog looks at the file again
+constexpr int kStartMs = 15000;    // python start-up on a busy machine
+constexpr int kStopMs = 5000;      // SIGTERM, then SIGKILL
+constexpr int kLogPollMs = 10;     // how often waitForLog looks at the file again
+constexpr int kExitOutputMs = 500; // a failing arm's last words before it is stopped
 constexpr char kPortsVariable[] = "KESTRO_VIRTUAL_PORTS";
 
 int remainingMs(const QDeadlineTimer &deadline) {
@@ -58,7 +61,13 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                                             : QDir(options.portsDir).absolutePath();
     m_filesDir = m_dir->filePath(QStringLiteral("files"));
     m_logPath = m_dir->filePath(QStringLiteral("log.jsonl"));
+    m_errorPath = m_dir->filePath(QStringLiteral("stderr.txt"));
+    m_handPathFile = m_dir->filePath(QStringLiteral("hand-path.json"));
     m_portPath = QDir(m_portsDir).filePath(options.name);
+    if (!options.handPath.isEmpty() && !setHandPath(options.handPath)) {
+        m_error = QStringLiteral("cannot write the hand path to %1").arg(m_handPathFile);
+        return false;
+    }
 
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty()) {
@@ -76,6 +85,8 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                           m_logPath,
                           QStringLiteral("--speed"),
                           QString::number(options.speed, 'g', 10),
+                          QStringLiteral("--hand-path"),
+                          m_handPathFile, // need not exist: setHandPath() may write it later
                           QStringLiteral("--exit-with-parent")};
     if (!options.origin.isEmpty()) arguments << QStringLiteral("--origin") << options.origin;
     if (!options.teachPosition.isEmpty())
@@ -83,40 +94,39 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
     if (!options.fault.isEmpty())
         arguments << QStringLiteral("--fault")
                   << options.fault.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (options.baud > 0) arguments << QStringLiteral("--baud") << QString::number(options.baud);
+    if (!options.binascii) arguments << QStringLiteral("--no-binascii");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
     environment.remove(QString::fromLatin1(kPortsVariable));
     m_process = std::make_unique<QProcess>();
     m_process->setProcessEnvironment(environment);
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Kept in a file: shown with the reason when the arm does not come up, and at stop().
+    m_process->setStandardErrorFile(m_errorPath);
     m_process->start(python, arguments);
-    if (!m_process->waitForStarted(kStartMs)) {
-        m_error = QStringLiteral("python3 did not start: %1").arg(m_process->errorString());
-        return false;
-    }
+    if (!m_process->waitForStarted(kStartMs))
+        return fail(QStringLiteral("python3 did not start: %1").arg(m_process->errorString()));
 
     // The arm prints its link path once the link is in place.
     const QDeadlineTimer deadline(kStartMs);
     while (!m_process->canReadLine()) {
-        if (m_process->state() == QProcess::NotRunning || deadline.hasExpired()) {
-            m_error = m_process->state() == QProcess::NotRunning
-                          ? QStringLiteral("the virtual arm exited with code %1")
-                                .arg(m_process->exitCode())
-                          : QStringLiteral("the virtual arm did not come up in time");
-            stop();
-            return false;
-        }
+        if (m_process->state() == QProcess::NotRunning)
+            return fail(QStringLiteral("the virtual arm exited with code %1 before its port %2 "
+                                       "was ready")
+                            .arg(m_process->exitCode())
+                            .arg(m_portPath));
+        if (deadline.hasExpired())
+            return fail(QStringLiteral("the virtual arm's port %1 was not ready within %2 ms")
+                            .arg(m_portPath)
+                            .arg(kStartMs));
         m_process->waitForReadyRead(std::min(remainingMs(deadline), 100));
     }
     const QString announced = QString::fromUtf8(m_process->readLine()).trimmed();
     const QFileInfo link(m_portPath);
-    if (announced != m_portPath || !link.isSymLink() || !link.exists()) {
-        m_error = QStringLiteral("the virtual arm announced %1, expected a live link at %2")
-                      .arg(announced, m_portPath);
-        stop();
-        return false;
-    }
+    if (announced != m_portPath || !link.isSymLink() || !link.exists())
+        return fail(QStringLiteral("the virtual arm announced %1, expected a live link at %2")
+                        .arg(announced, m_portPath));
 
     if (!m_environmentSet) {
         m_hadEnvironment = qEnvironmentVariableIsSet(kPortsVariable);
@@ -125,6 +135,34 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
     }
     qputenv(kPortsVariable, QFile::encodeName(m_portsDir));
     return true;
+}
+
+bool VirtualArm::fail(const QString &why) {
+    if (m_process) m_process->waitForFinished(kExitOutputMs); // let it finish saying why
+    const QString output = armOutput();
+    m_errorPath.clear(); // said here: stop() need not repeat it
+    stop();
+    m_error = output.isEmpty() ? why : why + QStringLiteral("; it wrote:\n") + output;
+    return false;
+}
+
+QString VirtualArm::armOutput() const {
+    QFile file(m_errorPath);
+    if (m_errorPath.isEmpty() || !file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromUtf8(file.readAll()).trimmed();
+}
+
+bool VirtualArm::setHandPath(const QVector<HandPoint> &points) const {
+    QJsonArray path;
+    for (const HandPoint &point : points)
+        path.append(QJsonObject{{QStringLiteral("t"), point.ms},
+                                {QStringLiteral("x"), point.x},
+                                {QStringLiteral("y"), point.y},
+                                {QStringLiteral("z"), point.z}});
+    // Written aside and renamed, so the arm never reads half a path.
+    QSaveFile file(m_handPathFile);
+    return !m_handPathFile.isEmpty() && file.open(QIODevice::WriteOnly) &&
+           file.write(QJsonDocument(path).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
 }
 
 bool VirtualArm::isRunning() const {
@@ -198,6 +236,10 @@ void VirtualArm::stop() {
         }
     }
     m_process.reset();
+    // Whatever the arm wrote on standard error (a Python traceback, say) belongs in the log.
+    const QString output = armOutput();
+    if (!output.isEmpty()) qWarning("the virtual arm wrote:\n%s", qPrintable(output));
+    m_errorPath.clear();
     // A killed arm leaves its link behind, pointing at a device that is gone.
     if (!m_portPath.isEmpty() && QFileInfo(m_portPath).isSymLink() &&
         !QFileInfo::exists(m_portPath))

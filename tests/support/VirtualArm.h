@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtGlobal>
 
 #include <functional>
@@ -13,14 +14,27 @@
 class QProcess;
 class QTemporaryDir;
 
+// A point of the path a hand moves the arm along in teach mode: reached `ms` milliseconds
+// after the path starts, held until the next point's time.
+struct HandPoint {
+    int ms;
+    double x, y, z;
+};
+
 // How a test's virtual arm behaves; whatever is not given is temporary per instance.
 struct VirtualArmOptions {
     QString name = QStringLiteral("virtual-arm"); // the port's name: the link's file name
     double speed = 50.0;                          // action groups play this many times faster
-    QString fault;         // "", "silent", "garbage", "traceback-on-write" or "vanish-after N"
+    // "", "silent", "garbage", "traceback-on-write", "vanish-after N" or "drop-bytes [N]"
+    // (the Nth non-empty fp.write, default the 2nd, stores one byte less but answers in full)
+    QString fault;
     QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)
     QString teachPosition; // "x,y,z" where teaching_mode() puts the arm; empty: it stays
     QString portsDir;      // a ports folder to share with other arms; empty: one of its own
+    int baud = 0;          // paces both directions at this rate, 10 bits a byte; 0: unpaced
+    bool binascii = true;  // false: `import binascii` fails, as on a firmware without it
+    // Where a hand moves the arm once teaching_mode() is called; setHandPath() changes it.
+    QVector<HandPoint> handPath;
 };
 
 // A virtual arm process (tools/virtual-arm) for end-to-end tests, with its own ports folder,
@@ -33,7 +47,7 @@ public:
     Q_DISABLE_COPY_MOVE(VirtualArm)
 
     // Starts the arm and waits (bounded) until its link is in place. False with
-    // errorString() when it could not.
+    // errorString() when it could not, saying why (with what the arm wrote on its way out).
     bool start(const VirtualArmOptions &options = VirtualArmOptions());
     QString errorString() const { return m_error; }
     bool isRunning() const;
@@ -44,6 +58,12 @@ public:
     QString portsDir() const { return m_portsDir; }
     QString filesDir() const { return m_filesDir; }
     QString logPath() const { return m_logPath; }
+    QString handPathFile() const { return m_handPathFile; }
+
+    // Replaces the hand path while the arm runs (the whole file at once). In teach mode the
+    // new path starts at once, from where the hand holds the arm; otherwise at the next
+    // teaching_mode().
+    bool setHandPath(const QVector<HandPoint> &points) const;
 
     // The controller's file system, byte for byte.
     QByteArray storedFile(const QString &name) const; // empty when missing
@@ -63,6 +83,8 @@ public:
     void stop();
 
 private:
+    bool fail(const QString &why); // stops the arm, keeps why and what it wrote; false
+    QString armOutput() const;     // what the arm wrote on standard error
     void restoreEnvironment();
 
     VirtualArmOptions m_options;
@@ -72,6 +94,8 @@ private:
     QString m_portsDir;
     QString m_filesDir;
     QString m_logPath;
+    QString m_errorPath;
+    QString m_handPathFile;
     QString m_portPath;
     bool m_environmentSet = false;
     bool m_hadEnvironment = false;

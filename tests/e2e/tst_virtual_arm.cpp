@@ -465,10 +465,10 @@ void TestVirtualArm::handPath_readsFollowThePathAndItsChanges() {
     QCOMPARE(follow("(0, -160, 210)\r\n>>> ").size(), 1); // no path yet: the hand rests
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(m_arm->setHandPath({{0, 120, -130, 90}, {300, -150, -200, 40}}));
+    QVERIFY(m_arm->setHandPath({{0, 120, -130, 90}, {500, -150, -200, 40}}));
     QCOMPARE(follow(b), (QByteArrayList{a, b}));
-    QVERIFY(clock.elapsed() >= 300);
-    QVERIFY(m_arm->setHandPath({{100, 0, -250, 10}}));
+    QVERIFY(clock.elapsed() >= 450); // from when the file was written; file times lag a bit
+    QVERIFY(m_arm->setHandPath({{500, 0, -250, 10}}));
     QCOMPARE(follow(c), (QByteArrayList{b, c}));
 }
 

@@ -48,28 +48,27 @@ class PromptTest(unittest.TestCase):
                     self.assertEqual(stored.read(), piece)
 
     def test_modules_offered(self):
-        traceback = b"Traceback (most recent call last):"
+        crc = str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "
+        failed = b"Traceback (most recent call last):"
         rows = [
-            ("crc32", (), ["import binascii"], "binascii.crc32(b'hello world')",
-             str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "),
+            ("crc32", (), ["import binascii"], "binascii.crc32(b'hello world')", crc, b""),
             ("crc32 from a start value", (), ["import ubinascii as b"],
-             "b.crc32(b'world', b.crc32(b'hello '))",
-             str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "),
-            ("no binascii", ("--no-binascii",), [], "import binascii", traceback),
-            ("no ubinascii", ("--no-binascii",), [], "import ubinascii", traceback),
+             "b.crc32(b'world', b.crc32(b'hello '))", crc, b""),
+            ("no binascii", ("--no-binascii",), [], "import binascii", failed, b"ImportError"),
+            ("no ubinascii", ("--no-binascii",), [], "import ubinascii", failed, b"ImportError"),
             ("os.stat size", (), ["import os", "fp = open('7.rob','w')", "fp.write(b'abcde')",
-                                  "fp.close()"], "os.stat('7.rob')[6]", b"5\r\n>>> "),
-            ("os.stat of a missing file", (), ["import os"], "os.stat('none.rob')", traceback),
+                                  "fp.close()"], "os.stat('7.rob')[6]", b"5\r\n>>> ", b""),
+            ("os.stat of a missing file", (), ["import os"], "os.stat('none.rob')", failed,
+             b"[Errno 2]"),
         ]
-        for name, options, before, statement, reply_start in rows:
+        for name, options, before, statement, reply_start, holds in rows:
             with self.subTest(name):
                 _, client = self.start(*options)
                 for first in before:
                     self.assertTrue(client.ask(first).endswith(b">>> "))
                 reply = client.ask(statement)
                 self.assertTrue(reply.startswith(reply_start), reply)
-                if reply_start == traceback:
-                    self.assertIn(b"Error", reply)
+                self.assertIn(holds, reply)
 
     def test_drop_bytes_answers_in_full_but_size_and_crc_tell(self):
         arm, client = self.start("--fault", "drop-bytes")
@@ -130,12 +129,13 @@ class HandPathOverTheLineTest(unittest.TestCase):
     def test_reads_follow_the_path_and_its_changes(self):
         a, b, c = b"(120, -130, 90)\r\n>>> ", b"(-150, -200, 40)\r\n>>> ", b"(0, -250, 10)\r\n>>> "
         self.assertEqual(self.client.ask("arm.teaching_mode()"), b">>> ")
-        self.set_path([(0, (120, -130, 90)), (300, (-150, -200, 40))])  # while teaching
         set_at = time.monotonic()
+        self.set_path([(0, (120, -130, 90)), (500, (-150, -200, 40))])  # while teaching
         seen, at = self.follow(b)
         self.assertEqual(seen, [a, b])
-        self.assertGreaterEqual(at - set_at, 0.3)
-        self.set_path([(100, (0, -250, 10))])
+        # The path starts when the file was written; file times run a few ms behind.
+        self.assertGreaterEqual(at - set_at, 0.45)
+        self.set_path([(500, (0, -250, 10))])
         self.assertEqual(self.follow(c)[0], [b, c])
 
 

@@ -1,5 +1,7 @@
 #include "Replies.h"
 
+#include "Utf8.h"
+
 #include <QLatin1String>
 #include <QStringView>
 
@@ -20,25 +22,6 @@ QString quoted(QStringView field) {
 
 bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// Number of bytes of a UTF-8 sequence from its first byte, and the allowed range of its
-// second byte (which rules out overlong forms, surrogates and code points past U+10FFFF).
-struct Lead {
-    int length;
-    unsigned char secondLow;
-    unsigned char secondHigh;
-};
-
-std::optional<Lead> leadOf(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF) return Lead{2, 0x80, 0xBF};
-    if (b == 0xE0) return Lead{3, 0xA0, 0xBF};
-    if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return Lead{3, 0x80, 0xBF};
-    if (b == 0xED) return Lead{3, 0x80, 0x9F};
-    if (b == 0xF0) return Lead{4, 0x90, 0xBF};
-    if (b >= 0xF1 && b <= 0xF3) return Lead{4, 0x80, 0xBF};
-    if (b == 0xF4) return Lead{4, 0x80, 0x8F};
-    return std::nullopt;
 }
 
 QString byteText(unsigned char b) {
@@ -198,50 +181,19 @@ QString decodeLossy(const QByteArray &bytes) {
 }
 
 QString decodeUtf8(const QByteArray &bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    const int size = bytes.size();
-    for (int i = 0; i < size;) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            text += QChar(b);
-            ++i;
-            continue;
-        }
-        const std::optional<Lead> lead = leadOf(b);
-        if (!lead)
-            throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot start "
-                                             "a character")
-                                  .arg(byteText(b))
-                                  .arg(i)
-                                  .toStdString());
-        char32_t code = b & (lead->length == 2 ? 0x1F : lead->length == 3 ? 0x0F : 0x07);
-        for (int k = 1; k < lead->length; ++k) {
-            if (i + k >= size)
-                throw DecodeError(
-                    QStringLiteral("invalid UTF-8: the character at position %1 is cut off")
-                        .arg(i)
-                        .toStdString());
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char low = k == 1 ? lead->secondLow : 0x80;
-            const unsigned char high = k == 1 ? lead->secondHigh : 0xBF;
-            if (c < low || c > high)
-                throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot "
-                                                 "continue a character")
-                                      .arg(byteText(c))
-                                      .arg(i + k)
-                                      .toStdString());
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (code >= 0x10000) {
-            text += QChar(QChar::highSurrogate(code));
-            text += QChar(QChar::lowSurrogate(code));
-        } else {
-            text += QChar(char16_t(code));
-        }
-        i += lead->length;
-    }
-    return text;
+    Utf8::Fault fault;
+    if (std::optional<QString> text = Utf8::decode(bytes, &fault)) return *text;
+    if (fault.kind == Utf8::Fault::Kind::CutOff)
+        throw DecodeError(QStringLiteral("invalid UTF-8: the character at position %1 is cut off")
+                              .arg(fault.start)
+                              .toStdString());
+    const QString role = fault.kind == Utf8::Fault::Kind::CannotStart ? QStringLiteral("start")
+                                                                      : QStringLiteral("continue");
+    throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot %3 a character")
+                          .arg(byteText(fault.byte))
+                          .arg(fault.at)
+                          .arg(role)
+                          .toStdString());
 }
 
 PositionReply parsePosition(const QString &text) {

@@ -1,10 +1,12 @@
 #include "Replies.h"
 
 #include "Utf8.h"
+#include "WholeNumber.h"
 
 #include <QLatin1String>
 #include <QStringView>
 
+#include <algorithm>
 #include <limits>
 
 namespace Replies {
@@ -29,30 +31,6 @@ QString byteText(unsigned char b) {
 }
 
 enum class FieldKind { Whole, Decimal };
-
-// A whole number of decimal digits, optional sign, nothing else. Leading zeros allowed.
-std::optional<int> wholeNumber(QStringView s, bool *outOfRange) {
-    *outOfRange = false;
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == s.size()) return std::nullopt;
-    qint64 value = 0;
-    for (; i < s.size(); ++i) {
-        if (!isAsciiDigit(s[i])) return std::nullopt;
-        if (value <= qint64(std::numeric_limits<int>::max()) + 1)
-            value = value * 10 + (s[i].unicode() - '0');
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        *outOfRange = true;
-        return std::nullopt;
-    }
-    return int(value);
-}
 
 // A decimal number with optional fraction and exponent ("-163.5", ".5", "2.", "1e3"), rounded
 // to the nearest whole number with halves to the even neighbour. The rounding works on the
@@ -155,7 +133,7 @@ PositionParse parseTuple(const QString &text, const QString &anchor, FieldKind k
         bool outOfRange = false;
         const std::optional<int> value =
             kind == FieldKind::Whole
-                ? wholeNumber(QStringView(field.unicode(), field.size()), &outOfRange)
+                ? WholeNumber::parse(QStringView(field.unicode(), field.size()), &outOfRange)
                 : roundedDecimal(QStringView(field.unicode(), field.size()), &outOfRange);
         if (!value) {
             const QString shown = quoted(QStringView(field.unicode(), field.size()));
@@ -234,11 +212,8 @@ std::optional<QString> firstMarker(const QString &text) {
 }
 
 std::optional<int> markerRow(const QString &marker) {
-    if (marker.isEmpty() || marker.startsWith(QLatin1Char('+')) ||
-        marker.startsWith(QLatin1Char('-')))
-        return std::nullopt;
-    bool outOfRange = false;
-    return wholeNumber(marker, &outOfRange);
+    if (!std::all_of(marker.cbegin(), marker.cend(), isAsciiDigit)) return std::nullopt;
+    return WholeNumber::parse(marker);
 }
 
 } // namespace Replies

@@ -5,6 +5,7 @@
 #include "PortEnumerator.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
+#include "WholeNumber.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -35,8 +36,10 @@ class SerialLink;
 class SwitchButton;
 class ToastTip;
 
-// Python's int() of a typed text: blanks around, an optional sign, decimal digits.
-std::optional<int> parseWholeNumber(const QString &text);
+// The window's name for the whole-number reading of a typed text (blanks, a sign, digits).
+inline std::optional<int> parseWholeNumber(const QString &text) {
+    return WholeNumber::parse(text);
+}
 
 // The suction button's look: orange while off, deeper orange while suction is on.
 QString suckButtonStyle(bool on);

@@ -22,7 +22,6 @@ constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
 
-const QString kTraceback = QStringLiteral("Traceback");
 const QString kNoAnswer = QStringLiteral("the controller did not answer");
 
 // Text files read the way a text-mode reader sees them: every CR LF and every lone CR
@@ -85,7 +84,7 @@ bool FileTransfer::upload(const QString &localPath, const QString &targetName) {
             if (!pause(kPiecePauseMs)) return false;
             const QString reply = Replies::decodeUtf8(readAnswer());
             Console::printLine(reply);
-            if (reply.contains(kTraceback)) {
+            if (Replies::reportsFailure(reply)) {
                 Console::printLine(QStringLiteral("下载遇到错误1"));
                 return false;
             }
@@ -118,15 +117,15 @@ bool FileTransfer::deleteOne(const QString &fileName) {
     m_link.write(Statements::importOs());
     if (!pause(kDeletePauseMs)) return false;
     m_link.write(Statements::removeFile(fileName));
-    // The controller answers a failed removal (a missing file, a busy file system) with a
-    // Traceback; read it rather than claim success blindly.
+    // The controller reports a failed removal (a missing file, a busy file system); read its
+    // answer rather than claim success blindly.
     if (!pause(kDeletePauseMs)) return false;
     try {
         const QString reply = Replies::decodeUtf8(m_link.readAll());
         Console::printLine(reply);
         // Silence or noise instead of the prompt's echo is no sign that the file went away.
         if (reply.isEmpty()) Console::printLine(kNoAnswer);
-        return !reply.isEmpty() && !reply.contains(kTraceback);
+        return !reply.isEmpty() && !Replies::reportsFailure(reply);
     } catch (const std::exception &error) { // the port went away, or the reply is not text
         Console::printLine(QString::fromUtf8(error.what()));
         return false;

@@ -14,13 +14,13 @@ public:
     FileTransfer(SerialLink &link, StopSignal &stop);
 
     // Types the local file into targetName on the controller in pieces of 128 characters.
-    // False on a Traceback, a piece without any answer, a failed step, or when the program is
-    // closing; nothing more is sent after a failure, so the controller's file stays as far as
-    // it was written.
+    // False on a failure the controller reports, a piece without any answer, a failed step, or when
+    // the program is closing; nothing more is sent after a failure, so the controller's file stays
+    // as far as it was written.
     bool upload(const QString &localPath, const QString &targetName);
 
-    // Removes one file. True when the controller answered as text without a Traceback; false
-    // when the port was closed, or the answer was a Traceback, nothing, or not text.
+    // Removes one file. True when the controller answered as text without reporting a
+    // failure; false when the port was closed, or the answer was a failure, nothing, or not text.
     bool deleteOne(const QString &fileName);
 
     // Removes every file whose name holds ".rob". False when the listing could not be read.

@@ -13,6 +13,11 @@ namespace Replies {
 
 namespace {
 
+// Progress markers of a running group: "$$>" + row or "end" + "<$$".
+const QLatin1String kMarkerOpener("$$>");
+const QLatin1String kMarkerCloser("<$$");
+const QLatin1String kEndMarker("end");
+
 // The replies are short; a message quotes at most this much of an offending field.
 constexpr int kQuoteLimit = 40;
 
@@ -201,12 +206,11 @@ std::optional<QStringList> parseListing(const QString &text) {
 }
 
 std::optional<QString> firstMarker(const QString &text) {
-    const QLatin1String opener("$$>");
-    const int open = text.indexOf(opener);
+    const int open = text.indexOf(kMarkerOpener);
     if (open < 0) return std::nullopt;
-    const int close = text.indexOf(QLatin1String("<$$"));
+    const int close = text.indexOf(kMarkerCloser);
     if (close < 0) return std::nullopt;
-    const int start = open + opener.size();
+    const int start = open + kMarkerOpener.size();
     if (close < start) return QString();
     return text.mid(start, close - start);
 }
@@ -214,6 +218,18 @@ std::optional<QString> firstMarker(const QString &text) {
 std::optional<int> markerRow(const QString &marker) {
     if (!std::all_of(marker.cbegin(), marker.cend(), isAsciiDigit)) return std::nullopt;
     return WholeNumber::parse(marker);
+}
+
+bool isEndMarker(const QString &marker) {
+    return marker == kEndMarker;
+}
+
+bool holdsEndMarker(const QString &text) {
+    return text.contains(QString(kMarkerOpener) + kEndMarker + kMarkerCloser);
+}
+
+bool reportsFailure(const QString &reply) {
+    return reply.contains(QLatin1String("Traceback"));
 }
 
 } // namespace Replies

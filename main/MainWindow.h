@@ -302,7 +302,7 @@ public:
     void downloadAction();
     void downloadRunonline();
     void runOnlineProgressLoop();
-    // Types a local file into the controller's file name; false on a Traceback or failure.
+    // Types a local file into the controller's file name; false when that failed.
     bool uploadFile(const QString &localPath, const QString &targetName);
     // Sleeps ms unless the window is closing; false when closing.
     bool waitUnlessStopping(int ms);

@@ -17,8 +17,6 @@
 namespace {
 const QString kRunOnlineName = QStringLiteral("runonline");
 const QString kRunOnlineFile = QStringLiteral("runonline.rob");
-const QString kEndMarker = QStringLiteral("end");
-const QString kEndMarkerText = QStringLiteral("$$>end<$$");
 constexpr int kStartPauseMs = 100;
 
 QString runButtonStyle(const QString &picture) {
@@ -123,7 +121,7 @@ void MainWindow::runOnlineProgressLoop() {
         const std::optional<QString> marker = Replies::firstMarker(text);
         if (!marker) continue;
         Console::printLine(QStringLiteral("runonline:%1").arg(*marker));
-        if (*marker == kEndMarker) {
+        if (Replies::isEndMarker(*marker)) {
             emit runonlineOverSignal();
             continue;
         }
@@ -131,6 +129,6 @@ void MainWindow::runOnlineProgressLoop() {
             emit runonlineSetIndexSignal(*row);
         // Only the first marker of a read moves the display, but an end marker that arrived
         // in the same read must still end the run; lost, it would leave the run active for good.
-        if (text.contains(kEndMarkerText)) emit runonlineOverSignal();
+        if (Replies::holdsEndMarker(text)) emit runonlineOverSignal();
     }
 }

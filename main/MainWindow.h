@@ -2,6 +2,7 @@
 
 #include "ActionFile.h"
 #include "ActionInfo.h"
+#include "FileTransfer.h"
 #include "PortEnumerator.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
@@ -260,8 +261,6 @@ public:
     void stopRunAction();
     // The group number chosen in actionCombox, readable from the worker.
     QString groupNumber() const;
-    // Writes actions to temp/<fileName> for an upload; the path, or empty on failure.
-    QString writeUploadCopy(const QVector<ActionInfo> &actions, const QString &fileName);
 
     // ---- runonline.cpp ----
     void runOnlineClick();
@@ -302,8 +301,11 @@ public:
     void downloadAction();
     void downloadRunonline();
     void runOnlineProgressLoop();
-    // Types a local file into the controller's file name; false when that failed.
-    bool uploadFile(const QString &localPath, const QString &targetName);
+    // Writes actions to temp/<fileName> and types that copy into fileName on the controller.
+    TransferResult uploadActions(const QVector<ActionInfo> &actions, const QString &fileName);
+    // The one report of a transfer's failure: its reason printed. False when the window is
+    // closing and nothing is to be told.
+    bool reportsTransfer(const TransferResult &result);
     // Sleeps ms unless the window is closing; false when closing.
     bool waitUnlessStopping(int ms);
 

@@ -99,9 +99,9 @@ void MainWindow::downloadRunonline() {
         QMutexLocker lock(&m_handoverMutex);
         actions = m_runOnlineActions;
     }
-    const QString path = writeUploadCopy(actions, kRunOnlineFile);
-    if (path.isEmpty() || !uploadFile(path, kRunOnlineFile)) {
-        if (running.load()) emit downloadStatusSignal(false);
+    const TransferResult uploaded = uploadActions(actions, kRunOnlineFile);
+    if (!uploaded) {
+        if (reportsTransfer(uploaded)) emit downloadStatusSignal(false);
         return;
     }
     if (!waitUnlessStopping(kStartPauseMs)) return;

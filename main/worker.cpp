@@ -2,12 +2,15 @@
 // the window closes, and a failing task ends alone.
 #include "MainWindow.h"
 
+#include "ActionFile.h"
 #include "Console.h"
 #include "FileTransfer.h"
 #include "Replies.h"
 #include "SerialLink.h"
 #include "Statements.h"
 #include "TaskCodes.h"
+
+#include <QDir>
 
 namespace {
 constexpr int kAnswerPauseMs = 30;
@@ -147,25 +150,36 @@ void MainWindow::handleReadAngle() {
         emit tooltipShowSignal(QStringLiteral("error"), _translate("read_angle_fail"));
 }
 
+bool MainWindow::reportsTransfer(const TransferResult &result) {
+    if (result.outcome == TransferResult::Outcome::Stopped || !running.load()) return false;
+    if (!result) Console::printLine(result.reason);
+    return true;
+}
+
 void MainWindow::deleteActionFile(const QString &filename) {
-    FileTransfer transfer(*comPort, m_stop);
-    if (transfer.deleteOne(filename))
+    const TransferResult result = FileTransfer(*comPort, m_stop).deleteOne(filename);
+    if (!reportsTransfer(result)) return;
+    if (result)
         emit tooltipShowSignal(QStringLiteral("success"), _translate("delete_file_success"));
-    else if (running.load())
+    else
         emit tooltipShowSignal(QStringLiteral("error"), _translate("delete_file_fail"));
 }
 
 void MainWindow::deleteAllActionFile() {
-    FileTransfer transfer(*comPort, m_stop);
-    const bool removed = transfer.deleteAll(); // a closed or lost port ends the task here
-    if (!running.load()) return;
-    if (removed)
+    const TransferResult result = FileTransfer(*comPort, m_stop).deleteAll();
+    if (!reportsTransfer(result)) return;
+    if (result)
         emit tooltipShowSignal(QStringLiteral("success"), _translate("delete_all_file_success"));
     else
         emit tooltipShowSignal(QStringLiteral("error"), _translate("delete_file_fail"));
 }
 
-bool MainWindow::uploadFile(const QString &localPath, const QString &targetName) {
-    FileTransfer transfer(*comPort, m_stop);
-    return transfer.upload(localPath, targetName);
+TransferResult MainWindow::uploadActions(const QVector<ActionInfo> &actions,
+                                         const QString &fileName) {
+    QDir().mkpath(tempPath);
+    const QString path = tempPath + QLatin1Char('/') + fileName;
+    const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
+    if (!error.isEmpty())
+        return TransferResult::failed(QStringLiteral("cannot write %1: %2").arg(path, error));
+    return FileTransfer(*comPort, m_stop).upload(path, fileName);
 }

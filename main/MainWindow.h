@@ -265,7 +265,11 @@ public:
     // ---- runonline.cpp ----
     void runOnlineClick();
     void runonlineSetIndex(int index);
-    void handleRunonlineOver();
+    // The notices of the progress loop carry the run they belong to; those of a run that has
+    // been stopped, or of an earlier run, are dropped.
+    void runonlineRowStarted(int row, int run);
+    void handleRunonlineOver(int run);
+    bool isCurrentRun(int run) const;
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
 
@@ -317,8 +321,8 @@ signals:
     void saveTipStatusSignal(bool show);
     void downloadStatusSignal(bool status);
     void tooltipShowSignal(const QString &type, const QString &message);
-    void runonlineOverSignal();
-    void runonlineSetIndexSignal(int row);
+    void runonlineOverSignal(int run);
+    void runonlineSetIndexSignal(int row, int run);
     void readAngleOverSignal(int x, int y, int z);
     void readResetAngleOverSignal(int x, int y, int z);
     void readSetPosSignal(const QString &text);
@@ -343,8 +347,14 @@ private:
     mutable QMutex m_handoverMutex;
     QVector<ActionInfo> m_downloadActions;
     QVector<ActionInfo> m_runOnlineActions;
+    int m_runOnlineHandover = 0; // the run m_runOnlineActions belong to; 0 once taken
     QString m_groupNumber = QStringLiteral("1");
     QString m_curPort; // guarded by m_handoverMutex; empty means none
+
+    // Counts the online runs started; a run is current while runningOnline holds and no later
+    // run has started.
+    std::atomic<int> m_onlineRun{0};
+    int m_followedRun = 0; // worker only: the run the next progress loop follows
 
     std::thread handleTask; // the worker
     std::thread timer;      // the tick

@@ -167,7 +167,9 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     options.speed = 1;
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    addRows(w, 3, 300);
+    // Only the first marker of a read counts: rows long enough that no stall of a loaded
+    // machine lets two markers arrive in one read.
+    addRows(w, 3, 1000);
     QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
     click(w.runOnlineBtn);
     QVERIFY(w.runningOnline.load());

@@ -1,28 +1,9 @@
 #include "NumberEdit.h"
 
+#include "WholeNumber.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
-#include <optional>
-
-namespace {
-// Blanks around, an optional sign, decimal digits; anything else, or a number too large for
-// an int, is not a number and leaves the field as it stands.
-std::optional<int> readNumber(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    int start = 0;
-    if (trimmed.at(0) == QLatin1Char('+') || trimmed.at(0) == QLatin1Char('-')) start = 1;
-    if (start == trimmed.size()) return std::nullopt;
-    for (int i = start; i < trimmed.size(); ++i) {
-        const QChar c = trimmed.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    }
-    bool ok = false;
-    const int value = trimmed.toInt(&ok, 10);
-    if (!ok) return std::nullopt;
-    return value;
-}
-} // namespace
 
 NumberEdit::NumberEdit(int value, int maxValue, int minValue, QWidget *parent) : QLineEdit(parent) {
     // Keys must arrive one by one; a composition window would bypass keyPressEvent.
@@ -45,9 +26,10 @@ void NumberEdit::setTextInitEdit(int value, int maxValue, int minValue) {
     this->minValue = minValue;
 }
 
-// The bounds only stop a step at them; a value already outside is never pulled back.
+// The bounds only stop a step at them; a value already outside is never pulled back. A text
+// that is no whole number (or too large for one) leaves the field as it stands.
 void NumberEdit::addValue() {
-    const std::optional<int> number = readNumber(text());
+    const std::optional<int> number = WholeNumber::parse(text());
     if (!number) return;
     int value = *number;
     if (value < maxValue) ++value;
@@ -55,7 +37,7 @@ void NumberEdit::addValue() {
 }
 
 void NumberEdit::minusValue() {
-    const std::optional<int> number = readNumber(text());
+    const std::optional<int> number = WholeNumber::parse(text());
     if (!number) return;
     int value = *number;
     if (value > minValue) --value;

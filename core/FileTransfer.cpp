@@ -22,8 +22,8 @@ constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
 
-const QString kTraceback = QStringLiteral("Traceback");
 const QString kNoAnswer = QStringLiteral("the controller did not answer");
+const QString kPortClosed = QStringLiteral("the port is not open");
 
 // Text files read the way a text-mode reader sees them: every CR LF and every lone CR
 // becomes one LF.
@@ -65,97 +65,93 @@ QStringList FileTransfer::pieces(const QString &text) {
     return result;
 }
 
-bool FileTransfer::upload(const QString &localPath, const QString &targetName) {
+TransferResult FileTransfer::caught(const QString &reason) const {
+    // Reads and drains give up with an exception once closing began; that is no failure.
+    return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason);
+}
+
+TransferResult FileTransfer::upload(const QString &localPath, const QString &targetName) {
+    // Every failure but a reported one is told as "error 2" with its message.
+    const auto error2 = [](const QString &message) {
+        return QStringLiteral("下载遇到错误2:%1").arg(message);
+    };
     try {
         m_link.write(Statements::importOs());
-        if (!pause(kImportPauseMs)) return false;
+        if (!pause(kImportPauseMs)) return TransferResult::stopped();
         Console::printLine(targetName);
         m_link.write(Statements::openForWrite(targetName));
-        if (!pause(kOpenPauseMs)) return false;
+        if (!pause(kOpenPauseMs)) return TransferResult::stopped();
         m_link.drain();
 
         QFile file(localPath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(file.errorString()));
-            return false;
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            return TransferResult::failed(error2(file.errorString()));
         const QString text = Replies::decodeUtf8(file.readAll());
         for (const QString &piece : pieces(text)) {
             m_link.write(Statements::writeBytes(piece.toUtf8()));
-            if (!pause(kPiecePauseMs)) return false;
+            if (!pause(kPiecePauseMs)) return TransferResult::stopped();
             const QString reply = Replies::decodeUtf8(readAnswer());
             Console::printLine(reply);
-            if (reply.contains(kTraceback)) {
-                Console::printLine(QStringLiteral("下载遇到错误1"));
-                return false;
-            }
+            if (Replies::reportsFailure(reply))
+                return TransferResult::failed(QStringLiteral("下载遇到错误1"));
             // The prompt echoes every line it gets: silence means nothing took the piece (a
             // controller that hangs, an adapter without the arm), not that it was stored.
-            if (reply.isEmpty()) {
-                Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(kNoAnswer));
-                return false;
-            }
+            if (reply.isEmpty()) return TransferResult::failed(error2(kNoAnswer));
         }
-    } catch (const std::exception &error) {
-        Console::printLine(QStringLiteral("下载遇到错误2:%1").arg(QString::fromUtf8(error.what())));
-        return false;
+    } catch (const std::exception &error) { // the port went away, or the reply is not text
+        return caught(error2(QString::fromUtf8(error.what())));
     }
     m_link.write(Statements::closeFile());
-    return true;
+    return TransferResult::done();
 }
 
-bool FileTransfer::deleteOne(const QString &fileName) {
+TransferResult FileTransfer::deleteOne(const QString &fileName) {
     // Without an open port every write would be skipped silently; saying "erased" then
     // would report a failure as success.
-    if (!m_link.isOpen()) return false;
+    if (!m_link.isOpen()) return TransferResult::failed(kPortClosed);
     try {
         m_link.readAll(); // whatever the prompt printed earlier must not count as the answer
-    } catch (const LinkError &) {
-        return false;
-    }
-    m_link.write(Statements::interrupt());
-    if (!pause(kDeletePauseMs)) return false;
-    m_link.write(Statements::importOs());
-    if (!pause(kDeletePauseMs)) return false;
-    m_link.write(Statements::removeFile(fileName));
-    // The controller answers a failed removal (a missing file, a busy file system) with a
-    // Traceback; read it rather than claim success blindly.
-    if (!pause(kDeletePauseMs)) return false;
-    try {
+        m_link.write(Statements::interrupt());
+        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
+        m_link.write(Statements::importOs());
+        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
+        m_link.write(Statements::removeFile(fileName));
+        // The controller reports a failed removal (a missing file, a busy file system); read
+        // its answer rather than claim success blindly.
+        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
         const QString reply = Replies::decodeUtf8(m_link.readAll());
         Console::printLine(reply);
         // Silence or noise instead of the prompt's echo is no sign that the file went away.
-        if (reply.isEmpty()) Console::printLine(kNoAnswer);
-        return !reply.isEmpty() && !reply.contains(kTraceback);
+        if (reply.isEmpty()) return TransferResult::failed(kNoAnswer);
+        if (Replies::reportsFailure(reply))
+            return TransferResult::failed(
+                QStringLiteral("the controller did not remove %1").arg(fileName));
+        return TransferResult::done();
     } catch (const std::exception &error) { // the port went away, or the reply is not text
-        Console::printLine(QString::fromUtf8(error.what()));
-        return false;
+        return caught(QString::fromUtf8(error.what()));
     }
 }
 
-bool FileTransfer::deleteAll() {
-    m_link.write(Statements::interrupt());
-    if (!pause(kDeleteAllPauseMs)) return false;
-    m_link.write(Statements::importOs());
-    if (!pause(kDeleteAllPauseMs)) return false;
-    m_link.drain();
-    m_link.write(Statements::listDir());
-    if (!pause(kDeleteAllPauseMs)) return false;
-
-    QString reply;
+TransferResult FileTransfer::deleteAll() {
     try {
-        reply = Replies::decodeUtf8(m_link.readAll());
-    } catch (const Replies::DecodeError &error) {
-        Console::printLine(QString::fromUtf8(error.what()));
-        return false;
+        m_link.write(Statements::interrupt());
+        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
+        m_link.write(Statements::importOs());
+        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
+        m_link.drain();
+        m_link.write(Statements::listDir());
+        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
+        const QString reply = Replies::decodeUtf8(m_link.readAll());
+        Console::printLine(reply);
+        const std::optional<QStringList> names = Replies::parseListing(reply);
+        if (!names) return TransferResult::failed(QStringLiteral("the controller listed no files"));
+        for (const QString &name : *names) {
+            if (!name.contains(QLatin1String(".rob"))) continue;
+            m_link.write(Statements::removeFile(name));
+            if (!pause(kRemoveEachPauseMs)) return TransferResult::stopped();
+        }
+        return TransferResult::done();
+    } catch (const std::exception &error) { // the port is closed or went away, or no text came
+        return caught(QString::fromUtf8(error.what()));
     }
-    Console::printLine(reply);
-    const std::optional<QStringList> names = Replies::parseListing(reply);
-    if (!names) return false;
-    for (const QString &name : *names) {
-        if (!name.contains(QLatin1String(".rob"))) continue;
-        m_link.write(Statements::removeFile(name));
-        if (!pause(kRemoveEachPauseMs)) return false;
-    }
-    return true;
 }

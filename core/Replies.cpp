@@ -1,13 +1,22 @@
 #include "Replies.h"
 
+#include "Utf8.h"
+#include "WholeNumber.h"
+
 #include <QLatin1String>
 #include <QStringView>
 
+#include <algorithm>
 #include <limits>
 
 namespace Replies {
 
 namespace {
+
+// Progress markers of a running group: "$$>" + row or "end" + "<$$".
+const QLatin1String kMarkerOpener("$$>");
+const QLatin1String kMarkerCloser("<$$");
+const QLatin1String kEndMarker("end");
 
 // The replies are short; a message quotes at most this much of an offending field.
 constexpr int kQuoteLimit = 40;
@@ -22,54 +31,11 @@ bool isAsciiDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Number of bytes of a UTF-8 sequence from its first byte, and the allowed range of its
-// second byte (which rules out overlong forms, surrogates and code points past U+10FFFF).
-struct Lead {
-    int length;
-    unsigned char secondLow;
-    unsigned char secondHigh;
-};
-
-std::optional<Lead> leadOf(unsigned char b) {
-    if (b >= 0xC2 && b <= 0xDF) return Lead{2, 0x80, 0xBF};
-    if (b == 0xE0) return Lead{3, 0xA0, 0xBF};
-    if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF) return Lead{3, 0x80, 0xBF};
-    if (b == 0xED) return Lead{3, 0x80, 0x9F};
-    if (b == 0xF0) return Lead{4, 0x90, 0xBF};
-    if (b >= 0xF1 && b <= 0xF3) return Lead{4, 0x80, 0xBF};
-    if (b == 0xF4) return Lead{4, 0x80, 0x8F};
-    return std::nullopt;
-}
-
 QString byteText(unsigned char b) {
     return QStringLiteral("0x%1").arg(b, 2, 16, QLatin1Char('0'));
 }
 
 enum class FieldKind { Whole, Decimal };
-
-// A whole number of decimal digits, optional sign, nothing else. Leading zeros allowed.
-std::optional<int> wholeNumber(QStringView s, bool *outOfRange) {
-    *outOfRange = false;
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-'))) {
-        negative = s[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == s.size()) return std::nullopt;
-    qint64 value = 0;
-    for (; i < s.size(); ++i) {
-        if (!isAsciiDigit(s[i])) return std::nullopt;
-        if (value <= qint64(std::numeric_limits<int>::max()) + 1)
-            value = value * 10 + (s[i].unicode() - '0');
-    }
-    if (negative) value = -value;
-    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        *outOfRange = true;
-        return std::nullopt;
-    }
-    return int(value);
-}
 
 // A decimal number with optional fraction and exponent ("-163.5", ".5", "2.", "1e3"), rounded
 // to the nearest whole number with halves to the even neighbour. The rounding works on the
@@ -172,7 +138,7 @@ PositionParse parseTuple(const QString &text, const QString &anchor, FieldKind k
         bool outOfRange = false;
         const std::optional<int> value =
             kind == FieldKind::Whole
-                ? wholeNumber(QStringView(field.unicode(), field.size()), &outOfRange)
+                ? WholeNumber::parse(QStringView(field.unicode(), field.size()), &outOfRange)
                 : roundedDecimal(QStringView(field.unicode(), field.size()), &outOfRange);
         if (!value) {
             const QString shown = quoted(QStringView(field.unicode(), field.size()));
@@ -198,50 +164,19 @@ QString decodeLossy(const QByteArray &bytes) {
 }
 
 QString decodeUtf8(const QByteArray &bytes) {
-    QString text;
-    text.reserve(bytes.size());
-    const int size = bytes.size();
-    for (int i = 0; i < size;) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            text += QChar(b);
-            ++i;
-            continue;
-        }
-        const std::optional<Lead> lead = leadOf(b);
-        if (!lead)
-            throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot start "
-                                             "a character")
-                                  .arg(byteText(b))
-                                  .arg(i)
-                                  .toStdString());
-        char32_t code = b & (lead->length == 2 ? 0x1F : lead->length == 3 ? 0x0F : 0x07);
-        for (int k = 1; k < lead->length; ++k) {
-            if (i + k >= size)
-                throw DecodeError(
-                    QStringLiteral("invalid UTF-8: the character at position %1 is cut off")
-                        .arg(i)
-                        .toStdString());
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char low = k == 1 ? lead->secondLow : 0x80;
-            const unsigned char high = k == 1 ? lead->secondHigh : 0xBF;
-            if (c < low || c > high)
-                throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot "
-                                                 "continue a character")
-                                      .arg(byteText(c))
-                                      .arg(i + k)
-                                      .toStdString());
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (code >= 0x10000) {
-            text += QChar(QChar::highSurrogate(code));
-            text += QChar(QChar::lowSurrogate(code));
-        } else {
-            text += QChar(char16_t(code));
-        }
-        i += lead->length;
-    }
-    return text;
+    Utf8::Fault fault;
+    if (std::optional<QString> text = Utf8::decode(bytes, &fault)) return *text;
+    if (fault.kind == Utf8::Fault::Kind::CutOff)
+        throw DecodeError(QStringLiteral("invalid UTF-8: the character at position %1 is cut off")
+                              .arg(fault.start)
+                              .toStdString());
+    const QString role = fault.kind == Utf8::Fault::Kind::CannotStart ? QStringLiteral("start")
+                                                                      : QStringLiteral("continue");
+    throw DecodeError(QStringLiteral("invalid UTF-8: byte %1 at position %2 cannot %3 a character")
+                          .arg(byteText(fault.byte))
+                          .arg(fault.at)
+                          .arg(role)
+                          .toStdString());
 }
 
 PositionReply parsePosition(const QString &text) {
@@ -271,22 +206,30 @@ std::optional<QStringList> parseListing(const QString &text) {
 }
 
 std::optional<QString> firstMarker(const QString &text) {
-    const QLatin1String opener("$$>");
-    const int open = text.indexOf(opener);
+    const int open = text.indexOf(kMarkerOpener);
     if (open < 0) return std::nullopt;
-    const int close = text.indexOf(QLatin1String("<$$"));
+    const int close = text.indexOf(kMarkerCloser);
     if (close < 0) return std::nullopt;
-    const int start = open + opener.size();
+    const int start = open + kMarkerOpener.size();
     if (close < start) return QString();
     return text.mid(start, close - start);
 }
 
 std::optional<int> markerRow(const QString &marker) {
-    if (marker.isEmpty() || marker.startsWith(QLatin1Char('+')) ||
-        marker.startsWith(QLatin1Char('-')))
-        return std::nullopt;
-    bool outOfRange = false;
-    return wholeNumber(marker, &outOfRange);
+    if (!std::all_of(marker.cbegin(), marker.cend(), isAsciiDigit)) return std::nullopt;
+    return WholeNumber::parse(marker);
+}
+
+bool isEndMarker(const QString &marker) {
+    return marker == kEndMarker;
+}
+
+bool holdsEndMarker(const QString &text) {
+    return text.contains(QString(kMarkerOpener) + kEndMarker + kMarkerCloser);
+}
+
+bool reportsFailure(const QString &reply) {
+    return reply.contains(QLatin1String("Traceback"));
 }
 
 } // namespace Replies

@@ -59,6 +59,15 @@ std::optional<QString> firstMarker(const QString &text);
 // A marker that names a row: a decimal whole number (no sign, no blanks).
 std::optional<int> markerRow(const QString &marker);
 
+// The marker that says the group has ended.
+bool isEndMarker(const QString &marker);
+
+// Whether a read holds the end marker anywhere, also behind an earlier row marker.
+bool holdsEndMarker(const QString &text);
+
+// Whether the prompt reported that a statement failed: Python prints a Traceback.
+bool reportsFailure(const QString &reply);
+
 } // namespace Replies
 
 Q_DECLARE_METATYPE(Replies::PositionReply)

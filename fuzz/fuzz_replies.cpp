@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes through everything that reads the controller's replies. Besides the
 // sanitizers it checks the promises the callers rely on.
 #include "Replies.h"
+#include "WholeNumber.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,7 +71,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (const std::optional<int> row = Replies::markerRow(*marker))
             check(*row >= 0 && QString::number(*row).size() <= marker->size(),
                   "a row is a plain decimal");
+        if (Replies::isEndMarker(*marker))
+            check(Replies::holdsEndMarker(text), "a first marker that ends is seen in the read");
     }
     Replies::markerRow(text);
+
+    bool outOfRange = false;
+    if (const std::optional<int> number = WholeNumber::parse(text, &outOfRange)) {
+        check(!outOfRange, "a number read is in range");
+        check(WholeNumber::canBecome(text), "a whole number can be typed");
+        check(WholeNumber::parse(QString::number(*number)) == number,
+              "a number reads back as itself");
+    } else if (outOfRange) {
+        check(!WholeNumber::canBecome(text), "typing stops at the range of int");
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "LanguageTool.h"
 
 #include "Console.h"
+#include "Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,44 +64,6 @@ QString resourceDirectory() {
     return s_resourceDirectory;
 }
 
-// Offset of the first byte that breaks strict UTF-8 (overlong forms, surrogates and code
-// points past U+10FFFF included), or -1 when all bytes are well formed.
-int firstBadUtf8Byte(const QByteArray &bytes) {
-    const int size = bytes.size();
-    int i = 0;
-    while (i < size) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        int follow = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            if (lead == 0xE0) low = 0xA0;  // overlong
-            if (lead == 0xED) high = 0x9F; // surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            if (lead == 0xF0) low = 0x90;  // overlong
-            if (lead == 0xF4) high = 0x8F; // past U+10FFFF
-        } else {
-            return i;
-        }
-        for (int k = 1; k <= follow; ++k) {
-            if (i + k >= size) return i;
-            const auto byte = static_cast<unsigned char>(bytes[i + k]);
-            const unsigned char min = k == 1 ? low : 0x80;
-            const unsigned char max = k == 1 ? high : 0xBF;
-            if (byte < min || byte > max) return i;
-        }
-        i += follow + 1;
-    }
-    return -1;
-}
-
 // True when the bytes are one JSON value that is neither an object nor an array, such as a
 // lone string or number: as the single element of an array they parse.
 bool isJsonScalar(const QByteArray &bytes) {
@@ -126,11 +89,11 @@ void LanguageTool::setResourceDirectory(const QString &dir) {
 //    and the other members still make up the table.
 LanguageTool::Parsed LanguageTool::parse(const QByteArray &bytes, const QString &path) {
     Parsed result;
-    const int badByte = firstBadUtf8Byte(bytes);
-    if (badByte >= 0) {
+    Utf8::Fault fault;
+    if (!Utf8::decode(bytes, &fault)) {
         result.report.append(QStringLiteral("%1 is not UTF-8 text: invalid byte at offset %2")
                                  .arg(path)
-                                 .arg(badByte));
+                                 .arg(fault.start));
         return result;
     }
     if (bytes.trimmed().isEmpty()) {

@@ -2,9 +2,11 @@
 
 #include "ActionFile.h"
 #include "ActionInfo.h"
+#include "FileTransfer.h"
 #include "PortEnumerator.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
+#include "WholeNumber.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -35,8 +37,10 @@ class SerialLink;
 class SwitchButton;
 class ToastTip;
 
-// Python's int() of a typed text: blanks around, an optional sign, decimal digits.
-std::optional<int> parseWholeNumber(const QString &text);
+// The window's name for the whole-number reading of a typed text (blanks, a sign, digits).
+inline std::optional<int> parseWholeNumber(const QString &text) {
+    return WholeNumber::parse(text);
+}
 
 // The suction button's look: orange while off, deeper orange while suction is on.
 QString suckButtonStyle(bool on);
@@ -257,13 +261,15 @@ public:
     void stopRunAction();
     // The group number chosen in actionCombox, readable from the worker.
     QString groupNumber() const;
-    // Writes actions to temp/<fileName> for an upload; the path, or empty on failure.
-    QString writeUploadCopy(const QVector<ActionInfo> &actions, const QString &fileName);
 
     // ---- runonline.cpp ----
     void runOnlineClick();
     void runonlineSetIndex(int index);
-    void handleRunonlineOver();
+    // The notices of the progress loop carry the run they belong to; those of a run that has
+    // been stopped, or of an earlier run, are dropped.
+    void runonlineRowStarted(int row, int run);
+    void handleRunonlineOver(int run);
+    bool isCurrentRun(int run) const;
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
 
@@ -299,8 +305,11 @@ public:
     void downloadAction();
     void downloadRunonline();
     void runOnlineProgressLoop();
-    // Types a local file into the controller's file name; false on a Traceback or failure.
-    bool uploadFile(const QString &localPath, const QString &targetName);
+    // Writes actions to temp/<fileName> and types that copy into fileName on the controller.
+    TransferResult uploadActions(const QVector<ActionInfo> &actions, const QString &fileName);
+    // The one report of a transfer's failure: its reason printed. False when the window is
+    // closing and nothing is to be told.
+    bool reportsTransfer(const TransferResult &result);
     // Sleeps ms unless the window is closing; false when closing.
     bool waitUnlessStopping(int ms);
 
@@ -312,8 +321,8 @@ signals:
     void saveTipStatusSignal(bool show);
     void downloadStatusSignal(bool status);
     void tooltipShowSignal(const QString &type, const QString &message);
-    void runonlineOverSignal();
-    void runonlineSetIndexSignal(int row);
+    void runonlineOverSignal(int run);
+    void runonlineSetIndexSignal(int row, int run);
     void readAngleOverSignal(int x, int y, int z);
     void readResetAngleOverSignal(int x, int y, int z);
     void readSetPosSignal(const QString &text);
@@ -338,8 +347,14 @@ private:
     mutable QMutex m_handoverMutex;
     QVector<ActionInfo> m_downloadActions;
     QVector<ActionInfo> m_runOnlineActions;
+    int m_runOnlineHandover = 0; // the run m_runOnlineActions belong to; 0 once taken
     QString m_groupNumber = QStringLiteral("1");
     QString m_curPort; // guarded by m_handoverMutex; empty means none
+
+    // Counts the online runs started; a run is current while runningOnline holds and no later
+    // run has started.
+    std::atomic<int> m_onlineRun{0};
+    int m_followedRun = 0; // worker only: the run the next progress loop follows
 
     std::thread handleTask; // the worker
     std::thread timer;      // the tick

@@ -1,14 +1,27 @@
 #include "TableDelegates.h"
 
+#include "WholeNumber.h"
+
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
+#include <QValidator>
+
+namespace {
+// Lets through whatever is a whole number or on the way to one; what never could be is not
+// typed at all. An unfinished cell is still refused when the table is read out.
+class WholeNumberValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override {
+        return WholeNumber::canBecome(input) ? Acceptable : Invalid;
+    }
+};
+} // namespace
 
 QWidget *WholeNumberDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                            const QModelIndex &index) const {
     QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
-        static const QRegularExpression kWholeNumber(QStringLiteral("\\s*[+-]?\\d{0,9}\\s*"));
-        line->setValidator(new QRegularExpressionValidator(kWholeNumber, line));
+        line->setValidator(new WholeNumberValidator(line));
         line->setAlignment(Qt::AlignCenter);
     }
     return editor;

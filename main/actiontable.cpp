@@ -4,6 +4,7 @@
 #include "LanguageTool.h"
 #include "Resources.h"
 #include "ToastTip.h"
+#include "WholeNumber.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -13,20 +14,6 @@ namespace {
 constexpr int kMarkerColumn = 0;
 constexpr int kIndexColumn = 1;
 constexpr int kFirstValueColumn = 2; // duration, then x, y, z, nozzle, suck
-
-// Python's int() of a cell: blanks around, an optional sign, decimal digits.
-std::optional<int> wholeNumber(const QString &text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    int start = (trimmed.at(0) == QLatin1Char('-') || trimmed.at(0) == QLatin1Char('+')) ? 1 : 0;
-    if (start == trimmed.size()) return std::nullopt;
-    for (int i = start; i < trimmed.size(); ++i)
-        if (trimmed.at(i) < QLatin1Char('0') || trimmed.at(i) > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const int value = trimmed.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
-}
 
 QTableWidgetItem *valueItem(const QString &text) {
     auto *item = new QTableWidgetItem(text);
@@ -42,13 +29,9 @@ QTableWidgetItem *fixedItem() {
 }
 } // namespace
 
-std::optional<int> parseWholeNumber(const QString &text) {
-    return wholeNumber(text);
-}
-
 std::optional<int> MainWindow::cellNumber(int row, int column) const {
     const QTableWidgetItem *item = actionList->item(row, column);
-    return item ? wholeNumber(item->text()) : std::nullopt;
+    return item ? WholeNumber::parse(item->text()) : std::nullopt;
 }
 
 void MainWindow::fillRow(int row, const ActionFile::Row &cells) {

@@ -68,7 +68,7 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineOverSignal, this, &MainWindow::handleRunonlineOver,
             Qt::QueuedConnection);
-    connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineSetIndex,
+    connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineRowStarted,
             Qt::QueuedConnection);
     connect(this, &MainWindow::readAngleOverSignal, this, &MainWindow::readAngleOver,
             Qt::QueuedConnection);

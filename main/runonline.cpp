@@ -14,11 +14,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <utility>
+
 namespace {
 const QString kRunOnlineName = QStringLiteral("runonline");
 const QString kRunOnlineFile = QStringLiteral("runonline.rob");
-const QString kEndMarker = QStringLiteral("end");
-const QString kEndMarkerText = QStringLiteral("$$>end<$$");
 constexpr int kStartPauseMs = 100;
 
 QString runButtonStyle(const QString &picture) {
@@ -48,9 +48,11 @@ void MainWindow::runOnlineClick() {
     }
     const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
     if (!actions) return;
+    const int run = ++m_onlineRun;
     {
         QMutexLocker lock(&m_handoverMutex);
         m_runOnlineActions = *actions;
+        m_runOnlineHandover = run;
     }
     runningOnline = true;
     showRunOnlinePicture(true);
@@ -74,7 +76,18 @@ void MainWindow::runonlineSetIndex(int index) {
     setSelectCurrentRow(index);
 }
 
-void MainWindow::handleRunonlineOver() {
+bool MainWindow::isCurrentRun(int run) const {
+    return runningOnline.load() && run == m_onlineRun.load();
+}
+
+void MainWindow::runonlineRowStarted(int row, int run) {
+    if (isCurrentRun(run)) runonlineSetIndex(row);
+}
+
+void MainWindow::handleRunonlineOver(int run) {
+    // The end of a run the user has stopped, or of an earlier one, arrives late: it changes
+    // nothing and starts nothing.
+    if (!isCurrentRun(run)) return;
     if (!comPort->isOpen()) {
         runningOnline = false;
         dialogs().information(this, _translate("runonline_stop"), _translate("disconnect_to_stop"));
@@ -83,7 +96,7 @@ void MainWindow::handleRunonlineOver() {
     }
     if (loopSwitch->state()) {
         writeComData(Statements::runActionGroup(kRunOnlineName));
-        emit runonlineSetIndexSignal(0);
+        emit runonlineSetIndexSignal(0, run);
         return;
     }
     runningOnline = false;
@@ -97,25 +110,31 @@ void MainWindow::loopChange(bool state) {
 
 void MainWindow::downloadRunonline() {
     QVector<ActionInfo> actions;
+    int run = 0;
     {
+        // Taken once: a second run task queued by a quick stop and start finds nothing left.
         QMutexLocker lock(&m_handoverMutex);
         actions = m_runOnlineActions;
+        run = std::exchange(m_runOnlineHandover, 0);
     }
-    const QString path = writeUploadCopy(actions, kRunOnlineFile);
-    if (path.isEmpty() || !uploadFile(path, kRunOnlineFile)) {
-        if (running.load()) emit downloadStatusSignal(false);
+    if (run == 0) return;
+    const TransferResult uploaded = uploadActions(actions, kRunOnlineFile);
+    if (!uploaded) {
+        if (reportsTransfer(uploaded)) emit downloadStatusSignal(false);
         return;
     }
     if (!waitUnlessStopping(kStartPauseMs)) return;
     // Stopped by the user while the file was still being typed: starting the arm now would
     // move it after it was told to stop.
-    if (!runningOnline.load()) return;
+    if (!isCurrentRun(run)) return;
     writeComData(Statements::runActionGroup(kRunOnlineName));
+    m_followedRun = run;
     taskQueue.put(TaskCodes::RUN_ONLINE_START);
 }
 
 void MainWindow::runOnlineProgressLoop() {
-    while (runningOnline.load() && running.load()) {
+    const int run = m_followedRun;
+    while (isCurrentRun(run) && running.load()) {
         // Noise on the line must not end the run's follow-up: markers are plain ASCII.
         const QString text = Replies::decodeLossy(comPort->readAll());
         if (text.isEmpty()) continue;
@@ -123,14 +142,14 @@ void MainWindow::runOnlineProgressLoop() {
         const std::optional<QString> marker = Replies::firstMarker(text);
         if (!marker) continue;
         Console::printLine(QStringLiteral("runonline:%1").arg(*marker));
-        if (*marker == kEndMarker) {
-            emit runonlineOverSignal();
+        if (Replies::isEndMarker(*marker)) {
+            emit runonlineOverSignal(run);
             continue;
         }
         if (const std::optional<int> row = Replies::markerRow(*marker))
-            emit runonlineSetIndexSignal(*row);
+            emit runonlineSetIndexSignal(*row, run);
         // Only the first marker of a read moves the display, but an end marker that arrived
         // in the same read must still end the run; lost, it would leave the run active for good.
-        if (text.contains(kEndMarkerText)) emit runonlineOverSignal();
+        if (Replies::holdsEndMarker(text)) emit runonlineOverSignal(run);
     }
 }

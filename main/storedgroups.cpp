@@ -1,7 +1,6 @@
 // Groups stored on the controller: download under a group number, erase, run and stop.
 #include "MainWindow.h"
 
-#include "ActionFile.h"
 #include "Console.h"
 #include "Dialogs.h"
 #include "ImagButton.h"
@@ -12,7 +11,6 @@
 #include "ToastTip.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QMutexLocker>
 #include <QTableWidget>
 
@@ -77,17 +75,6 @@ void MainWindow::stopRunAction() {
     writeComData(Statements::stopActionGroup());
 }
 
-QString MainWindow::writeUploadCopy(const QVector<ActionInfo> &actions, const QString &fileName) {
-    QDir().mkpath(tempPath);
-    const QString path = tempPath + QLatin1Char('/') + fileName;
-    const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
-    if (!error.isEmpty()) {
-        Console::printLine(QStringLiteral("cannot write %1: %2").arg(path, error));
-        return QString();
-    }
-    return path;
-}
-
 void MainWindow::downloadAction() {
     if (!comPort->isOpen()) {
         emit downloadStatusSignal(false);
@@ -100,7 +87,6 @@ void MainWindow::downloadAction() {
         QMutexLocker lock(&m_handoverMutex);
         actions = m_downloadActions;
     }
-    const QString path = writeUploadCopy(actions, fileName);
-    const bool uploaded = !path.isEmpty() && uploadFile(path, fileName);
-    emit downloadStatusSignal(uploaded);
+    const TransferResult uploaded = uploadActions(actions, fileName);
+    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded));
 }

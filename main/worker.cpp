@@ -2,12 +2,15 @@
 // the window closes, and a failing task ends alone.
 #include "MainWindow.h"
 
+#include "ActionFile.h"
 #include "Console.h"
 #include "FileTransfer.h"
 #include "Replies.h"
 #include "SerialLink.h"
 #include "Statements.h"
 #include "TaskCodes.h"
+
+#include <QDir>
 
 namespace {
 constexpr int kAnswerPauseMs = 30;
@@ -96,6 +99,23 @@ std::optional<QString> readReplyOnce(SerialLink &link) {
         return std::nullopt;
     }
 }
+
+// Up to kReadAttempts reads of the line, each parsed on its own, with pauseBeforeRead() ahead
+// of every read (false when the window closes): the first position found, or nullopt.
+template <typename Pause>
+std::optional<Replies::Position>
+readPositionAttempts(SerialLink &link, Replies::PositionParse (*parse)(const QString &),
+                     Pause pauseBeforeRead) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        if (!pauseBeforeRead()) return std::nullopt;
+        const std::optional<QString> reply = readReplyOnce(link);
+        if (!reply) continue;
+        const Replies::PositionParse parsed = parse(*reply);
+        if (parsed.position) return parsed.position;
+        if (!parsed.error.isEmpty()) Console::printLine(parsed.error);
+    }
+    return std::nullopt;
+}
 } // namespace
 
 void MainWindow::handleReadRestAngle() {
@@ -103,18 +123,14 @@ void MainWindow::handleReadRestAngle() {
     comPort->drain();
     writeComData(Statements::origin());
     if (!waitUnlessStopping(kOriginPauseMs)) return;
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        if (!waitUnlessStopping(kOriginAttemptPauseMs)) return;
-        const std::optional<QString> reply = readReplyOnce(*comPort);
-        if (!reply) continue;
-        const Replies::PositionParse parsed = Replies::parseOrigin(*reply);
-        if (parsed.position) {
-            const Replies::Position p = *parsed.position;
-            emit showXYZValueSetStatusSignal(true, _translate("set_success"));
-            emit readResetAngleOverSignal(p.x, p.y, p.z);
-            return;
-        }
-        if (!parsed.error.isEmpty()) Console::printLine(parsed.error);
+    const std::optional<Replies::Position> origin =
+        readPositionAttempts(*comPort, Replies::parseOrigin,
+                             [this] { return waitUnlessStopping(kOriginAttemptPauseMs); });
+    if (!running.load()) return;
+    if (origin) {
+        emit showXYZValueSetStatusSignal(true, _translate("set_success"));
+        emit readResetAngleOverSignal(origin->x, origin->y, origin->z);
+        return;
     }
     emit tooltipShowSignal(QStringLiteral("error"), _translate("read_angle_fail"));
     emit readResetAngleOverSignal(kFallbackOrigin.x, kFallbackOrigin.y, kFallbackOrigin.z);
@@ -124,40 +140,46 @@ void MainWindow::handleReadAngle() {
     comPort->drain();
     writeComData(Statements::readPosition());
     if (!waitUnlessStopping(kReadPositionPauseMs)) return;
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        if (!running.load()) return;
-        const std::optional<QString> reply = readReplyOnce(*comPort);
-        if (!reply) continue;
-        const Replies::PositionParse parsed = Replies::parseReadPosition(*reply);
-        if (parsed.position) {
-            const Replies::Position p = *parsed.position;
-            emit readAngleOverSignal(p.x, p.y, p.z);
-            return;
-        }
-        if (!parsed.error.isEmpty()) Console::printLine(parsed.error);
-    }
-    emit tooltipShowSignal(QStringLiteral("error"), _translate("read_angle_fail"));
+    // The attempts follow one another at once, separated only by each read's quiet time.
+    const std::optional<Replies::Position> position = readPositionAttempts(
+        *comPort, Replies::parseReadPosition, [this] { return waitUnlessStopping(0); });
+    if (!running.load()) return;
+    if (position)
+        emit readAngleOverSignal(position->x, position->y, position->z);
+    else
+        emit tooltipShowSignal(QStringLiteral("error"), _translate("read_angle_fail"));
+}
+
+bool MainWindow::reportsTransfer(const TransferResult &result) {
+    if (result.outcome == TransferResult::Outcome::Stopped || !running.load()) return false;
+    if (!result) Console::printLine(result.reason);
+    return true;
 }
 
 void MainWindow::deleteActionFile(const QString &filename) {
-    FileTransfer transfer(*comPort, m_stop);
-    if (transfer.deleteOne(filename))
+    const TransferResult result = FileTransfer(*comPort, m_stop).deleteOne(filename);
+    if (!reportsTransfer(result)) return;
+    if (result)
         emit tooltipShowSignal(QStringLiteral("success"), _translate("delete_file_success"));
-    else if (running.load())
+    else
         emit tooltipShowSignal(QStringLiteral("error"), _translate("delete_file_fail"));
 }
 
 void MainWindow::deleteAllActionFile() {
-    FileTransfer transfer(*comPort, m_stop);
-    const bool removed = transfer.deleteAll(); // a closed or lost port ends the task here
-    if (!running.load()) return;
-    if (removed)
+    const TransferResult result = FileTransfer(*comPort, m_stop).deleteAll();
+    if (!reportsTransfer(result)) return;
+    if (result)
         emit tooltipShowSignal(QStringLiteral("success"), _translate("delete_all_file_success"));
     else
         emit tooltipShowSignal(QStringLiteral("error"), _translate("delete_file_fail"));
 }
 
-bool MainWindow::uploadFile(const QString &localPath, const QString &targetName) {
-    FileTransfer transfer(*comPort, m_stop);
-    return transfer.upload(localPath, targetName);
+TransferResult MainWindow::uploadActions(const QVector<ActionInfo> &actions,
+                                         const QString &fileName) {
+    QDir().mkpath(tempPath);
+    const QString path = tempPath + QLatin1Char('/') + fileName;
+    const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
+    if (!error.isEmpty())
+        return TransferResult::failed(QStringLiteral("cannot write %1: %2").arg(path, error));
+    return FileTransfer(*comPort, m_stop).upload(path, fileName);
 }

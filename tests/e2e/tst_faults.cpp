@@ -177,6 +177,8 @@ private slots:
     void cableLost_duringHeldJog_skipsStepsAndRecovers_data();
     void cableLost_duringHeldJog_skipsStepsAndRecovers();
     void endMarker_handledWithPortClosed_showsStopBox();
+    void cableLost_withEraseQueued_reportsEraseFailure_data();
+    void cableLost_withEraseQueued_reportsEraseFailure();
     void misbehavingArm_failsWithMessage_data();
     void misbehavingArm_failsWithMessage();
     void tracebackMidUpload_failsAndWorkerGoesOn_data();
@@ -346,6 +348,32 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
 
     QVERIFY(f.reconnect(false));
     f.verifyJogConfirmed();
+    f.verifyUntouched();
+}
+
+void TestFaults::cableLost_withEraseQueued_reportsEraseFailure_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("erase one") << Operation::EraseOne;
+    QTest::newRow("erase all") << Operation::EraseAll;
+}
+
+void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
+    QFETCH(Operation, operation);
+    FaultCase f;
+    QVERIFY(f.start({}, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
+    MainWindow &w = f.w();
+    QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
+    w.actionCombox->setCurrentText(QStringLiteral("229"));
+    click(w.downloadBtn);
+    QVERIFY(f.a.arm.waitForLog(isCall("file.write"), kHangMs));
+    // The erase waits behind the download and finds the port gone when its turn comes.
+    w.actionCombox->setCurrentText(QStringLiteral("5"));
+    click(operation == Operation::EraseOne ? w.eraseSingleBtn : w.eraseAllBtn);
+    f.a.arm.pullCable();
+
+    QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("delete_file_fail")), kHangMs);
+    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
     f.verifyUntouched();
 }
 

@@ -31,6 +31,8 @@ private slots:
     void upload_storesTextWithCarriageReturns();
     void upload_tracebackOnFirstPiece_stopsAfterOneWrite();
     void upload_closedPort_fails();
+    void closedPort_everyTransferFailsWithItsReason_data();
+    void closedPort_everyTransferFailsWithItsReason();
     void deleteOne_removesOrReportsFailure();
     void deleteAll_removesOnlyActionFiles();
 
@@ -137,6 +139,32 @@ void TestFileTransfer::upload_closedPort_fails() {
     link.setStopSignal(&m_stop);
     FileTransfer transfer(link, m_stop);
     QVERIFY(!transfer.upload(writeLocal("{}"), QStringLiteral("1.rob")));
+}
+
+void TestFileTransfer::closedPort_everyTransferFailsWithItsReason_data() {
+    QTest::addColumn<int>("operation"); // 0 upload, 1 delete one, 2 delete all
+    QTest::addColumn<QString>("reasonPart");
+    QTest::newRow("upload") << 0 << QStringLiteral("下载遇到错误2:");
+    QTest::newRow("delete one") << 1 << QStringLiteral("not open");
+    QTest::newRow("delete all") << 2 << QStringLiteral("not open");
+}
+
+void TestFileTransfer::closedPort_everyTransferFailsWithItsReason() {
+    QFETCH(int, operation);
+    QFETCH(QString, reasonPart);
+    SerialLink link;
+    link.setStopSignal(&m_stop);
+    FileTransfer transfer(link, m_stop);
+    TransferResult result;
+    try {
+        result = operation == 0   ? transfer.upload(writeLocal("{}"), QStringLiteral("1.rob"))
+                 : operation == 1 ? transfer.deleteOne(QStringLiteral("1.rob"))
+                                  : transfer.deleteAll();
+    } catch (const std::exception &error) {
+        QFAIL(error.what());
+    }
+    QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
+    QVERIFY2(result.reason.contains(reasonPart), qPrintable(result.reason));
 }
 
 void TestFileTransfer::deleteOne_removesOrReportsFailure() {

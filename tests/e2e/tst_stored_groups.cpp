@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTableWidget>
 
@@ -52,6 +53,9 @@ private slots:
     void onlineRun_marksRowsAndEnds();
     void onlineRun_loopsUntilStopped();
     void onlineRun_ignoresMarkersBeyondTable();
+    void onlineRun_stoppedWithEndPending_staysStopped_data();
+    void onlineRun_stoppedWithEndPending_staysStopped();
+    void onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce();
     void close_duringUpload_endsAtOnce();
     void close_duringOnlineRun_endsAtOnce();
 };
@@ -163,7 +167,9 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     options.speed = 1;
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    addRows(w, 3, 300);
+    // Only the first marker of a read counts: rows long enough that no stall of a loaded
+    // machine lets two markers arrive in one read.
+    addRows(w, 3, 1000);
     QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
     click(w.runOnlineBtn);
     QVERIFY(w.runningOnline.load());
@@ -217,6 +223,83 @@ void TestStoredGroups::onlineRun_ignoresMarkersBeyondTable() {
     w.runonlineSetIndex(1);
     QCOMPARE(w.actionList->currentRow(), 1);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:101mm"));
+}
+
+void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped_data() {
+    QTest::addColumn<bool>("loop");
+    QTest::addColumn<bool>("startAgain");
+    QTest::newRow("loop on") << true << false;
+    QTest::newRow("loop off") << false << false;
+    QTest::newRow("started again at once") << false << true;
+}
+
+void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
+    QFETCH(bool, loop);
+    QFETCH(bool, startAgain);
+    // Declared first: the worker reports into it until the window is gone.
+    QSemaphore ended;
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 1, 300);
+    if (loop) QTest::mousePress(w.loopSwitch, Qt::LeftButton);
+    QCOMPARE(w.loopSwitch->state(), loop);
+    connect(
+        &w, &MainWindow::runonlineOverSignal, &w, [&ended] { ended.release(); },
+        Qt::DirectConnection);
+    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    click(w.runOnlineBtn);
+    // The interface thread takes no events, as if busy, until the end marker waits to be
+    // handled; then the user stops the run before that notice is seen.
+    QVERIFY(ended.tryAcquire(1, 20000));
+    click(w.runOnlineBtn);
+    QVERIFY(!w.runningOnline.load());
+    if (startAgain) click(w.runOnlineBtn);
+    const int marksAtStop = marks.size();
+    QCoreApplication::sendPostedEvents(); // the late end notice is handled here
+    const QString start = QStringLiteral("robot.runActionGroup('runonline',1)");
+    if (startAgain) {
+        // The old run's end does not end the new one: it plays and ends by itself.
+        QVERIFY(w.runningOnline.load());
+        QVERIFY(a.h->dialogs.informations.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+        QCOMPARE(a.sentStartingWith(start).size(), 2);
+        QCOMPARE(a.h->dialogs.informations.size(), 1);
+        QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
+        return;
+    }
+
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the stop')");
+    w.writeComData(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QCOMPARE(a.sentStartingWith(start).size(), 1);
+    QCOMPARE(marks.size(), marksAtStop);
+    QVERIFY(!w.runningOnline.load());
+    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QVERIFY(a.h->dialogs.informations.isEmpty());
+}
+
+void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 20); // some 36 pieces: the download keeps the worker busy for seconds
+    click(w.downloadBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
+    }));
+    // Start, stop, start: two run tasks wait behind the download, but only one run is asked for.
+    click(w.runOnlineBtn);
+    click(w.runOnlineBtn);
+    click(w.runOnlineBtn);
+    QVERIFY(w.runningOnline.load());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 30000);
+    QCOMPARE(a.sentStartingWith(QStringLiteral("fp = open('runonline.rob'")).size(), 1);
+    QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
+    QCOMPARE(a.h->dialogs.informations.size(), 1);
 }
 
 void TestStoredGroups::close_duringUpload_endsAtOnce() {

@@ -40,6 +40,11 @@ private slots:
     void firstMarker();
     void markerRow_data();
     void markerRow();
+    void endMarker_data();
+    void endMarker();
+
+    void reportsFailure_data();
+    void reportsFailure();
 
 private:
     // Shared columns of the two position parsers: on success the position, else a fragment
@@ -313,6 +318,44 @@ void TestReplies::markerRow() {
     QFETCH(int, row);
     const std::optional<int> got = Replies::markerRow(marker);
     QCOMPARE(got.value_or(-1), row);
+}
+
+void TestReplies::endMarker_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isEnd"); // as the text of a marker
+    QTest::addColumn<bool>("holds"); // as a whole read
+    QTest::newRow("marker text") << "end" << true << false;
+    QTest::newRow("whole marker") << "$$>end<$$\r\n" << false << true;
+    QTest::newRow("behind a row marker") << "$$>2<$$\r\n$$>end<$$" << false << true;
+    QTest::newRow("capital") << "End" << false << false;
+    QTest::newRow("capital, whole") << "$$>End<$$" << false << false;
+    QTest::newRow("blank") << " end" << false << false;
+    QTest::newRow("cut off") << "$$>end<$" << false << false;
+    QTest::newRow("row") << "$$>3<$$" << false << false;
+}
+
+void TestReplies::endMarker() {
+    QFETCH(QString, text);
+    QFETCH(bool, isEnd);
+    QFETCH(bool, holds);
+    QCOMPARE(Replies::isEndMarker(text), isEnd);
+    QCOMPARE(Replies::holdsEndMarker(text), holds);
+}
+
+void TestReplies::reportsFailure_data() {
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("traceback") << "fp.write(b'x')\r\nTraceback (most recent call last):\r\n"
+                               << true;
+    QTest::newRow("echo and prompt") << "fp.write(b'x')\r\n1\r\n>>> " << false;
+    QTest::newRow("lower case") << "traceback" << false;
+    QTest::newRow("silent") << "" << false;
+}
+
+void TestReplies::reportsFailure() {
+    QFETCH(QString, reply);
+    QFETCH(bool, failed);
+    QCOMPARE(Replies::reportsFailure(reply), failed);
 }
 
 QTEST_GUILESS_MAIN(TestReplies)

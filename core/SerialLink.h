@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ReceiveBuffer.h"
+
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <memory>
 #include <stdexcept>
 
 class QThread;
@@ -34,7 +35,7 @@ public:
     // Interface thread. Empty text on success, otherwise the system's message.
     QString open(const QString &location);
     void close();
-    bool isOpen() const { return m_open.load(); }
+    bool isOpen() const { return m_received.isOpen(); }
 
     // Any thread. Prints "command:" + statement, then sends it with CR LF as one piece, so
     // statements from two threads never interleave. Skipped silently when closed.
@@ -57,9 +58,14 @@ signals:
     void portLost();
 
 private:
-    friend class SerialIo;
+    // Every wait on the link ends at once: reads and drains fail, writes are skipped.
+    void markClosing();
+
     QThread *m_thread = nullptr;
     SerialIo *m_io = nullptr;
-    std::atomic<bool> m_open{false};
+    ReceiveBuffer m_received;
+    // Held while a statement is printed and handed over, so the line carries statements
+    // whole and in the order they were printed.
+    QMutex m_sendMutex;
     StopSignal *m_stop = nullptr;
 };

@@ -15,7 +15,6 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class ComboBox;
 class ControlView;
@@ -30,6 +29,7 @@ class QPushButton;
 class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
+class QThread;
 class QWidget;
 class SerialLink;
 class SwitchButton;
@@ -328,6 +328,8 @@ protected:
 private:
     void initVaries();
     void initSingals();
+    // Tells the tick and the worker to end: every wait of theirs returns at once.
+    void requestStop();
 
     std::unique_ptr<Dialogs> m_dialogs;
     StopSignal m_stop;
@@ -341,8 +343,6 @@ private:
     QString m_groupNumber = QStringLiteral("1");
     QString m_curPort; // guarded by m_handoverMutex; empty means none
 
-    std::thread handleTask; // the worker
-    std::thread timer;      // the tick
-    std::atomic<bool> m_workerEnded{false};
-    std::atomic<bool> m_tickEnded{false};
+    std::unique_ptr<QThread> handleTask; // the worker
+    std::unique_ptr<QThread> timer;      // the tick
 };

@@ -9,6 +9,7 @@
 #include "ToastTip.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
@@ -63,8 +64,28 @@ struct WindowHarness {
         window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
     }
 
+    // Closing ends the program at once, also during an upload or an online run: destroying
+    // the window, which ends its worker and tick, takes less than this.
+    static constexpr qint64 kEndsAtOnceMs = 1000;
+
+    // Destroys the window and returns how many milliseconds that took.
+    qint64 destroyWindow() {
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        return clock.elapsed();
+    }
+
     QString text(const char *key) const { return window->_translate(key); }
     bool noticeShows(const QString &text) const {
         return window->toolTip->isShow && window->toolTip->tipLabel->text() == text;
     }
 };
+
+// Fails the calling test unless destroying the harness's window ends within a second.
+#define VERIFY_WINDOW_ENDS_AT_ONCE(harness)                                                        \
+    do {                                                                                           \
+        const qint64 tookMs = (harness).destroyWindow();                                           \
+        QVERIFY2(tookMs < WindowHarness::kEndsAtOnceMs,                                            \
+                 qPrintable(QStringLiteral("took %1 ms").arg(tookMs)));                            \
+    } while (false)

@@ -64,9 +64,9 @@ void SerialIo::receive() {
 
 bool SerialIo::deviceGone() const {
     if (!m_port->isOpen()) return false;
-    if (m_port->error() == QSerialPort::ResourceError) return true;
-    // A hung-up terminal (a vanished virtual port) reads as end of file, not as an error;
-    // it refuses every terminal request, which a living one never does.
+    // Qt's ResourceError is no proof: a write that finds the output queue full (a device
+    // that has stopped reading) raises it too. A hung-up terminal (an unplugged adapter, a
+    // vanished virtual port) refuses every terminal request, which a living one never does.
     termios settings{};
     return tcgetattr(int(m_port->handle()), &settings) != 0 &&
            (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);

@@ -57,7 +57,7 @@ SerialLink::~SerialLink() {
 }
 
 void SerialLink::markClosing() {
-    m_received.close(); // also cuts a running drain short
+    m_received.close(); // wakes a waiting read-all; a running drain sees it at its next look
 }
 
 QString SerialLink::open(const QString &location) {
@@ -67,6 +67,9 @@ QString SerialLink::open(const QString &location) {
 }
 
 void SerialLink::close() {
+    // Before the hand-over: the I/O thread may be inside a drain on a device that has stopped
+    // reading, and takes the close only once that drain has given up.
+    markClosing();
     runOn(m_io, [this] { m_io->closePort(); });
 }
 

@@ -2,6 +2,7 @@
 
 // A window with its dialogs answered by FakeDialogs and its printed lines captured, for the
 // widget and end-to-end tests. Header-only: only tests that link the window include it.
+#include "ComboBox.h"
 #include "Console.h"
 #include "FakeDialogs.h"
 #include "LanguageTool.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -52,6 +54,26 @@ private:
 // A left click in the middle of a button, as a person gives it.
 inline void click(QAbstractButton *button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Presses the port selector (which refills it) and picks the entry with this text, as a person
+// does; false when no entry has that text.
+inline bool pickInSelector(MainWindow &w, const QString &entry) {
+    ComboBox *box = w.comCombox;
+    QTest::mousePress(box, Qt::LeftButton);
+    const int index = box->findText(entry);
+    QTest::mouseRelease(box, Qt::LeftButton);
+    box->hidePopup();
+    if (index < 0) return false;
+    box->setCurrentIndex(index);
+    return true;
+}
+
+// Whether the connection picture beside the selector is resources/<name>.
+inline bool connectionShows(const MainWindow &w, const char *name) {
+    const QPixmap shown = w.connectImg->pixmap(Qt::ReturnByValue);
+    return !shown.isNull() &&
+           shown.toImage() == QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
 }
 
 struct WindowHarness {

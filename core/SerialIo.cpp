@@ -30,6 +30,7 @@ SerialIo::~SerialIo() {
 
 QString SerialIo::openPort(const QString &location) {
     closePort();
+    m_location = location;
     m_port->setPortName(location);
     m_port->setBaudRate(QSerialPort::Baud115200);
     m_port->setDataBits(QSerialPort::Data8);
@@ -76,7 +77,7 @@ void SerialIo::handleError(QSerialPort::SerialPortError error) {
     if (error == QSerialPort::NoError || !m_port->isOpen()) return;
     if (deviceGone()) {
         closePort();
-        emit lost();
+        emit lost(m_location);
         return;
     }
     // A failed write or a time-out leaves the line usable; the caller never learns of it.

@@ -31,8 +31,8 @@ public:
     QString drainPort(const StopSignal *stop);
 
 signals:
-    // The device vanished under the open port; the port is closed by then.
-    void lost();
+    // The device at location vanished under the open port; the port is closed by then.
+    void lost(const QString &location);
 
 private:
     void receive();
@@ -41,4 +41,5 @@ private:
 
     ReceiveBuffer &m_received;
     QSerialPort *m_port;
+    QString m_location; // what was opened
 };

@@ -63,6 +63,7 @@ void SerialLink::markClosing() {
 QString SerialLink::open(const QString &location) {
     QString message;
     runOn(m_io, [&] { message = m_io->openPort(location); });
+    if (message.isEmpty()) m_location = location;
     return message;
 }
 

@@ -36,6 +36,8 @@ public:
     QString open(const QString &location);
     void close();
     bool isOpen() const { return m_received.isOpen(); }
+    // Interface thread. The location of the port open now; empty when closed.
+    QString location() const { return isOpen() ? m_location : QString(); }
 
     // Any thread. Prints "command:" + statement, then sends it with CR LF as one piece, so
     // statements from two threads never interleave. Skipped silently when closed.
@@ -54,8 +56,9 @@ public:
     void setStopSignal(StopSignal *stop) { m_stop = stop; }
 
 signals:
-    // The device vanished under an open port (cable pulled); the port is closed by then.
-    void portLost();
+    // The device at location vanished under the open port (cable pulled); the port is
+    // closed by then.
+    void portLost(const QString &location);
 
 private:
     // Every wait on the link ends at once: reads and drains fail, writes are skipped.
@@ -68,4 +71,5 @@ private:
     // whole and in the order they were printed.
     QMutex m_sendMutex;
     StopSignal *m_stop = nullptr;
+    QString m_location; // the last location opened; interface thread only
 };

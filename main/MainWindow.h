@@ -172,7 +172,10 @@ public:
     void showSerialPort();
     void comPortChange(int index);
     void connectStatusImgShow(bool connect);
-    void handleDisconnect();
+    // The tick's notice that the port of this device name is gone.
+    void handleDisconnect(const QString &port);
+    // The link's notice that the device at this location vanished under it.
+    void handlePortLost(const QString &location);
     void writeComData(const QString &text);
     // The shared guard: true when the port is open, else the connect_first notice.
     bool portOpenOrNotice();
@@ -308,7 +311,7 @@ public:
     bool stopBackgroundThreads(int timeoutMs);
 
 signals:
-    void disconnectSignal();
+    void disconnectSignal(const QString &port);
     void saveTipStatusSignal(bool show);
     void downloadStatusSignal(bool status);
     void tooltipShowSignal(const QString &type, const QString &message);
@@ -328,6 +331,8 @@ protected:
 private:
     void initVaries();
     void initSingals();
+    // Closes the port after a loss; curPort stays, so the tick keeps watching for it.
+    void dropLostPort();
     // Tells the tick and the worker to end: every wait of theirs returns at once.
     void requestStop();
 

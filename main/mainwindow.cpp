@@ -86,7 +86,7 @@ void MainWindow::initSingals() {
     connect(this, &MainWindow::showXYZValueSetStatusSignal, this,
             &MainWindow::showXYZValueSetStatus, Qt::QueuedConnection);
     // The device can also vanish under a read before the tick's port check sees it.
-    connect(comPort, &SerialLink::portLost, this, &MainWindow::handleDisconnect,
+    connect(comPort, &SerialLink::portLost, this, &MainWindow::handlePortLost,
             Qt::QueuedConnection);
 }
 

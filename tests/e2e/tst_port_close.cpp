@@ -1,5 +1,6 @@
 // Closing the port the ways a person meets it (the disconnect entry, a pulled cable, closing the
 // window) while the device has stopped reading: the close never waits for the line to empty.
+// And a notice of a lost port closes that port only, never one picked after it.
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "PtyPair.h"
@@ -57,6 +58,8 @@ private slots:
 
     void close_whileDrainWaitsOnDeafDevice_endsAtOnce_data();
     void close_whileDrainWaitsOnDeafDevice_endsAtOnce();
+    void lossNotice_closesOnlyThePortItNames_data();
+    void lossNotice_closesOnlyThePortItNames();
 };
 
 void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce_data() {
@@ -107,6 +110,44 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
     }
     QVERIFY(connectionShows(w, "disconnect.png"));
     QCOMPARE(w.comCombox->currentIndex(), -1);
+}
+
+void TestPortClose::lossNotice_closesOnlyThePortItNames_data() {
+    QTest::addColumn<bool>("fromTick"); // the tick names a device, the link a location
+    QTest::addColumn<bool>("aboutEarlierPort");
+    QTest::newRow("tick, earlier port") << true << true;
+    QTest::newRow("link, earlier port") << false << true;
+    QTest::newRow("tick, this port") << true << false;
+    QTest::newRow("link, this port") << false << false;
+}
+
+void TestPortClose::lossNotice_closesOnlyThePortItNames() {
+    QFETCH(bool, fromTick);
+    QFETCH(bool, aboutEarlierPort);
+    PortsFolder ports;
+    PtyPair first;
+    PtyPair second;
+    QVERIFY(ports.isValid());
+    QVERIFY(ports.offer(QStringLiteral("arm-a"), first));
+    QVERIFY(ports.offer(QStringLiteral("arm-b"), second));
+    WindowHarness h;
+    MainWindow &w = *h.window;
+
+    // The user leaves arm-a for arm-b; a notice about arm-a sent before that is handled after.
+    QVERIFY(pickInSelector(w, QStringLiteral("arm-a")));
+    QVERIFY(pickInSelector(w, h.text("disconnect")));
+    QVERIFY(pickInSelector(w, QStringLiteral("arm-b")));
+    QVERIFY(w.comPort->isOpen());
+    const QString about = aboutEarlierPort ? QStringLiteral("arm-a") : QStringLiteral("arm-b");
+    if (fromTick)
+        emit w.disconnectSignal(about);
+    else
+        emit w.comPort->portLost(ports.path(about));
+    QCoreApplication::sendPostedEvents(); // the notices are queued
+
+    QCOMPARE(w.comPort->isOpen(), aboutEarlierPort);
+    QCOMPARE(w.currentPort(), QStringLiteral("arm-b"));
+    QVERIFY(connectionShows(w, aboutEarlierPort ? "connect.png" : "disconnect.png"));
 }
 
 QTEST_MAIN(TestPortClose)

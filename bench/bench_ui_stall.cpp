@@ -2,10 +2,11 @@
 // 1 ms timer notes the time between its turns, and the longest gap is the longest stall a
 // person could notice (the goal is under one frame, 16 ms). Measured idle (the timer's own
 // jitter), during a download of a group, and during an online run of a short table played at
-// real speed, split into its upload and its playing. Every event the thread handles is timed
-// too, on the clock and on the thread's processor time, and the scheduler's account says how
-// long the thread was ready but waiting for a processor: on a busy machine a gap can be long
-// with the program doing nothing, and the figures tell the two apart.
+// real speed, split into its upload and its playing, and while the user disconnects during a
+// download to a device that has stopped reading (the drain waits on it). Every event the thread
+// handles is timed too, on the clock and on the thread's processor time, and the scheduler's
+// account says how long the thread was ready but waiting for a processor: on a busy machine a gap
+// can be long with the program doing nothing, and the figures tell the two apart.
 //
 // Usage: bench_ui_stall [--full] [--rows N]   (download of 100 rows; --full: 1000 rows)
 #include "ArmWindow.h"
@@ -13,12 +14,15 @@
 
 #include "ImagButton.h"
 #include "NumberEdit.h"
+#include "PtyPair.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -37,6 +41,8 @@ constexpr int kIdleMs = 2000;
 constexpr int kOnlineRows = 20;
 constexpr int kOnlineDurationMs = 100; // per row, played at real speed
 constexpr int kSettleMs = 300;
+// The download's drain begins some 520 ms after the click (its two pauses).
+constexpr int kDisconnectAfterMs = 800;
 
 QElapsedTimer clock_;
 
@@ -63,6 +69,8 @@ public:
         const qint64 startNs = clock_.nsecsElapsed();
         const qint64 startCpuNs = threadCpuNs();
         const QEvent::Type type = event->type();
+        // A handler may delete its own receiver (a single-shot timer does).
+        const QPointer<QObject> alive(receiver);
         const bool result = QApplication::notify(receiver, event);
         const qint64 endNs = clock_.nsecsElapsed();
         const double cpuMs = double(threadCpuNs() - startCpuNs) / 1e6;
@@ -72,9 +80,7 @@ public:
         if (ms >= kNotedMs) {
             QString what =
                 QString::fromLatin1(QMetaEnum::fromType<QEvent::Type>().valueToKey(type));
-            // The receiver of a deferred delete is gone by now.
-            if (type != QEvent::DeferredDelete && receiver)
-                what += QStringLiteral(" to ") + describe(receiver);
+            if (alive) what += QStringLiteral(" to ") + describe(alive);
             m_noted.push_back({endNs, ms, cpuMs, what});
         }
         return result;
@@ -404,5 +410,30 @@ int main(int argc, char **argv) {
         QStringLiteral("online run, %1 rows x %2 ms").arg(kOnlineRows).arg(kOnlineDurationMs);
     report(app, online + QStringLiteral(", upload"), meter, 0, firstMarkNs);
     report(app, online + QStringLiteral(", playing"), meter, firstMarkNs);
+
+    // A device that has stopped reading, with far more waiting for it than the line holds:
+    // the download's drain waits on it when the user picks the disconnect entry.
+    PtyPair deaf;
+    const QString deafName = QStringLiteral("deaf-arm");
+    const QString disconnectEntry = w._translate("disconnect");
+    if (!deaf.isValid() ||
+        !QFile::link(deaf.slavePath(), QDir(a.arm.portsDir()).filePath(deafName)) ||
+        !pickInSelector(w, disconnectEntry) || !pickInSelector(w, deafName) ||
+        !w.comPort->isOpen()) {
+        std::fprintf(stderr, "could not connect to a device that reads nothing\n");
+        return 1;
+    }
+    w.writeComData(QString(1 << 20, QLatin1Char('x')));
+    QTimer::singleShot(kDisconnectAfterMs, &w, [&app, &w, disconnectEntry] {
+        pickInSelector(w, disconnectEntry);
+        app.probe("comPortChange");
+    });
+    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &MainWindow::downloadStatusSignal,
+                 30000) ||
+        w.comPort->isOpen()) {
+        std::fprintf(stderr, "the download to the deaf device did not end by the disconnect\n");
+        return 1;
+    }
+    report(app, QStringLiteral("disconnect during a download, device not reading"), meter);
     return 0;
 }

@@ -1,48 +1,45 @@
 #pragma once
 
-#include <QByteArray>
-#include <QMutex>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QWaitCondition>
 
-class SerialLink;
+class ReceiveBuffer;
 class StopSignal;
 
-// The I/O thread's half of SerialLink: it owns the QSerialPort and runs only on that thread,
-// except for the receive buffer, which the worker reads under m_rxMutex.
+// Why a read or a drain failed, as SerialLink reports it.
+namespace SerialFailure {
+inline constexpr char kNotOpen[] = "The serial port is not open";
+inline constexpr char kStopped[] = "Stopped while waiting on the serial port";
+} // namespace SerialFailure
+
+// The I/O thread's half of SerialLink: it owns the QSerialPort and runs only on that thread.
+// What arrives goes into the link's receive buffer, whose open state it keeps in step with
+// the port.
 class SerialIo final : public QObject {
     Q_OBJECT
 public:
-    explicit SerialIo(SerialLink *link);
+    explicit SerialIo(ReceiveBuffer &received);
     ~SerialIo() override;
     Q_DISABLE_COPY_MOVE(SerialIo)
 
-    // I/O thread only.
+    // Empty text on success, otherwise the system's message.
     QString openPort(const QString &location);
     void closePort();
     void send(const QByteArray &bytes);
+    // Empty text once everything written has left the port, otherwise why not.
     QString drainPort(const StopSignal *stop);
 
-    // Any thread: what arrived and has not been read yet.
-    QMutex m_rxMutex;
-    QWaitCondition m_rxArrived;
-    QByteArray m_rx;
-
-    // Held while a statement is printed and handed over, so the line carries statements
-    // whole and in the order they were printed.
-    QMutex m_sendMutex;
-
 signals:
-    void lost();
+    // The device at location vanished under the open port; the port is closed by then.
+    void lost(const QString &location);
 
 private:
     void receive();
     void handleError(QSerialPort::SerialPortError error);
     bool deviceGone() const;
-    void markClosed();
 
-    SerialLink *m_link;
+    ReceiveBuffer &m_received;
     QSerialPort *m_port;
+    QString m_location; // what was opened
 };

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "ReceiveBuffer.h"
+
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <atomic>
-#include <memory>
 #include <stdexcept>
 
 class QThread;
@@ -34,7 +35,9 @@ public:
     // Interface thread. Empty text on success, otherwise the system's message.
     QString open(const QString &location);
     void close();
-    bool isOpen() const { return m_open.load(); }
+    bool isOpen() const { return m_received.isOpen(); }
+    // Interface thread. The location of the port open now; empty when closed.
+    QString location() const { return isOpen() ? m_location : QString(); }
 
     // Any thread. Prints "command:" + statement, then sends it with CR LF as one piece, so
     // statements from two threads never interleave. Skipped silently when closed.
@@ -53,13 +56,20 @@ public:
     void setStopSignal(StopSignal *stop) { m_stop = stop; }
 
 signals:
-    // The device vanished under an open port (cable pulled); the port is closed by then.
-    void portLost();
+    // The device at location vanished under the open port (cable pulled); the port is
+    // closed by then.
+    void portLost(const QString &location);
 
 private:
-    friend class SerialIo;
+    // Every wait on the link ends at once: reads and drains fail, writes are skipped.
+    void markClosing();
+
     QThread *m_thread = nullptr;
     SerialIo *m_io = nullptr;
-    std::atomic<bool> m_open{false};
+    ReceiveBuffer m_received;
+    // Held while a statement is printed and handed over, so the line carries statements
+    // whole and in the order they were printed.
+    QMutex m_sendMutex;
     StopSignal *m_stop = nullptr;
+    QString m_location; // the last location opened; interface thread only
 };

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 class ComboBox;
 class ControlView;
@@ -32,6 +31,7 @@ class QPushButton;
 class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
+class QThread;
 class QWidget;
 class SerialLink;
 class SwitchButton;
@@ -176,7 +176,10 @@ public:
     void showSerialPort();
     void comPortChange(int index);
     void connectStatusImgShow(bool connect);
-    void handleDisconnect();
+    // The tick's notice that the port of this device name is gone.
+    void handleDisconnect(const QString &port);
+    // The link's notice that the device at this location vanished under it.
+    void handlePortLost(const QString &location);
     void writeComData(const QString &text);
     // The shared guard: true when the port is open, else the connect_first notice.
     bool portOpenOrNotice();
@@ -317,7 +320,7 @@ public:
     bool stopBackgroundThreads(int timeoutMs);
 
 signals:
-    void disconnectSignal();
+    void disconnectSignal(const QString &port);
     void saveTipStatusSignal(bool show);
     void downloadStatusSignal(bool status);
     void tooltipShowSignal(const QString &type, const QString &message);
@@ -337,6 +340,10 @@ protected:
 private:
     void initVaries();
     void initSingals();
+    // Closes the port after a loss; curPort stays, so the tick keeps watching for it.
+    void dropLostPort();
+    // Tells the tick and the worker to end: every wait of theirs returns at once.
+    void requestStop();
 
     std::unique_ptr<Dialogs> m_dialogs;
     StopSignal m_stop;
@@ -356,8 +363,6 @@ private:
     std::atomic<int> m_onlineRun{0};
     int m_followedRun = 0; // worker only: the run the next progress loop follows
 
-    std::thread handleTask; // the worker
-    std::thread timer;      // the tick
-    std::atomic<bool> m_workerEnded{false};
-    std::atomic<bool> m_tickEnded{false};
+    std::unique_ptr<QThread> handleTask; // the worker
+    std::unique_ptr<QThread> timer;      // the tick
 };

@@ -56,7 +56,19 @@ void MainWindow::connectStatusImgShow(bool connect) {
         picturePath(connect ? QStringLiteral("connect.png") : QStringLiteral("disconnect.png"))));
 }
 
-void MainWindow::handleDisconnect() {
+// A loss notice can be handled after the user has picked another port; it must not close
+// that one.
+void MainWindow::handleDisconnect(const QString &port) {
+    if (comPort->isOpen() && port != currentPort()) return;
+    dropLostPort();
+}
+
+void MainWindow::handlePortLost(const QString &location) {
+    if (comPort->isOpen() && location != comPort->location()) return;
+    dropLostPort();
+}
+
+void MainWindow::dropLostPort() {
     comPort->close();
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);

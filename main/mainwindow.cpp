@@ -11,19 +11,21 @@
 #include "ToastTip.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
-#include <chrono>
+#include <QThread>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
 // How long closing waits for the worker and the tick; both wait only on the stop signal,
 // so they end within a few milliseconds unless something is badly wrong.
 constexpr int kShutdownGraceMs = 2000;
+constexpr int kStuckExitCode = 3;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
@@ -31,20 +33,25 @@ MainWindow::MainWindow(QWidget *parent)
     initVaries();
     initWindow();
     initSingals();
-    timer = std::thread([this] {
+    timer.reset(QThread::create([this] {
         while (m_stop.waitFor(kTickMs) && running.load())
             handleTimer();
-        m_tickEnded = true;
-    });
-    handleTask = std::thread([this] { handleTaskThread(); });
+    }));
+    timer->setObjectName(QStringLiteral("tick"));
+    timer->start();
+    handleTask.reset(QThread::create([this] { handleTaskThread(); }));
+    handleTask->setObjectName(QStringLiteral("worker"));
+    handleTask->start();
 }
 
 MainWindow::~MainWindow() {
     if (!stopBackgroundThreads(kShutdownGraceMs)) {
         // A thread still inside a call that ignores the stop signal would touch this window
-        // after it is gone; ending the process is the only safe way out.
+        // after it is gone, and a running QThread must not be destroyed: end the process, and
+        // say by the exit code that it did not end cleanly.
         Console::printLine(QStringLiteral("background work did not stop; exiting"));
-        std::_Exit(0);
+        std::fflush(stdout);
+        std::_Exit(kStuckExitCode);
     }
     delete toolTip;
 }
@@ -79,7 +86,7 @@ void MainWindow::initSingals() {
     connect(this, &MainWindow::showXYZValueSetStatusSignal, this,
             &MainWindow::showXYZValueSetStatus, Qt::QueuedConnection);
     // The device can also vanish under a read before the tick's port check sees it.
-    connect(comPort, &SerialLink::portLost, this, &MainWindow::handleDisconnect,
+    connect(comPort, &SerialLink::portLost, this, &MainWindow::handlePortLost,
             Qt::QueuedConnection);
 }
 
@@ -96,27 +103,25 @@ bool MainWindow::waitUnlessStopping(int ms) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
-    running = false;
-    m_stop.requestStop();
-    taskQueue.put(QString()); // wakes the worker if it waits for a task
+    requestStop();
     toolTip->close();
     event->accept();
 }
 
-bool MainWindow::stopBackgroundThreads(int timeoutMs) {
+void MainWindow::requestStop() {
+    if (m_stop.stopping()) return; // once is enough
     running = false;
     m_stop.requestStop();
-    taskQueue.put(QString());
-    QElapsedTimer clock;
-    clock.start();
-    while (!(m_workerEnded.load() && m_tickEnded.load()) && clock.elapsed() < timeoutMs)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const bool ended = m_workerEnded.load() && m_tickEnded.load();
-    if (ended) {
-        if (handleTask.joinable()) handleTask.join();
-        if (timer.joinable()) timer.join();
-    }
-    return ended;
+    taskQueue.put(QString()); // wakes the worker if it waits for a task
+}
+
+bool MainWindow::stopBackgroundThreads(int timeoutMs) {
+    requestStop();
+    const QDeadlineTimer deadline(timeoutMs);
+    // Both waits share the one deadline; a thread that never started counts as ended.
+    const bool tickEnded = !timer || timer->wait(deadline);
+    const bool workerEnded = !handleTask || handleTask->wait(deadline);
+    return tickEnded && workerEnded;
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {

@@ -36,7 +36,7 @@ void MainWindow::handleTimer() {
                 const bool found =
                     std::any_of(present.begin(), present.end(),
                                 [&](const PortRecord &p) { return p.deviceName == port; });
-                if (!found) emit disconnectSignal();
+                if (!found) emit disconnectSignal(port);
             }
         }
     } catch (const std::exception &error) {

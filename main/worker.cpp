@@ -33,7 +33,6 @@ void MainWindow::handleTaskThread() {
                                    .arg(task.left(40), QString::fromUtf8(error.what())));
         }
     }
-    m_workerEnded = true;
 }
 
 void MainWindow::dispatchTask(const QString &task) {

@@ -56,7 +56,7 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     ArmWindow a;
     QVERIFY(a.start());
     a.w().comCombox->setCurrentIndex(-1);
-    a.w().handleDisconnect();
+    a.w().handleDisconnect(a.arm.portName());
     a.w().setCurrentPort(QString());
     // Something that is listed but is no serial device: opening it fails with the system's
     // own message.

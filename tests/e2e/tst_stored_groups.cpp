@@ -8,7 +8,6 @@
 #include "TaskCodes.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSemaphore>
@@ -312,10 +311,7 @@ void TestStoredGroups::close_duringUpload_endsAtOnce() {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
     w.close();
-    QElapsedTimer clock;
-    clock.start();
-    a.h->window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
 }
 
 void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
@@ -329,10 +325,7 @@ void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
     click(w.runOnlineBtn);
     QVERIFY(marks.wait(20000));
     w.close();
-    QElapsedTimer clock;
-    clock.start();
-    a.h->window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
 }
 
 QTEST_MAIN(TestStoredGroups)

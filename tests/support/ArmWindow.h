@@ -2,14 +2,12 @@
 
 // A window connected to its own virtual arm through the port selector, for end-to-end tests.
 // Header-only: only tests that link the window include it.
-#include "ComboBox.h"
 #include "SerialLink.h"
 #include "VirtualArm.h"
 #include "WindowHarness.h"
 
 #include <QJsonArray>
 #include <QLabel>
-#include <QPixmap>
 #include <QtTest>
 
 struct ArmWindow {
@@ -28,17 +26,8 @@ struct ArmWindow {
 
     MainWindow &w() { return *h->window; }
 
-    // Presses the selector (which refills it) and picks the entry with this text.
-    bool pick(const QString &entry) {
-        ComboBox *box = w().comCombox;
-        QTest::mousePress(box, Qt::LeftButton);
-        const int index = box->findText(entry);
-        QTest::mouseRelease(box, Qt::LeftButton);
-        box->hidePopup();
-        if (index < 0) return false;
-        box->setCurrentIndex(index);
-        return w().comPort->isOpen();
-    }
+    // Picks the entry with this text in the selector; true when the port is open then.
+    bool pick(const QString &entry) { return pickInSelector(w(), entry) && w().comPort->isOpen(); }
 
     QStringList sentStartingWith(const QString &prefix) const {
         QStringList result;
@@ -55,10 +44,5 @@ struct ArmWindow {
             timeoutMs);
     }
 
-    bool showsPicture(const char *name) {
-        const QPixmap shown = w().connectImg->pixmap(Qt::ReturnByValue);
-        return !shown.isNull() &&
-               shown.toImage() ==
-                   QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
-    }
+    bool showsPicture(const char *name) { return connectionShows(w(), name); }
 };

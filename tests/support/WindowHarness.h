@@ -2,6 +2,7 @@
 
 // A window with its dialogs answered by FakeDialogs and its printed lines captured, for the
 // widget and end-to-end tests. Header-only: only tests that link the window include it.
+#include "ComboBox.h"
 #include "Console.h"
 #include "FakeDialogs.h"
 #include "LanguageTool.h"
@@ -9,9 +10,11 @@
 #include "ToastTip.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QStringList>
 #include <QTest>
 #include <memory>
@@ -53,6 +56,26 @@ inline void click(QAbstractButton *button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
+// Presses the port selector (which refills it) and picks the entry with this text, as a person
+// does; false when no entry has that text.
+inline bool pickInSelector(MainWindow &w, const QString &entry) {
+    ComboBox *box = w.comCombox;
+    QTest::mousePress(box, Qt::LeftButton);
+    const int index = box->findText(entry);
+    QTest::mouseRelease(box, Qt::LeftButton);
+    box->hidePopup();
+    if (index < 0) return false;
+    box->setCurrentIndex(index);
+    return true;
+}
+
+// Whether the connection picture beside the selector is resources/<name>.
+inline bool connectionShows(const MainWindow &w, const char *name) {
+    const QPixmap shown = w.connectImg->pixmap(Qt::ReturnByValue);
+    return !shown.isNull() &&
+           shown.toImage() == QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
+}
+
 struct WindowHarness {
     FakeDialogs::Script dialogs;
     PrintedLines printed;
@@ -63,8 +86,28 @@ struct WindowHarness {
         window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
     }
 
+    // Closing ends the program at once, also during an upload or an online run: destroying
+    // the window, which ends its worker and tick, takes less than this.
+    static constexpr qint64 kEndsAtOnceMs = 1000;
+
+    // Destroys the window and returns how many milliseconds that took.
+    qint64 destroyWindow() {
+        QElapsedTimer clock;
+        clock.start();
+        window.reset();
+        return clock.elapsed();
+    }
+
     QString text(const char *key) const { return window->_translate(key); }
     bool noticeShows(const QString &text) const {
         return window->toolTip->isShow && window->toolTip->tipLabel->text() == text;
     }
 };
+
+// Fails the calling test unless destroying the harness's window ends within a second.
+#define VERIFY_WINDOW_ENDS_AT_ONCE(harness)                                                        \
+    do {                                                                                           \
+        const qint64 tookMs = (harness).destroyWindow();                                           \
+        QVERIFY2(tookMs < WindowHarness::kEndsAtOnceMs,                                            \
+                 qPrintable(QStringLiteral("took %1 ms").arg(tookMs)));                            \
+    } while (false)

@@ -30,7 +30,8 @@ private slots:
     void readAll_closeBursts_comeInOnePiece();
     void drain_keepsUnreadInput();
     void stopSignal_cutsReadAndDrainShort();
-    void drain_stuckLine_givesUpOnStop();
+    void drain_stuckLine_endsOnStopOrClose_data();
+    void drain_stuckLine_endsOnStopOrClose();
     void deviceVanishes_readAndDrainThrowAndPortLost();
     void open_missingPath_givesSystemMessage();
 
@@ -191,7 +192,14 @@ void TestSerialLink::stopSignal_cutsReadAndDrainShort() {
     QVERIFY(m_link->isOpen()); // stopping is not a failure of the port
 }
 
-void TestSerialLink::drain_stuckLine_givesUpOnStop() {
+void TestSerialLink::drain_stuckLine_endsOnStopOrClose_data() {
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("stop signal") << false;
+    QTest::newRow("port closed") << true;
+}
+
+void TestSerialLink::drain_stuckLine_endsOnStopOrClose() {
+    QFETCH(bool, byClose);
     StopSignal stop;
     m_link->setStopSignal(&stop);
     // The device reads nothing, so far more than the kernel holds stays queued.
@@ -207,9 +215,12 @@ void TestSerialLink::drain_stuckLine_givesUpOnStop() {
     QTest::qWait(200); // let the drain get stuck first
     QElapsedTimer timer;
     timer.start();
-    stop.requestStop();
+    byClose ? m_link->close() : stop.requestStop();
+    const qint64 callMs = timer.elapsed(); // a close must not wait for the drain to give up
     worker.join();
     QVERIFY(threw.load());
+    QCOMPARE(m_link->isOpen(), !byClose);
+    QVERIFY2(callMs < 1000, qPrintable(QString::number(callMs)));
     QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 }
 

@@ -6,10 +6,13 @@
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
+#include "TaskCodes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +36,7 @@ private slots:
     void drag_movesWithLeftButtonOnly();
     void closeButton_endsAtOnce();
     void closeDuringPressCheck_endsAtOnce();
+    void stuckWorker_stopFailsAtDeadline();
     void saveReminder_showsAfterUnsavedTicks();
 };
 
@@ -222,10 +226,7 @@ void TestMainWindow::closeButton_endsAtOnce() {
     QTest::mouseClick(h.window->closeBtn, Qt::LeftButton);
     QVERIFY(!h.window->isVisible());
     QVERIFY(!h.window->running.load());
-    QElapsedTimer clock;
-    clock.start();
-    h.window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }
 
 void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
@@ -233,10 +234,30 @@ void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     h.window->handleControlPressed(1);     // the tick now confirms the press for 300 ms
     QTest::qWait(2 * MainWindow::kTickMs); // let a tick run enter its press check
     h.window->close();
+    VERIFY_WINDOW_ENDS_AT_ONCE(h);
+}
+
+void TestMainWindow::stuckWorker_stopFailsAtDeadline() {
+    QSemaphore entered;
+    QSemaphore release;
+    WindowHarness h;
+    // The worker prints why a task failed; held in that print, it is inside a call that
+    // ignores the stop signal.
+    Console::setSink([&](const QString &line) {
+        if (!line.startsWith(QLatin1String("task "))) return;
+        entered.release();
+        release.acquire();
+    });
+    const auto unblock = qScopeGuard([&release] { release.release(); }); // also on failure
+    h.window->taskQueue.put(TaskCodes::READ_ANGLE); // fails at once: no port is open
+    QVERIFY(entered.tryAcquire(1, 5000));
+
     QElapsedTimer clock;
     clock.start();
-    h.window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!h.window->stopBackgroundThreads(200));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    release.release();
+    QVERIFY(h.window->stopBackgroundThreads(5000));
 }
 
 void TestMainWindow::saveReminder_showsAfterUnsavedTicks() {

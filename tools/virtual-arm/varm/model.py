@@ -33,6 +33,7 @@ class Arm(Logged):
         self._clock = clock
         self._path = HandPath()
         self._path_start = None  # clock time the hand started the path, while teaching
+        self._followed_at = 0.0  # clock time of the last look at the hand
         self._path_from = None   # where the arm was then
         self._teach_since = None
 
@@ -64,11 +65,14 @@ class Arm(Logged):
                 path, age = update
                 if self.teaching:
                     start = min(now, max(now - age, self._teach_since))
-                    self._path_from = self._hand_at(start)
+                    # File times run a few ms behind the clock: never take the arm back to
+                    # a point before one a read has already reported.
+                    self._path_from = self._hand_at(max(start, self._followed_at))
                     self._path_start = start
                 self._path = path
         if self.teaching and self._path_start is not None:
             self._position = self._hand_at(now)
+        self._followed_at = now
 
     def move_to(self, position):
         """Moves when reachable; the caller learns whether it did."""

@@ -274,17 +274,18 @@ public:
 
     // ---- layout.cpp ----
     void initWindow();
-    QWidget *buildTitleBar();
-    QLayout *buildLeftColumn();
-    QWidget *buildJogPanel();
-    QWidget *buildNozzlePanel();
-    QLayout *buildRightColumn();
-    QWidget *buildActionTable();
-    QWidget *buildEditingPanel();
-    QWidget *buildFilePathRow();
-    QWidget *buildRunOnlinePanel();
-    QWidget *buildFilePanel();
-    QWidget *buildStoredGroupPanel();
+    // Each builder creates its controls under parent, their final owner (see LayoutKit.h).
+    QWidget *buildTitleBar(QWidget *parent);
+    QLayout *buildLeftColumn(QWidget *parent);
+    QWidget *buildJogPanel(QWidget *parent);
+    QWidget *buildNozzlePanel(QWidget *parent);
+    QLayout *buildRightColumn(QWidget *parent);
+    QWidget *buildActionTable(QWidget *parent);
+    QWidget *buildEditingPanel(QWidget *parent);
+    QWidget *buildFilePathRow(QWidget *parent);
+    QWidget *buildRunOnlinePanel(QWidget *parent);
+    QWidget *buildFilePanel(QWidget *parent);
+    QWidget *buildStoredGroupPanel(QWidget *parent);
     void maxsizeChange();
     void gotoWebsite();
 

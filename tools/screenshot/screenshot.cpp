@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -59,6 +60,9 @@ bool render(const QString &language, const QString &portName, const QString &out
     window.show();
     settle(300); // let layouts settle and queued notices arrive
     window.saveTipStatus(true);
+    // The reminder slides all the time; a fixed point on its path makes runs comparable.
+    window.saveTipAnimation->pause();
+    window.saveTipAnimation->setCurrentTime(1000);
     const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
     const bool saved = window.grab().save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));

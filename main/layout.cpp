@@ -62,8 +62,11 @@ QWidget *MainWindow::buildTitleBar(QWidget *parent) {
     titleWidget->setObjectName(QStringLiteral("tiltewidget"));
     titleWidget->setAttribute(Qt::WA_StyledBackground);
     titleWidget->setFixedHeight(65);
-    titleWidget->setStyleSheet(QStringLiteral("#tiltewidget{border-image:url(%1);}")
-                                   .arg(picturePath(QStringLiteral("title.png"))));
+    // The background is a narrow strip that does not vary along the width, repeated over the
+    // bar: the same pixels as one bar-wide picture at any width, for a fraction of the decoding.
+    titleWidget->setStyleSheet(
+        QStringLiteral("#tiltewidget{background-image:url(%1);background-repeat:repeat-x;}")
+            .arg(picturePath(QStringLiteral("title.png"))));
     auto *titleLayout = new QHBoxLayout(titleWidget);
     titleLayout->setSpacing(40);
 

@@ -36,11 +36,9 @@ QLayout *MainWindow::buildRightColumn(QWidget *parent) {
 }
 
 QWidget *MainWindow::buildActionTable(QWidget *parent) {
-    actionList = named(new QTableWidget(0, 8, parent), "actionList");
-    actionList->setHorizontalHeaderLabels({QString(), QStringLiteral("Index"),
-                                           QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
-                                           QStringLiteral("Y"), QStringLiteral("Z"),
-                                           QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
+    // The columns come after the fonts: every font change makes the header measure all its
+    // sections again, which is slow for texts not yet drawn.
+    actionList = named(new QTableWidget(parent), "actionList");
     // The same family and size as the rest of the window's texts, so the headers fit their
     // columns whatever the system's default font is.
     QFont tableFont(QStringLiteral("Microsoft YaHei"));
@@ -51,6 +49,11 @@ QWidget *MainWindow::buildActionTable(QWidget *parent) {
     // Under the window's style sheet a font set on the header does not reach the viewport the
     // sections are painted on.
     header->viewport()->setFont(tableFont);
+    actionList->setColumnCount(8);
+    actionList->setHorizontalHeaderLabels({QString(), QStringLiteral("Index"),
+                                           QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
+                                           QStringLiteral("Y"), QStringLiteral("Z"),
+                                           QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(0, QHeaderView::Interactive);
     header->setSectionResizeMode(2, QHeaderView::Interactive);

@@ -3,6 +3,7 @@
 #include "ActionFile.h"
 #include "ActionInfo.h"
 #include "PortEnumerator.h"
+#include "ScreenFit.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
 
@@ -18,6 +19,7 @@
 #include <thread>
 
 class ComboBox;
+class ContentFit;
 class ControlView;
 class Dialogs;
 class ImagButton;
@@ -27,10 +29,12 @@ class QLayout;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
 class QWidget;
+class ScreenWatcher;
 class SerialLink;
 class SwitchButton;
 class ToastTip;
@@ -108,6 +112,7 @@ public:
     QPushButton *minimizeBtn = nullptr;
     QPushButton *maxsizeBtn = nullptr;
     QPushButton *closeBtn = nullptr;
+    QScrollArea *contentArea = nullptr; // everything below the title bar
     QComboBox *lanCombox = nullptr;
     ComboBox *comCombox = nullptr;
     QLabel *connectImg = nullptr;
@@ -289,6 +294,17 @@ public:
     void maxsizeChange();
     void gotoWebsite();
 
+    // ---- screenfit.cpp: the window on screens smaller than it was drawn for ----
+    ContentFit *contentFit = nullptr;
+    ScreenWatcher *screenWatcher = nullptr;
+    // Sizes the window for a screen's free area: its natural size at most, and the maximised
+    // window exactly the area. An invalid area sets no limit.
+    void fitToArea(const QRect &area, ScreenFit::Reason reason);
+    // The window with everything at the size it was built with.
+    QSize naturalWindowSize();
+    // The free area the window fits: the last one it was fitted to, else its screen's.
+    QRect screenArea() const;
+
     // ---- worker.cpp (worker thread) ----
     void handleTaskThread();
     void dispatchTask(const QString &task);
@@ -333,6 +349,8 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     StopSignal m_stop;
     std::optional<QPoint> _startPos;
+    QRect m_screenArea;     // the last area fitted to
+    QRect m_normalGeometry; // where the maximised window goes back to
 
     // The worker touches no control: the interface thread hands it the table read out at
     // click time and mirrors the chosen group number here.

@@ -3,14 +3,17 @@
 #include "MainWindow.h"
 
 #include "ComboBox.h"
+#include "ContentFit.h"
 #include "ControlView.h"
 #include "Dialogs.h"
 #include "LayoutKit.h"
+#include "ScreenWatcher.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -35,14 +38,34 @@ void MainWindow::initWindow() {
 
     layout->addWidget(buildTitleBar(centralwidget));
 
-    auto *mainContentLayout = new QGridLayout;
+    // Everything below the title bar scrolls, as the last resort on a screen too small for
+    // it; with room enough the area shows no scroll bar and looks as if it were not there.
+    contentArea = named(new QScrollArea(centralwidget), "contentArea");
+    contentArea->setFrameShape(QFrame::NoFrame);
+    contentArea->setWidgetResizable(true);
+    auto *content = named(new QWidget(contentArea->viewport()), "contentWidget");
+    layout->addWidget(contentArea);
+    contentFit = new ContentFit(contentArea);
+
+    auto *mainContentLayout = new QGridLayout(content);
     mainContentLayout->setSpacing(10);
     mainContentLayout->setContentsMargins(20, 0, 20, 0);
     mainContentLayout->setColumnStretch(0, 1);
     mainContentLayout->setColumnStretch(1, 1);
-    mainContentLayout->addLayout(buildLeftColumn(centralwidget), 0, 0);
-    mainContentLayout->addLayout(buildRightColumn(centralwidget), 0, 1);
-    layout->addLayout(mainContentLayout);
+    contentFit->addCompactMargins(mainContentLayout, QMargins(10, 0, 10, 0));
+    QLayout *leftColumn = buildLeftColumn(content);
+    QLayout *rightColumn = buildRightColumn(content);
+    mainContentLayout->addLayout(leftColumn, 0, 0);
+    mainContentLayout->addLayout(rightColumn, 0, 1);
+    contentFit->setPictureRow({robotImg, axistImg}, leftColumn, rightColumn);
+    contentArea->setWidget(content);
+    // See-through, as the columns were before they scrolled: the window's own background and
+    // border show around the panels.
+    content->setAutoFillBackground(false);
+    contentArea->viewport()->setAutoFillBackground(false);
+
+    screenWatcher = new ScreenWatcher(this);
+    connect(screenWatcher, &ScreenWatcher::areaChanged, this, &MainWindow::fitToArea);
 
     saveTipLabel->hide();
     saveTipAnimation = new QPropertyAnimation(saveTipLabel, "pos", this);
@@ -192,6 +215,7 @@ QWidget *MainWindow::buildJogPanel(QWidget *parent) {
         auto *button = new QPushButton(stepTexts[position], controlWidget);
         button->setObjectName(QStringLiteral("stepBtns%1").arg(position));
         button->setFixedSize(90, 30);
+        contentFit->addCompactWidth(button, 72);
         button->setStyleSheet(kStepButton);
         connect(button, &QPushButton::clicked, this, [this, position] { stepChoose(position); });
         stepBtns.append(button);
@@ -208,6 +232,7 @@ QWidget *MainWindow::buildJogPanel(QWidget *parent) {
     auto *currentValueWidget = namedPanel(controlWidget, "currentvaluewidget",
                                           QStringLiteral("background:#666666;border-radius:10px;"));
     currentValueWidget->setFixedSize(450, 25);
+    contentFit->addCompactWidth(currentValueWidget, 360);
     auto *valueGrid = new QGridLayout(currentValueWidget);
     valueGrid->setContentsMargins(0, 0, 0, 0);
     xValueLabel = textLabel(currentValueWidget, QStringLiteral("X:0mm"), kValueText, "xValueLabel");
@@ -240,6 +265,7 @@ QWidget *MainWindow::buildNozzlePanel(QWidget *parent) {
 
     sliderWidget = cascadingPanel(nozzleWidget, "sliderWidget", kWhiteBoxStyle);
     sliderWidget->setFixedSize(500, 80);
+    contentFit->addCompactWidth(sliderWidget, 420);
     auto *sliderLayout = new QVBoxLayout(sliderWidget);
     sliderValueLabel =
         textLabel(sliderWidget, QStringLiteral("0"), kCaptionText, "sliderValueLabel");
@@ -268,16 +294,6 @@ QWidget *MainWindow::buildNozzlePanel(QWidget *parent) {
     connect(suckUpBtn, &QPushButton::clicked, this, &MainWindow::suckUpClick);
     nozzleLayout->addWidget(suckUpBtn, 0, Qt::AlignHCenter);
     return nozzleWidget;
-}
-
-void MainWindow::maxsizeChange() {
-    if (!isMaximized) {
-        showMaximized();
-        isMaximized = true;
-    } else {
-        showNormal();
-        isMaximized = false;
-    }
 }
 
 void MainWindow::gotoWebsite() {

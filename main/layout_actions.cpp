@@ -2,6 +2,7 @@
 // the save reminder, and the online-run, file and stored-group panels.
 #include "MainWindow.h"
 
+#include "ContentFit.h"
 #include "LayoutKit.h"
 #include "NumberEdit.h"
 #include "SwitchButton.h"
@@ -119,6 +120,12 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     insertActionBtn = imagButton(actionWiget, "insert.png", QStringLiteral("插入动作"), "white",
                                  "h", buttonSize, "insertActionBtn");
     connect(insertActionBtn, &QPushButton::clicked, this, &MainWindow::insertAction);
+
+    for (QWidget *cell :
+         {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn), durationBox,
+          static_cast<QWidget *>(addActionBtn), static_cast<QWidget *>(deleteActionBtn),
+          static_cast<QWidget *>(updateActionBtn), static_cast<QWidget *>(insertActionBtn)})
+        contentFit->addCompactWidth(cell, 166);
 
     actionLayout->addWidget(manualBtn, 0, 0);
     actionLayout->addWidget(readAngleBtn, 0, 1);

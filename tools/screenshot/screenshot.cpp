@@ -64,8 +64,16 @@ bool render(const QString &language, const QString &portName, const QString &out
     window.saveTipAnimation->pause();
     window.saveTipAnimation->setCurrentTime(1000);
     const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
-    const bool saved = window.grab().save(path);
+    bool saved = window.grab().save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    // On a real display, also the whole screen: where the window lies on it.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        const QString screenPath =
+            QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
+        const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);
+        std::printf("%s %s\n", screenSaved ? "wrote" : "could not write", qPrintable(screenPath));
+        saved = saved && screenSaved;
+    }
     window.close();
     return saved;
 }

@@ -58,11 +58,6 @@ void MainWindow::initWindow() {
     mainContentLayout->addLayout(leftColumn, 0, 0);
     mainContentLayout->addLayout(rightColumn, 0, 1);
     contentFit->setPictureRow({robotImg, axistImg}, leftColumn, rightColumn);
-    contentArea->setWidget(content);
-    // See-through, as the columns were before they scrolled: the window's own background and
-    // border show around the panels.
-    content->setAutoFillBackground(false);
-    contentArea->viewport()->setAutoFillBackground(false);
 
     screenWatcher = new ScreenWatcher(this);
     connect(screenWatcher, &ScreenWatcher::areaChanged, this, &MainWindow::fitToArea);
@@ -78,6 +73,15 @@ void MainWindow::initWindow() {
     saveTipAnimation->start();
 
     if (language() == QLatin1String("en")) lanCombox->setCurrentIndex(1);
+
+    // The scroll area measures and polishes its content when it takes it: once, complete and
+    // in the start language. (Taken while empty, the controls added later would be polished
+    // only after their first layout, and keep sizes from before their style sheets.)
+    contentArea->setWidget(content);
+    // See-through, as the columns were before they scrolled: the window's own background and
+    // border show around the panels.
+    content->setAutoFillBackground(false);
+    contentArea->viewport()->setAutoFillBackground(false);
 }
 
 QWidget *MainWindow::buildTitleBar(QWidget *parent) {

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QListView>
 #include <QMutexLocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -217,8 +218,14 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
     actionCombox = named(new QComboBox(downloadWidget), "actionCombox");
     actionCombox->setFixedSize(90, 30);
     actionCombox->setStyleSheet(kBoxText);
+    // 230 rows of one height: the list need not measure each of them whenever the box's style
+    // or font changes.
+    if (auto *list = qobject_cast<QListView *>(actionCombox->view()))
+        list->setUniformItemSizes(true);
+    QStringList groups;
     for (int group = 1; group <= 230; ++group)
-        actionCombox->addItem(QString::number(group));
+        groups.append(QString::number(group));
+    actionCombox->addItems(groups);
     // The worker reads the group number when a download runs; it may not touch the box.
     connect(actionCombox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         QMutexLocker lock(&m_handoverMutex);

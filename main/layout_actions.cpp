@@ -151,7 +151,9 @@ QWidget *MainWindow::buildFilePathRow(QWidget *parent) {
     saveTipWidget->setMinimumSize(500, 40);
     saveTipLabel = textLabel(saveTipWidget, QStringLiteral("请及时保存动作组！"),
                              kFont + QStringLiteral("font-size:18px;color:red;"), "saveTipLabel");
-    saveTipLabel->adjustSize();
+    // Hidden until reminding; it takes the size of its text when shown (saveTipStatus). Sizing
+    // it here would lay out the Chinese text even for an English start, which reads a large
+    // part of the CJK font.
     filePathLayout->addWidget(saveTipWidget);
     return filePathWidget;
 }

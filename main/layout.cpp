@@ -43,6 +43,7 @@ void MainWindow::initWindow() {
     contentArea = named(new QScrollArea(centralwidget), "contentArea");
     contentArea->setFrameShape(QFrame::NoFrame);
     contentArea->setWidgetResizable(true);
+    contentArea->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, as before
     auto *content = named(new QWidget(contentArea->viewport()), "contentWidget");
     layout->addWidget(contentArea);
     contentFit = new ContentFit(contentArea);

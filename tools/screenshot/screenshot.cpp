@@ -68,6 +68,7 @@ bool render(const QString &language, const QString &portName, const QString &out
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     // On a real display, also the whole screen: where the window lies on it.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        settle(200); // the display shows what was painted only once the loop has flushed it
         const QString screenPath =
             QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
         const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);

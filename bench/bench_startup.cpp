@@ -3,10 +3,15 @@
 // this executable started as a child process, so they load the same libraries; they differ
 // only in what they build before the first paint.
 //
-// Usage: bench_startup [--runs N]   (default 7 runs of each, after one unmeasured run each)
-//        bench_startup --bare | --kestro   (one child: after its first paint prints
-//            "@shown <peak kB> <ms to application> <ms to window built> <ms to painted>",
-//            times counted from entering main(), then exits)
+// Times on a busy machine scatter; with --instructions each child also runs once under
+// callgrind, whose instruction counts up to the first paint repeat exactly from run to run.
+//
+// Usage: bench_startup [--runs N] [--instructions]   (default 7 runs of each, after one
+//            unmeasured run each)
+//        bench_startup --bare | --kestro [--exit-at-paint]   (one child: after its first paint
+//            prints "@shown <peak kB> <ms to application> <ms to window built> <ms to painted>",
+//            times counted from entering main(), then exits; --exit-at-paint ends the process
+//            there, without tearing the window down)
 #include "BenchCommon.h"
 
 #include "LanguageTool.h"
@@ -27,6 +32,9 @@ namespace {
 
 constexpr char kMarker[] = "@shown ";
 constexpr int kChildTimeoutMs = 30000;
+constexpr int kCallgrindTimeoutMs = 300000;
+
+bool exitAtPaint = false;
 
 // The child's own moments, from entering main().
 QElapsedTimer sinceMain;
@@ -61,6 +69,7 @@ protected:
                 std::printf("%s%ld %.3f %.3f %.3f\n", kMarker, peakKb(), applicationMs, builtMs,
                             elapsedMs());
                 std::fflush(stdout);
+                if (exitAtPaint) std::_Exit(0);
                 QCoreApplication::quit();
             });
         }
@@ -146,6 +155,29 @@ Sample runChild(const QString &mode) {
     return sample;
 }
 
+// Instructions of one child up to its first paint, counted by callgrind; -1 when valgrind
+// is missing or the child failed.
+long long instructions(const QString &mode) {
+    QProcess child;
+    child.setWorkingDirectory(QCoreApplication::applicationDirPath());
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.start(QStringLiteral("valgrind"),
+                {QStringLiteral("--tool=callgrind"),
+                 QStringLiteral("--callgrind-out-file=/dev/null"),
+                 QCoreApplication::applicationFilePath(), mode, QStringLiteral("--exit-at-paint")});
+    if (!child.waitForFinished(kCallgrindTimeoutMs)) {
+        child.kill();
+        child.waitForFinished(1000);
+        return -1;
+    }
+    // "==1234== Collected : 176005303"
+    for (const QByteArray &line : child.readAllStandardError().split('\n')) {
+        const int at = line.indexOf("Collected :");
+        if (at >= 0) return line.mid(at + 11).trimmed().toLongLong();
+    }
+    return -1;
+}
+
 int runParent(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     Bench::workInProgramFolder();
@@ -196,6 +228,22 @@ int runParent(int argc, char **argv) {
                       QString::number(p[1].median, 'f', 1) + QStringLiteral(" MB"),
                       QString::number(p[0].median, 'f', 1) + QStringLiteral(" MB bare"),
                       p[1].median / p[0].median);
+
+    if (Bench::hasFlag(argc, argv, "--instructions")) {
+        const long long bare = instructions(modes[0]);
+        const long long kestro = instructions(modes[1]);
+        if (bare <= 0 || kestro <= 0) {
+            std::printf("instructions: not counted (is valgrind installed?)\n");
+            return 0;
+        }
+        std::printf("instructions to the first paint (callgrind): bare %.1f M, kestro %.1f M, "
+                    "ratio %.2f\n",
+                    double(bare) / 1e6, double(kestro) / 1e6, double(kestro) / double(bare));
+        Bench::summaryRow("startup", QStringLiteral("instructions to the first paint"),
+                          QString::number(double(kestro) / 1e6, 'f', 1) + QStringLiteral(" M"),
+                          QString::number(double(bare) / 1e6, 'f', 1) + QStringLiteral(" M bare"),
+                          double(kestro) / double(bare));
+    }
     return 0;
 }
 
@@ -204,6 +252,7 @@ int runParent(int argc, char **argv) {
 int main(int argc, char **argv) {
     sinceMain.start();
     Bench::chooseOffscreenUnlessDisplay();
+    exitAtPaint = Bench::hasFlag(argc, argv, "--exit-at-paint");
     if (Bench::hasFlag(argc, argv, "--bare")) return runBare(argc, argv);
     if (Bench::hasFlag(argc, argv, "--kestro")) return runKestro(argc, argv);
     return runParent(argc, argv);

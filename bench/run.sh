@@ -62,7 +62,7 @@ plan=(
     "bench_action_file||120"
     "bench_jog||300"
     "bench_upload|${long[*]}|$([ $full -eq 1 ] && echo 900 || echo 300)"
-    "bench_startup||300"
+    "bench_startup|$(command -v valgrind >/dev/null && echo --instructions)|600"
     "bench_ui_stall|${long[*]}|$([ $full -eq 1 ] && echo 900 || echo 300)"
 )
 

@@ -7,7 +7,10 @@
 class NumberEdit final : public QLineEdit {
     Q_OBJECT
 public:
-    explicit NumberEdit(int value, int maxValue = 30000, int minValue = 30,
+    static constexpr int kDefaultMax = 30000;
+    static constexpr int kDefaultMin = 30;
+
+    explicit NumberEdit(int value, int maxValue = kDefaultMax, int minValue = kDefaultMin,
                         QWidget *parent = nullptr);
 
     void setTextEdit(const QString &value);
@@ -15,8 +18,8 @@ public:
     void addValue();
     void minusValue();
 
-    int maxValue = 30000;
-    int minValue = 30;
+    int maxValue = kDefaultMax;
+    int minValue = kDefaultMin;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -54,22 +54,28 @@ template <class Widget> inline Widget *named(Widget *widget, const char *name) {
     return widget;
 }
 
-inline QLabel *textLabel(const QString &text, const QString &style, const char *name) {
-    auto *label = named(new QLabel(text), name);
+// Every builder takes the final parent: a widget that carries a style sheet and is moved under
+// another parent later is polished again with all its children, which made the window slow
+// to build. Built top-down, each widget is polished once, when the window is first shown.
+
+inline QLabel *textLabel(QWidget *parent, const QString &text, const QString &style,
+                         const char *name) {
+    auto *label = named(new QLabel(text, parent), name);
     label->setStyleSheet(style);
     return label;
 }
 
-inline QLabel *pictureLabel(const QString &picture, QSize size, const char *name) {
-    auto *label = named(new QLabel, name);
+inline QLabel *pictureLabel(QWidget *parent, const QString &picture, QSize size, const char *name) {
+    auto *label = named(new QLabel(parent), name);
     label->setFixedSize(size);
     label->setScaledContents(true);
     label->setPixmap(QPixmap(picturePath(picture)));
     return label;
 }
 
-inline QPushButton *titleButton(const QString &picture, QSize size, const char *name) {
-    auto *button = named(new QPushButton, name);
+inline QPushButton *titleButton(QWidget *parent, const QString &picture, QSize size,
+                                const char *name) {
+    auto *button = named(new QPushButton(parent), name);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(size);
@@ -79,28 +85,28 @@ inline QPushButton *titleButton(const QString &picture, QSize size, const char *
 }
 
 // A plain panel whose style reaches only itself, through its object name.
-inline QWidget *namedPanel(const char *objectName, const QString &style) {
-    auto *panel = new QWidget;
-    panel->setObjectName(QString::fromLatin1(objectName));
+inline QWidget *namedPanel(QWidget *parent, const char *objectName, const QString &style) {
+    auto *panel = named(new QWidget(parent), objectName);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(QStringLiteral("#%1{%2}").arg(QString::fromLatin1(objectName), style));
     return panel;
 }
 
 // A plain panel whose style reaches everything inside it.
-inline QWidget *cascadingPanel(const char *name, const QString &style) {
-    auto *panel = named(new QWidget, name);
+inline QWidget *cascadingPanel(QWidget *parent, const char *name, const QString &style) {
+    auto *panel = named(new QWidget(parent), name);
     panel->setAttribute(Qt::WA_StyledBackground);
     panel->setStyleSheet(style);
     return panel;
 }
 
-inline ImagButton *imagButton(const char *picture, const QString &text, const char *background,
-                              const char *orientation, QSize size, const char *name) {
-    auto *button =
-        named(new ImagButton(QString::fromLatin1(picture), kImageSize, text,
-                             QString::fromLatin1(background), QString::fromLatin1(orientation)),
-              name);
+inline ImagButton *imagButton(QWidget *parent, const char *picture, const QString &text,
+                              const char *background, const char *orientation, QSize size,
+                              const char *name) {
+    auto *button = named(new ImagButton(QString::fromLatin1(picture), kImageSize, text,
+                                        QString::fromLatin1(background),
+                                        QString::fromLatin1(orientation), parent),
+                         name);
     button->setFixedSize(size);
     return button;
 }

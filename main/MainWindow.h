@@ -4,6 +4,7 @@
 #include "ActionInfo.h"
 #include "FileTransfer.h"
 #include "PortEnumerator.h"
+#include "ScreenFit.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
 #include "WholeNumber.h"
@@ -19,6 +20,7 @@
 #include <optional>
 
 class ComboBox;
+class ContentFit;
 class ControlView;
 class Dialogs;
 class ImagButton;
@@ -28,11 +30,13 @@ class QLayout;
 class QLabel;
 class QPropertyAnimation;
 class QPushButton;
+class QScrollArea;
 class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
 class QThread;
 class QWidget;
+class ScreenWatcher;
 class SerialLink;
 class SwitchButton;
 class ToastTip;
@@ -112,6 +116,7 @@ public:
     QPushButton *minimizeBtn = nullptr;
     QPushButton *maxsizeBtn = nullptr;
     QPushButton *closeBtn = nullptr;
+    QScrollArea *contentArea = nullptr; // everything below the title bar
     QComboBox *lanCombox = nullptr;
     ComboBox *comCombox = nullptr;
     QLabel *connectImg = nullptr;
@@ -283,19 +288,31 @@ public:
 
     // ---- layout.cpp ----
     void initWindow();
-    QWidget *buildTitleBar();
-    QLayout *buildLeftColumn();
-    QWidget *buildJogPanel();
-    QWidget *buildNozzlePanel();
-    QLayout *buildRightColumn();
-    QWidget *buildActionTable();
-    QWidget *buildEditingPanel();
-    QWidget *buildFilePathRow();
-    QWidget *buildRunOnlinePanel();
-    QWidget *buildFilePanel();
-    QWidget *buildStoredGroupPanel();
+    // Each builder creates its controls under parent, their final owner (see LayoutKit.h).
+    QWidget *buildTitleBar(QWidget *parent);
+    QLayout *buildLeftColumn(QWidget *parent);
+    QWidget *buildJogPanel(QWidget *parent);
+    QWidget *buildNozzlePanel(QWidget *parent);
+    QLayout *buildRightColumn(QWidget *parent);
+    QWidget *buildActionTable(QWidget *parent);
+    QWidget *buildEditingPanel(QWidget *parent);
+    QWidget *buildFilePathRow(QWidget *parent);
+    QWidget *buildRunOnlinePanel(QWidget *parent);
+    QWidget *buildFilePanel(QWidget *parent);
+    QWidget *buildStoredGroupPanel(QWidget *parent);
     void maxsizeChange();
     void gotoWebsite();
+
+    // ---- screenfit.cpp: the window on screens smaller than it was drawn for ----
+    ContentFit *contentFit = nullptr;
+    ScreenWatcher *screenWatcher = nullptr;
+    // Sizes the window for a screen's free area: its natural size at most, and the maximised
+    // window exactly the area. An invalid area sets no limit.
+    void fitToArea(const QRect &area, ScreenFit::Reason reason);
+    // The window with everything at the size it was built with.
+    QSize naturalWindowSize();
+    // The free area the window fits: the last one it was fitted to, else its screen's.
+    QRect screenArea() const;
 
     // ---- worker.cpp (worker thread) ----
     void handleTaskThread();
@@ -348,6 +365,8 @@ private:
     std::unique_ptr<Dialogs> m_dialogs;
     StopSignal m_stop;
     std::optional<QPoint> _startPos;
+    QRect m_screenArea;     // the last area fitted to
+    QRect m_normalGeometry; // where the maximised window goes back to
 
     // The worker touches no control: the interface thread hands it the table read out at
     // click time and mirrors the chosen group number here.

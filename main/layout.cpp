@@ -3,14 +3,17 @@
 #include "MainWindow.h"
 
 #include "ComboBox.h"
+#include "ContentFit.h"
 #include "ControlView.h"
 #include "Dialogs.h"
 #include "LayoutKit.h"
+#include "ScreenWatcher.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -33,16 +36,32 @@ void MainWindow::initWindow() {
     setObjectName(QStringLiteral("mainwindow"));
     setStyleSheet(QStringLiteral("#mainwindow{border:10px solid #2b2d31;border-radius:3px;}"));
 
-    layout->addWidget(buildTitleBar());
+    layout->addWidget(buildTitleBar(centralwidget));
 
-    auto *mainContentLayout = new QGridLayout;
+    // Everything below the title bar scrolls, as the last resort on a screen too small for
+    // it; with room enough the area shows no scroll bar and looks as if it were not there.
+    contentArea = named(new QScrollArea(centralwidget), "contentArea");
+    contentArea->setFrameShape(QFrame::NoFrame);
+    contentArea->setWidgetResizable(true);
+    contentArea->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, as before
+    auto *content = named(new QWidget(contentArea->viewport()), "contentWidget");
+    layout->addWidget(contentArea);
+    contentFit = new ContentFit(contentArea);
+
+    auto *mainContentLayout = new QGridLayout(content);
     mainContentLayout->setSpacing(10);
     mainContentLayout->setContentsMargins(20, 0, 20, 0);
     mainContentLayout->setColumnStretch(0, 1);
     mainContentLayout->setColumnStretch(1, 1);
-    mainContentLayout->addLayout(buildLeftColumn(), 0, 0);
-    mainContentLayout->addLayout(buildRightColumn(), 0, 1);
-    layout->addLayout(mainContentLayout);
+    contentFit->addCompactMargins(mainContentLayout, QMargins(10, 0, 10, 0));
+    QLayout *leftColumn = buildLeftColumn(content);
+    QLayout *rightColumn = buildRightColumn(content);
+    mainContentLayout->addLayout(leftColumn, 0, 0);
+    mainContentLayout->addLayout(rightColumn, 0, 1);
+    contentFit->setPictureRow({robotImg, axistImg}, leftColumn, rightColumn);
+
+    screenWatcher = new ScreenWatcher(this);
+    connect(screenWatcher, &ScreenWatcher::areaChanged, this, &MainWindow::fitToArea);
 
     saveTipLabel->hide();
     saveTipAnimation = new QPropertyAnimation(saveTipLabel, "pos", this);
@@ -55,28 +74,42 @@ void MainWindow::initWindow() {
     saveTipAnimation->start();
 
     if (language() == QLatin1String("en")) lanCombox->setCurrentIndex(1);
+
+    // The scroll area measures and polishes its content when it takes it: once, complete and
+    // in the start language. (Taken while empty, the controls added later would be polished
+    // only after their first layout, and keep sizes from before their style sheets.)
+    contentArea->setWidget(content);
+    // See-through, as the columns were before they scrolled: the window's own background and
+    // border show around the panels.
+    content->setAutoFillBackground(false);
+    contentArea->viewport()->setAutoFillBackground(false);
 }
 
-QWidget *MainWindow::buildTitleBar() {
-    titleWidget = new QWidget;
+QWidget *MainWindow::buildTitleBar(QWidget *parent) {
+    titleWidget = new QWidget(parent);
     titleWidget->setObjectName(QStringLiteral("tiltewidget"));
     titleWidget->setAttribute(Qt::WA_StyledBackground);
     titleWidget->setFixedHeight(65);
-    titleWidget->setStyleSheet(QStringLiteral("#tiltewidget{border-image:url(%1);}")
-                                   .arg(picturePath(QStringLiteral("title.png"))));
+    // The background is a narrow strip that does not vary along the width, repeated over the
+    // bar: the same pixels as one bar-wide picture at any width, for a fraction of the decoding.
+    titleWidget->setStyleSheet(
+        QStringLiteral("#tiltewidget{background-image:url(%1);background-repeat:repeat-x;}")
+            .arg(picturePath(QStringLiteral("title.png"))));
     auto *titleLayout = new QHBoxLayout(titleWidget);
     titleLayout->setSpacing(40);
 
-    logoBtn = titleButton(QStringLiteral("logo.png"), QSize(185, 30), "logoBtn");
+    logoBtn = titleButton(titleWidget, QStringLiteral("logo.png"), QSize(185, 30), "logoBtn");
     connect(logoBtn, &QPushButton::clicked, this, &MainWindow::gotoWebsite);
-    titleLabel = textLabel(QStringLiteral("Kestro %1").arg(version),
+    titleLabel = textLabel(titleWidget, QStringLiteral("Kestro %1").arg(version),
                            QStringLiteral("font-weight:bold;font-size:30px;color:white;") + kFont,
                            "titleLabel");
-    minimizeBtn = titleButton(QStringLiteral("minisize.png"), QSize(25, 25), "minimizeBtn");
+    minimizeBtn =
+        titleButton(titleWidget, QStringLiteral("minisize.png"), QSize(25, 25), "minimizeBtn");
     connect(minimizeBtn, &QPushButton::clicked, this, &MainWindow::showMinimized);
-    maxsizeBtn = titleButton(QStringLiteral("maxsize.png"), QSize(25, 25), "maxsizeBtn");
+    maxsizeBtn =
+        titleButton(titleWidget, QStringLiteral("maxsize.png"), QSize(25, 25), "maxsizeBtn");
     connect(maxsizeBtn, &QPushButton::clicked, this, &MainWindow::maxsizeChange);
-    closeBtn = titleButton(QStringLiteral("close.png"), QSize(25, 25), "closeBtn");
+    closeBtn = titleButton(titleWidget, QStringLiteral("close.png"), QSize(25, 25), "closeBtn");
     connect(closeBtn, &QPushButton::clicked, this, &MainWindow::close);
 
     titleLayout->addWidget(logoBtn);
@@ -89,16 +122,16 @@ QWidget *MainWindow::buildTitleBar() {
     return titleWidget;
 }
 
-QLayout *MainWindow::buildLeftColumn() {
+QLayout *MainWindow::buildLeftColumn(QWidget *parent) {
     auto *leftLayout = new QVBoxLayout;
     leftLayout->setContentsMargins(10, 10, 10, 5);
 
-    lanCombox = named(new QComboBox, "lanCombox");
+    lanCombox = named(new QComboBox(parent), "lanCombox");
     lanCombox->setStyleSheet(kBoxText);
     lanCombox->addItems({QStringLiteral("简体"), QStringLiteral("English")});
     connect(lanCombox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &MainWindow::languageChange);
-    comCombox = named(new ComboBox, "comCombox");
+    comCombox = named(new ComboBox(parent), "comCombox");
     comCombox->setStyleSheet(kBoxText);
     // Port names and the disconnect entry arrive after the first show: the box grows with them.
     comCombox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -113,7 +146,8 @@ QLayout *MainWindow::buildLeftColumn() {
     lanCombox->setFixedSize(120, 50);
     comCombox->setFixedSize(180, 50);
 #endif
-    connectImg = pictureLabel(QStringLiteral("disconnect.png"), QSize(30, 30), "connectImg");
+    connectImg =
+        pictureLabel(parent, QStringLiteral("disconnect.png"), QSize(30, 30), "connectImg");
 
     auto *lanLayout = new QHBoxLayout;
     lanLayout->addWidget(lanCombox);
@@ -122,32 +156,33 @@ QLayout *MainWindow::buildLeftColumn() {
     lanLayout->addWidget(connectImg);
     leftLayout->addLayout(lanLayout);
 
-    robotImg = pictureLabel(QStringLiteral("kestro.png"), QSize(256, 289), "robotImg");
-    axistImg = pictureLabel(QStringLiteral("axis.png"), QSize(230, 230), "axistImg");
+    robotImg = pictureLabel(parent, QStringLiteral("kestro.png"), QSize(256, 289), "robotImg");
+    axistImg = pictureLabel(parent, QStringLiteral("axis.png"), QSize(230, 230), "axistImg");
     auto *robotImgLayout = new QHBoxLayout;
     robotImgLayout->addWidget(robotImg);
     robotImgLayout->addWidget(axistImg, 0, Qt::AlignBottom);
     leftLayout->addLayout(robotImgLayout);
 
-    leftLayout->addWidget(buildJogPanel());
-    leftLayout->addWidget(buildNozzlePanel());
+    leftLayout->addWidget(buildJogPanel(parent));
+    leftLayout->addWidget(buildNozzlePanel(parent));
     return leftLayout;
 }
 
-QWidget *MainWindow::buildJogPanel() {
-    controlWidget = cascadingPanel("controlWidget", kPanelStyle);
+QWidget *MainWindow::buildJogPanel(QWidget *parent) {
+    controlWidget = cascadingPanel(parent, "controlWidget", kPanelStyle);
     controlWidget->setMinimumSize(300, 350);
     auto *controlLayout = new QVBoxLayout(controlWidget);
     controlLayout->setContentsMargins(10, 10, 10, 15);
 
-    controlLabel = textLabel(QStringLiteral("末端坐标控制"), kHeadingText, "controlLabel");
+    controlLabel =
+        textLabel(controlWidget, QStringLiteral("末端坐标控制"), kHeadingText, "controlLabel");
     controlLayout->addWidget(controlLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
     controlLayout->addStretch(1);
 
-    auto *controlWidget2 = namedPanel("controlwidget2", kWhiteBoxStyle);
+    auto *controlWidget2 = namedPanel(controlWidget, "controlwidget2", kWhiteBoxStyle);
     controlWidget2->setMinimumSize(300, 200);
     auto *padLayout = new QHBoxLayout(controlWidget2);
-    controlView = named(new ControlView, "controlView");
+    controlView = named(new ControlView(controlWidget2), "controlView");
     connect(controlView, &ControlView::controlClickSignal, this, &MainWindow::handleControl);
     connect(controlView, &ControlView::controlPressedSignal, this,
             &MainWindow::handleControlPressed);
@@ -155,8 +190,8 @@ QWidget *MainWindow::buildJogPanel() {
             &MainWindow::handleControlReleased);
     padLayout->addWidget(controlView);
     auto *zLayout = new QVBoxLayout;
-    zAddBtn = named(new QPushButton(QStringLiteral("Z+")), "zAddBtn");
-    zMinusBtn = named(new QPushButton(QStringLiteral("Z-")), "zMinusBtn");
+    zAddBtn = named(new QPushButton(QStringLiteral("Z+"), controlWidget2), "zAddBtn");
+    zMinusBtn = named(new QPushButton(QStringLiteral("Z-"), controlWidget2), "zMinusBtn");
     const std::pair<QPushButton *, int> zButtons[] = {{zAddBtn, 5}, {zMinusBtn, 6}};
     for (const auto &[button, index] : zButtons) {
         button->setFixedSize(80, 35);
@@ -176,15 +211,16 @@ QWidget *MainWindow::buildJogPanel() {
     auto *stepLayout = new QHBoxLayout;
     stepLayout->setSpacing(10);
     stepLayout->addStretch();
-    stepLabel = textLabel(QStringLiteral("步长："), kCaptionText, "stepLabel");
+    stepLabel = textLabel(controlWidget, QStringLiteral("步长："), kCaptionText, "stepLabel");
     stepLayout->addWidget(stepLabel);
     const QString stepTexts[] = {QStringLiteral("2MM"), QStringLiteral("4MM"),
                                  QStringLiteral("6MM"), QStringLiteral("8MM"),
                                  QStringLiteral("10MM")};
     for (int position = 0; position < 5; ++position) {
-        auto *button = new QPushButton(stepTexts[position]);
+        auto *button = new QPushButton(stepTexts[position], controlWidget);
         button->setObjectName(QStringLiteral("stepBtns%1").arg(position));
         button->setFixedSize(90, 30);
+        contentFit->addCompactWidth(button, 72);
         button->setStyleSheet(kStepButton);
         connect(button, &QPushButton::clicked, this, [this, position] { stepChoose(position); });
         stepBtns.append(button);
@@ -196,16 +232,19 @@ QWidget *MainWindow::buildJogPanel() {
 
     auto *currentValueLayout = new QHBoxLayout;
     currentValueLayout->addStretch();
-    valueLabel = textLabel(QStringLiteral("当前位置："), kCaptionText, "valueLabel");
+    valueLabel = textLabel(controlWidget, QStringLiteral("当前位置："), kCaptionText, "valueLabel");
     currentValueLayout->addWidget(valueLabel);
-    auto *currentValueWidget =
-        namedPanel("currentvaluewidget", QStringLiteral("background:#666666;border-radius:10px;"));
+    auto *currentValueWidget = namedPanel(controlWidget, "currentvaluewidget",
+                                          QStringLiteral("background:#666666;border-radius:10px;"));
     currentValueWidget->setFixedSize(450, 25);
+    contentFit->addCompactWidth(currentValueWidget, 360);
     auto *valueGrid = new QGridLayout(currentValueWidget);
     valueGrid->setContentsMargins(0, 0, 0, 0);
-    xValueLabel = textLabel(QStringLiteral("X:0mm"), kValueText, "xValueLabel");
-    yValueLabel = textLabel(QStringLiteral("Y:-160mm"), kValueText, "yValueLabel");
-    zValueLabel = textLabel(QStringLiteral("Z:210mm"), kValueText, "zValueLabel");
+    xValueLabel = textLabel(currentValueWidget, QStringLiteral("X:0mm"), kValueText, "xValueLabel");
+    yValueLabel =
+        textLabel(currentValueWidget, QStringLiteral("Y:-160mm"), kValueText, "yValueLabel");
+    zValueLabel =
+        textLabel(currentValueWidget, QStringLiteral("Z:210mm"), kValueText, "zValueLabel");
     int column = 0;
     for (QLabel *label : {xValueLabel, yValueLabel, zValueLabel}) {
         label->setMaximumSize(100, 25);
@@ -215,27 +254,30 @@ QWidget *MainWindow::buildJogPanel() {
     currentValueLayout->addStretch();
     controlLayout->addLayout(currentValueLayout);
 
-    xyzSetStatusLabel = named(new QLabel(QStringLiteral("    ")), "xyzSetStatusLabel");
+    xyzSetStatusLabel =
+        named(new QLabel(QStringLiteral("    "), controlWidget), "xyzSetStatusLabel");
     controlLayout->addWidget(xyzSetStatusLabel, 0, Qt::AlignHCenter);
     return controlWidget;
 }
 
-QWidget *MainWindow::buildNozzlePanel() {
-    nozzleWidget = cascadingPanel("nozzleWidget", kPanelStyle);
+QWidget *MainWindow::buildNozzlePanel(QWidget *parent) {
+    nozzleWidget = cascadingPanel(parent, "nozzleWidget", kPanelStyle);
     auto *nozzleLayout = new QVBoxLayout(nozzleWidget);
     nozzleLayout->setSpacing(20);
     nozzleLayout->setContentsMargins(20, 10, 20, 10);
-    nozzleLabel = textLabel(QStringLiteral("吸嘴控制"), kHeadingText, "nozzleLabel");
+    nozzleLabel = textLabel(nozzleWidget, QStringLiteral("吸嘴控制"), kHeadingText, "nozzleLabel");
     nozzleLayout->addWidget(nozzleLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
 
-    sliderWidget = cascadingPanel("sliderWidget", kWhiteBoxStyle);
+    sliderWidget = cascadingPanel(nozzleWidget, "sliderWidget", kWhiteBoxStyle);
     sliderWidget->setFixedSize(500, 80);
+    contentFit->addCompactWidth(sliderWidget, 420);
     auto *sliderLayout = new QVBoxLayout(sliderWidget);
-    sliderValueLabel = textLabel(QStringLiteral("0"), kCaptionText, "sliderValueLabel");
+    sliderValueLabel =
+        textLabel(sliderWidget, QStringLiteral("0"), kCaptionText, "sliderValueLabel");
     sliderLayout->addWidget(sliderValueLabel, 0, Qt::AlignHCenter);
     auto *sliderRow = new QHBoxLayout;
-    leftLabel = textLabel(QStringLiteral("左转"), kCaptionText, "leftLabel");
-    nozzleSlider = named(new QSlider(Qt::Horizontal), "nozzleSlider");
+    leftLabel = textLabel(sliderWidget, QStringLiteral("左转"), kCaptionText, "leftLabel");
+    nozzleSlider = named(new QSlider(Qt::Horizontal, sliderWidget), "nozzleSlider");
     nozzleSlider->setRange(-90, 90);
     nozzleSlider->setValue(0);
 #if defined(Q_OS_WIN)
@@ -244,29 +286,19 @@ QWidget *MainWindow::buildNozzlePanel() {
     Q_UNUSED(kSliderStyle)
 #endif
     connect(nozzleSlider, &QSlider::valueChanged, this, &MainWindow::nozzleValueChange);
-    rightLabel = textLabel(QStringLiteral("右转"), kCaptionText, "rightLabel");
+    rightLabel = textLabel(sliderWidget, QStringLiteral("右转"), kCaptionText, "rightLabel");
     sliderRow->addWidget(leftLabel);
     sliderRow->addWidget(nozzleSlider);
     sliderRow->addWidget(rightLabel);
     sliderLayout->addLayout(sliderRow);
     nozzleLayout->addWidget(sliderWidget, 0, Qt::AlignHCenter);
 
-    suckUpBtn = named(new QPushButton(QStringLiteral("点击吸起")), "suckUpBtn");
+    suckUpBtn = named(new QPushButton(QStringLiteral("点击吸起"), nozzleWidget), "suckUpBtn");
     suckUpBtn->setFixedSize(150, 40);
     suckUpBtn->setStyleSheet(suckButtonStyle(false));
     connect(suckUpBtn, &QPushButton::clicked, this, &MainWindow::suckUpClick);
     nozzleLayout->addWidget(suckUpBtn, 0, Qt::AlignHCenter);
     return nozzleWidget;
-}
-
-void MainWindow::maxsizeChange() {
-    if (!isMaximized) {
-        showMaximized();
-        isMaximized = true;
-    } else {
-        showNormal();
-        isMaximized = false;
-    }
 }
 
 void MainWindow::gotoWebsite() {

@@ -2,6 +2,7 @@
 // the save reminder, and the online-run, file and stored-group panels.
 #include "MainWindow.h"
 
+#include "ContentFit.h"
 #include "LayoutKit.h"
 #include "NumberEdit.h"
 #include "SwitchButton.h"
@@ -11,23 +12,24 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QListView>
 #include <QMutexLocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 using namespace LayoutKit;
 
-QLayout *MainWindow::buildRightColumn() {
+QLayout *MainWindow::buildRightColumn(QWidget *parent) {
     auto *rightLayout = new QVBoxLayout;
     rightLayout->setContentsMargins(10, 10, 10, 5);
-    rightLayout->addWidget(buildActionTable(), 1);
-    rightLayout->addWidget(buildEditingPanel());
-    rightLayout->addWidget(buildFilePathRow());
+    rightLayout->addWidget(buildActionTable(parent), 1);
+    rightLayout->addWidget(buildEditingPanel(parent));
+    rightLayout->addWidget(buildFilePathRow(parent));
 
     auto *actionDownloadLayout = new QGridLayout;
-    actionDownloadLayout->addWidget(buildRunOnlinePanel(), 0, 0, 2, 1);
-    actionDownloadLayout->addWidget(buildFilePanel(), 0, 1, 2, 1);
-    actionDownloadLayout->addWidget(buildStoredGroupPanel(), 0, 2, 2, 1);
+    actionDownloadLayout->addWidget(buildRunOnlinePanel(parent), 0, 0, 2, 1);
+    actionDownloadLayout->addWidget(buildFilePanel(parent), 0, 1, 2, 1);
+    actionDownloadLayout->addWidget(buildStoredGroupPanel(parent), 0, 2, 2, 1);
     actionDownloadLayout->setColumnStretch(0, 2);
     actionDownloadLayout->setColumnStretch(1, 3);
     actionDownloadLayout->setColumnStretch(2, 3);
@@ -35,12 +37,10 @@ QLayout *MainWindow::buildRightColumn() {
     return rightLayout;
 }
 
-QWidget *MainWindow::buildActionTable() {
-    actionList = named(new QTableWidget(0, 8), "actionList");
-    actionList->setHorizontalHeaderLabels({QString(), QStringLiteral("Index"),
-                                           QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
-                                           QStringLiteral("Y"), QStringLiteral("Z"),
-                                           QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
+QWidget *MainWindow::buildActionTable(QWidget *parent) {
+    // The columns come after the fonts: every font change makes the header measure all its
+    // sections again, which is slow for texts not yet drawn.
+    actionList = named(new QTableWidget(parent), "actionList");
     // The same family and size as the rest of the window's texts, so the headers fit their
     // columns whatever the system's default font is.
     QFont tableFont(QStringLiteral("Microsoft YaHei"));
@@ -48,6 +48,14 @@ QWidget *MainWindow::buildActionTable() {
     actionList->setFont(tableFont);
     QHeaderView *header = actionList->horizontalHeader();
     header->setFont(tableFont);
+    // Under the window's style sheet a font set on the header does not reach the viewport the
+    // sections are painted on.
+    header->viewport()->setFont(tableFont);
+    actionList->setColumnCount(8);
+    actionList->setHorizontalHeaderLabels({QString(), QStringLiteral("Index"),
+                                           QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
+                                           QStringLiteral("Y"), QStringLiteral("Z"),
+                                           QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(0, QHeaderView::Interactive);
     header->setSectionResizeMode(2, QHeaderView::Interactive);
@@ -62,52 +70,63 @@ QWidget *MainWindow::buildActionTable() {
     return actionList;
 }
 
-QWidget *MainWindow::buildEditingPanel() {
-    actionWiget = namedPanel("actionwiget", kPanelStyle);
+QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
+    actionWiget = namedPanel(parent, "actionwiget", kPanelStyle);
     actionWiget->setMinimumHeight(110);
     auto *actionLayout = new QGridLayout(actionWiget);
 
     const QSize buttonSize(170, 50);
-    manualBtn =
-        imagButton("hand.png", QStringLiteral("手掰编程"), "white", "h", buttonSize, "manualBtn");
+    manualBtn = imagButton(actionWiget, "hand.png", QStringLiteral("手掰编程"), "white", "h",
+                           buttonSize, "manualBtn");
     connect(manualBtn, &QPushButton::clicked, this, &MainWindow::manualClick);
-    readAngleBtn = imagButton("angle.png", QStringLiteral("角度回读"), "white", "h", buttonSize,
-                              "readAngleBtn");
+    readAngleBtn = imagButton(actionWiget, "angle.png", QStringLiteral("角度回读"), "white", "h",
+                              buttonSize, "readAngleBtn");
     connect(readAngleBtn, &QPushButton::clicked, this, &MainWindow::readAngleClick);
 
-    auto *durationBox = new QWidget;
+    auto *durationBox = new QWidget(actionWiget);
     durationBox->setFixedSize(buttonSize);
     auto *durationLayout = new QHBoxLayout(durationBox);
     durationLayout->setContentsMargins(2, 2, 2, 2);
-    actionTimeLabel = textLabel(QStringLiteral("动作时间(ms)"), kCaptionText, "actionTimeLabel");
-    actionTimeEdit = named(new NumberEdit(1000), "actionTimeEdit");
+    actionTimeLabel =
+        textLabel(durationBox, QStringLiteral("动作时间(ms)"), kCaptionText, "actionTimeLabel");
+    actionTimeEdit =
+        named(new NumberEdit(1000, NumberEdit::kDefaultMax, NumberEdit::kDefaultMin, durationBox),
+              "actionTimeEdit");
     actionTimeEdit->setFixedSize(60, 25);
     durationLayout->addWidget(actionTimeLabel);
     durationLayout->addWidget(actionTimeEdit);
 
     auto *totalLayout = new QHBoxLayout;
-    totalTimeLabel1 = textLabel(QStringLiteral("总时长:"), kCaptionText, "totalTimeLabel1");
-    totalTimeWidget =
-        namedPanel("totaltimewidget", QStringLiteral("background:#f99100;border-radius:15px;"));
+    totalTimeLabel1 =
+        textLabel(actionWiget, QStringLiteral("总时长:"), kCaptionText, "totalTimeLabel1");
+    totalTimeWidget = namedPanel(actionWiget, "totaltimewidget",
+                                 QStringLiteral("background:#f99100;border-radius:15px;"));
     totalTimeWidget->setFixedSize(90, 35);
     auto *totalBoxLayout = new QHBoxLayout(totalTimeWidget);
-    totalTimeLabel = textLabel(QStringLiteral("0s"), kCaptionText, "totalTimeLabel");
+    totalTimeLabel =
+        textLabel(totalTimeWidget, QStringLiteral("0s"), kCaptionText, "totalTimeLabel");
     totalBoxLayout->addWidget(totalTimeLabel, 0, Qt::AlignHCenter);
     totalLayout->addWidget(totalTimeLabel1);
     totalLayout->addWidget(totalTimeWidget);
 
-    addActionBtn =
-        imagButton("add.png", QStringLiteral("添加动作"), "white", "h", buttonSize, "addActionBtn");
+    addActionBtn = imagButton(actionWiget, "add.png", QStringLiteral("添加动作"), "white", "h",
+                              buttonSize, "addActionBtn");
     connect(addActionBtn, &QPushButton::clicked, this, &MainWindow::addAction);
-    deleteActionBtn = imagButton("delete.png", QStringLiteral("删除动作"), "white", "h", buttonSize,
-                                 "deleteActionBtn");
+    deleteActionBtn = imagButton(actionWiget, "delete.png", QStringLiteral("删除动作"), "white",
+                                 "h", buttonSize, "deleteActionBtn");
     connect(deleteActionBtn, &QPushButton::clicked, this, &MainWindow::deleteAction);
-    updateActionBtn = imagButton("reset.png", QStringLiteral("更新动作"), "white", "h", buttonSize,
-                                 "updateActionBtn");
+    updateActionBtn = imagButton(actionWiget, "reset.png", QStringLiteral("更新动作"), "white", "h",
+                                 buttonSize, "updateActionBtn");
     connect(updateActionBtn, &QPushButton::clicked, this, &MainWindow::updateAction);
-    insertActionBtn = imagButton("insert.png", QStringLiteral("插入动作"), "white", "h", buttonSize,
-                                 "insertActionBtn");
+    insertActionBtn = imagButton(actionWiget, "insert.png", QStringLiteral("插入动作"), "white",
+                                 "h", buttonSize, "insertActionBtn");
     connect(insertActionBtn, &QPushButton::clicked, this, &MainWindow::insertAction);
+
+    for (QWidget *cell :
+         {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn), durationBox,
+          static_cast<QWidget *>(addActionBtn), static_cast<QWidget *>(deleteActionBtn),
+          static_cast<QWidget *>(updateActionBtn), static_cast<QWidget *>(insertActionBtn)})
+        contentFit->addCompactWidth(cell, 166);
 
     actionLayout->addWidget(manualBtn, 0, 0);
     actionLayout->addWidget(readAngleBtn, 0, 1);
@@ -120,35 +139,38 @@ QWidget *MainWindow::buildEditingPanel() {
     return actionWiget;
 }
 
-QWidget *MainWindow::buildFilePathRow() {
-    filePathWidget = named(new QWidget, "filePathWidget");
+QWidget *MainWindow::buildFilePathRow(QWidget *parent) {
+    filePathWidget = named(new QWidget(parent), "filePathWidget");
     filePathWidget->setFixedHeight(50);
     auto *filePathLayout = new QVBoxLayout(filePathWidget);
-    filePathLabel = textLabel(QString(), kFont + QStringLiteral("font-size:12px;color:black;"),
-                              "filePathLabel");
+    filePathLabel =
+        textLabel(filePathWidget, QString(), kFont + QStringLiteral("font-size:12px;color:black;"),
+                  "filePathLabel");
     filePathLayout->addWidget(filePathLabel);
-    saveTipWidget = named(new QWidget, "saveTipWidget");
+    saveTipWidget = named(new QWidget(filePathWidget), "saveTipWidget");
     saveTipWidget->setMinimumSize(500, 40);
-    saveTipLabel = textLabel(QStringLiteral("请及时保存动作组！"),
+    saveTipLabel = textLabel(saveTipWidget, QStringLiteral("请及时保存动作组！"),
                              kFont + QStringLiteral("font-size:18px;color:red;"), "saveTipLabel");
-    saveTipLabel->setParent(saveTipWidget);
-    saveTipLabel->adjustSize();
+    // Hidden until reminding; it takes the size of its text when shown (saveTipStatus). Sizing
+    // it here would lay out the Chinese text even for an English start, which reads a large
+    // part of the CJK font.
     filePathLayout->addWidget(saveTipWidget);
     return filePathWidget;
 }
 
-QWidget *MainWindow::buildRunOnlinePanel() {
-    runOnlineWidget = namedPanel("runonlinewidget", kPanelStyle);
+QWidget *MainWindow::buildRunOnlinePanel(QWidget *parent) {
+    runOnlineWidget = namedPanel(parent, "runonlinewidget", kPanelStyle);
     runOnlineWidget->setFixedHeight(260);
     auto *panelLayout = new QVBoxLayout(runOnlineWidget);
-    runOnlineLabel = textLabel(QStringLiteral("在线运行"), kHeadingText, "runOnlineLabel");
+    runOnlineLabel =
+        textLabel(runOnlineWidget, QStringLiteral("在线运行"), kHeadingText, "runOnlineLabel");
     panelLayout->addWidget(runOnlineLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
     panelLayout->addStretch();
 
     auto *loopRow = new QHBoxLayout;
-    loopLabel = textLabel(QStringLiteral("循环"),
+    loopLabel = textLabel(runOnlineWidget, QStringLiteral("循环"),
                           kFont + QStringLiteral("font-size:15px;color:black;"), "loopLabel");
-    loopSwitch = named(new SwitchButton, "loopSwitch");
+    loopSwitch = named(new SwitchButton(runOnlineWidget), "loopSwitch");
     loopSwitch->setFixedSize(60, 25);
     connect(loopSwitch, &SwitchButton::stateChangeSignal, this, &MainWindow::loopChange);
     loopRow->addStretch();
@@ -158,7 +180,7 @@ QWidget *MainWindow::buildRunOnlinePanel() {
     panelLayout->addLayout(loopRow);
     panelLayout->addStretch();
 
-    runOnlineBtn = named(new QPushButton, "runOnlineBtn");
+    runOnlineBtn = named(new QPushButton(runOnlineWidget), "runOnlineBtn");
     runOnlineBtn->setCursor(Qt::PointingHandCursor);
     runOnlineBtn->setFixedSize(80, 80);
     showRunOnlinePicture(false);
@@ -168,38 +190,44 @@ QWidget *MainWindow::buildRunOnlinePanel() {
     return runOnlineWidget;
 }
 
-QWidget *MainWindow::buildFilePanel() {
-    actionFileWidget = namedPanel("actionfilewidget", kPanelStyle);
+QWidget *MainWindow::buildFilePanel(QWidget *parent) {
+    actionFileWidget = namedPanel(parent, "actionfilewidget", kPanelStyle);
     actionFileWidget->setFixedHeight(260);
     auto *panelLayout = new QVBoxLayout(actionFileWidget);
     const QSize buttonSize(200, 70);
-    openFileBtn = imagButton("open-file.png", QStringLiteral("打开动作文件"), "white", "v",
-                             buttonSize, "openFileBtn");
+    openFileBtn = imagButton(actionFileWidget, "open-file.png", QStringLiteral("打开动作文件"),
+                             "white", "v", buttonSize, "openFileBtn");
     connect(openFileBtn, &QPushButton::clicked, this, &MainWindow::openFileClick);
-    saveFileBtn = imagButton("save-file.png", QStringLiteral("保存动作文件"), "white", "v",
-                             buttonSize, "saveFileBtn");
+    saveFileBtn = imagButton(actionFileWidget, "save-file.png", QStringLiteral("保存动作文件"),
+                             "white", "v", buttonSize, "saveFileBtn");
     connect(saveFileBtn, &QPushButton::clicked, this, &MainWindow::saveFileClick);
-    integFileBtn = imagButton("integ-file.png", QStringLiteral("串联动作文件"), "white", "v",
-                              buttonSize, "integFileBtn");
+    integFileBtn = imagButton(actionFileWidget, "integ-file.png", QStringLiteral("串联动作文件"),
+                              "white", "v", buttonSize, "integFileBtn");
     connect(integFileBtn, &QPushButton::clicked, this, &MainWindow::integFileClick);
     for (ImagButton *button : {openFileBtn, saveFileBtn, integFileBtn})
         panelLayout->addWidget(button, 0, Qt::AlignHCenter);
     return actionFileWidget;
 }
 
-QWidget *MainWindow::buildStoredGroupPanel() {
-    downloadWidget = namedPanel("downloadwidget", kPanelStyle);
+QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
+    downloadWidget = namedPanel(parent, "downloadwidget", kPanelStyle);
     downloadWidget->setFixedHeight(260);
     auto *panelLayout = new QVBoxLayout(downloadWidget);
 
     auto *groupRow = new QHBoxLayout;
-    actionLabel = textLabel(QStringLiteral("动作组"),
+    actionLabel = textLabel(downloadWidget, QStringLiteral("动作组"),
                             kFont + QStringLiteral("font-size:15px;color:black;"), "actionLabel");
-    actionCombox = named(new QComboBox, "actionCombox");
+    actionCombox = named(new QComboBox(downloadWidget), "actionCombox");
     actionCombox->setFixedSize(90, 30);
     actionCombox->setStyleSheet(kBoxText);
+    // 230 rows of one height: the list need not measure each of them whenever the box's style
+    // or font changes.
+    if (auto *list = qobject_cast<QListView *>(actionCombox->view()))
+        list->setUniformItemSizes(true);
+    QStringList groups;
     for (int group = 1; group <= 230; ++group)
-        actionCombox->addItem(QString::number(group));
+        groups.append(QString::number(group));
+    actionCombox->addItems(groups);
     // The worker reads the group number when a download runs; it may not touch the box.
     connect(actionCombox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
         QMutexLocker lock(&m_handoverMutex);
@@ -212,27 +240,28 @@ QWidget *MainWindow::buildStoredGroupPanel() {
     groupRow->addStretch(1);
     panelLayout->addLayout(groupRow);
 
-    downloadBtn = imagButton("download.png", QStringLiteral("下载"), "yellow", "h", QSize(220, 50),
-                             "downloadBtn");
+    downloadBtn = imagButton(downloadWidget, "download.png", QStringLiteral("下载"), "yellow", "h",
+                             QSize(220, 50), "downloadBtn");
     connect(downloadBtn, &QPushButton::clicked, this, &MainWindow::downloadClick);
     panelLayout->addWidget(downloadBtn, 0, Qt::AlignHCenter);
 
     const QSize smallSize(100, 65);
-    eraseSingleBtn = imagButton("erase.png", QStringLiteral("单个擦除"), "white", "v", smallSize,
-                                "eraseSingleBtn");
+    eraseSingleBtn = imagButton(downloadWidget, "erase.png", QStringLiteral("单个擦除"), "white",
+                                "v", smallSize, "eraseSingleBtn");
     connect(eraseSingleBtn, &QPushButton::clicked, this, &MainWindow::eraseSingle);
-    eraseAllBtn = imagButton("erase-all.png", QStringLiteral("全部擦除"), "yellow", "v", smallSize,
-                             "eraseAllBtn");
+    eraseAllBtn = imagButton(downloadWidget, "erase-all.png", QStringLiteral("全部擦除"), "yellow",
+                             "v", smallSize, "eraseAllBtn");
     connect(eraseAllBtn, &QPushButton::clicked, this, &MainWindow::eraseAll);
     auto *eraseRow = new QHBoxLayout;
     eraseRow->addWidget(eraseSingleBtn);
     eraseRow->addWidget(eraseAllBtn);
     panelLayout->addLayout(eraseRow);
 
-    runBtn = imagButton("run.png", QStringLiteral("动作组运行"), "white", "v", smallSize, "runBtn");
+    runBtn = imagButton(downloadWidget, "run.png", QStringLiteral("动作组运行"), "white", "v",
+                        smallSize, "runBtn");
     connect(runBtn, &QPushButton::clicked, this, &MainWindow::runAction);
-    stopBtn =
-        imagButton("stop-run.png", QStringLiteral("停止"), "yellow", "v", smallSize, "stopBtn");
+    stopBtn = imagButton(downloadWidget, "stop-run.png", QStringLiteral("停止"), "yellow", "v",
+                         smallSize, "stopBtn");
     connect(stopBtn, &QPushButton::clicked, this, &MainWindow::stopRunAction);
     auto *runRow = new QHBoxLayout;
     runRow->addWidget(runBtn);

@@ -1,21 +1,76 @@
 // The window as a whole without an arm: start state and language, refusals without a port,
-// the frame (maximise, drag, close) and the save reminder.
+// the frame (maximise, drag, close), the fit to small screens and the save reminder.
 #include "WindowHarness.h"
 
 #include "ComboBox.h"
+#include "ContentFit.h"
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
+#include "SwitchButton.h"
 #include "TaskCodes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSemaphore>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
+
+namespace {
+// Lets the layouts and the platform window catch up with a change of size: no sleeping, only
+// the events already posted.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The window fitted to a screen's free area, as the screen's signal does it.
+void fitTo(MainWindow &w, const QRect &area) {
+    emit w.windowHandle()->screen()->availableGeometryChanged(area);
+    settle();
+}
+
+// Everything a person clicks, types into or drags; the pad counts as one control (its buttons
+// overlap on purpose, their masks decide).
+QList<QWidget *> controls(MainWindow &w) {
+    QList<QWidget *> found;
+    for (QWidget *widget : w.findChildren<QWidget *>()) {
+        if (!widget->isVisible() || widget->window() != &w) continue;
+        if (qobject_cast<QScrollBar *>(widget) || qobject_cast<ControlButton *>(widget)) continue;
+        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
+            qobject_cast<QSlider *>(widget) || qobject_cast<QLineEdit *>(widget) ||
+            qobject_cast<QTableWidget *>(widget) || qobject_cast<SwitchButton *>(widget) ||
+            qobject_cast<ControlView *>(widget))
+            found.append(widget);
+    }
+    return found;
+}
+
+QRect inWindow(const QWidget *widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+QString describe(const QWidget *widget) {
+    const QRect r = inWindow(widget);
+    return QStringLiteral("%1 at %2,%3 %4x%5")
+        .arg(widget->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -32,8 +87,15 @@ private slots:
     void missingEnglishTable_leavesTextsBlank();
     void commandWithoutPort_showsConnectFirst_data();
     void commandWithoutPort_showsConnectFirst();
-    void maximiseButton_togglesAndRestores();
+    void maximiseButton_fillsFreeAreaAndRestores_data();
+    void maximiseButton_fillsFreeAreaAndRestores();
     void drag_movesWithLeftButtonOnly();
+    void drag_fromPanelBehindScrollingContent();
+    void smallScreen_everyControlInView_data();
+    void smallScreen_everyControlInView();
+    void screenHeight_picturesGiveWayFirst_data();
+    void screenHeight_picturesGiveWayFirst();
+    void tinyScreen_everyControlScrollsIntoView();
     void closeButton_endsAtOnce();
     void closeDuringPressCheck_endsAtOnce();
     void stuckWorker_stopFailsAtDeadline();
@@ -173,19 +235,27 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     QVERIFY(h.dialogs.questions.isEmpty());
 }
 
-void TestMainWindow::maximiseButton_togglesAndRestores() {
+void TestMainWindow::maximiseButton_fillsFreeAreaAndRestores_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::newRow("larger screen") << QRect(0, 0, 1920, 1040);
+    // Smaller than the content needs: the maximised window still covers the area and no more.
+    QTest::newRow("small screen, panel on top") << QRect(0, 32, 1024, 568);
+}
+
+void TestMainWindow::maximiseButton_fillsFreeAreaAndRestores() {
+    QFETCH(QRect, area);
     WindowHarness h;
     MainWindow &w = *h.window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fitTo(w, area);
     const QRect normal = w.geometry();
     QTest::mouseClick(w.maxsizeBtn, Qt::LeftButton);
     QVERIFY(w.isMaximized);
-    QTRY_VERIFY(w.windowState() & Qt::WindowMaximized);
+    QTRY_COMPARE(w.frameGeometry(), area);
     QTest::mouseClick(w.maxsizeBtn, Qt::LeftButton);
     QVERIFY(!w.isMaximized);
-    QTRY_VERIFY(!(w.windowState() & Qt::WindowMaximized));
-    QTRY_COMPARE(w.geometry().size(), normal.size());
+    QTRY_COMPARE(w.geometry(), normal);
 }
 
 void TestMainWindow::drag_movesWithLeftButtonOnly() {
@@ -258,6 +328,152 @@ void TestMainWindow::stuckWorker_stopFailsAtDeadline() {
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     release.release();
     QVERIFY(h.window->stopBackgroundThreads(5000));
+}
+
+void TestMainWindow::drag_fromPanelBehindScrollingContent() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.move(100, 100);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A bare spot of the jog panel, below its heading: the press travels up through the
+    // scrolling content to the window, as the platform delivers it.
+    const QPoint grab = w.controlWidget->mapTo(&w, QPoint(12, w.controlWidget->height() - 6));
+    QCOMPARE(w.childAt(grab), w.controlWidget);
+    const QPoint start = w.pos();
+    QWindow *window = w.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, grab);
+    QTest::mouseMove(window, grab + QPoint(40, 30));
+    QTRY_COMPARE(w.pos(), start + QPoint(40, 30));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grab);
+}
+
+void TestMainWindow::smallScreen_everyControlInView_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QRect>("area");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("1366x768 english") << english << QRect(0, 0, 1366, 768);
+    QTest::newRow("1366x768 chinese") << chinese << QRect(0, 0, 1366, 768);
+    QTest::newRow("1280x720 english") << english << QRect(0, 0, 1280, 720);
+    QTest::newRow("1280x720 chinese") << chinese << QRect(0, 0, 1280, 720);
+    QTest::newRow("1280x800 english") << english << QRect(0, 0, 1280, 800);
+    QTest::newRow("second screen with a panel")
+        << english << QRect(1920, 0, 1366, 768).adjusted(0, 0, 0, -40);
+}
+
+// On these screens nothing may need scrolling: every control lies whole inside the window and
+// the visible part of the content, none covers another, and no text is cut.
+void TestMainWindow::smallScreen_everyControlInView() {
+    QFETCH(QLocale, locale);
+    QFETCH(QRect, area);
+    QLocale::setDefault(locale);
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.move(area.topLeft() + QPoint(300, 200)); // part off the area until it fits
+    fitTo(w, area);
+
+    QVERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("window %1,%2 %3x%4")
+                                                              .arg(w.x())
+                                                              .arg(w.y())
+                                                              .arg(w.width())
+                                                              .arg(w.height())));
+    const QWidget *viewport = w.contentArea->viewport();
+    const QRect visible = inWindow(viewport);
+    const QList<QWidget *> all = controls(w);
+    QVERIFY(all.size() > 30);
+    for (QWidget *control : all) {
+        const QRect r = inWindow(control);
+        QVERIFY2(w.rect().contains(r), qPrintable(describe(control)));
+        if (viewport->isAncestorOf(control))
+            QVERIFY2(visible.contains(r), qPrintable(describe(control)));
+        for (QWidget *other : all) {
+            if (other == control || other->isAncestorOf(control) || control->isAncestorOf(other))
+                continue;
+            QVERIFY2(!r.intersects(inWindow(other)),
+                     qPrintable(describe(control) + QStringLiteral(" covers ") + describe(other)));
+        }
+    }
+    for (QLabel *label : w.findChildren<QLabel *>()) {
+        if (!label->isVisible() || label->text().trimmed().isEmpty()) continue;
+        QVERIFY2(label->width() >= label->minimumSizeHint().width(),
+                 qPrintable(describe(label) + QStringLiteral(" cuts ") + label->text()));
+    }
+}
+
+void TestMainWindow::screenHeight_picturesGiveWayFirst_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QString>("pictures"); // "full", "smaller" or "hidden"
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << "full" << false;
+    QTest::newRow("900 high") << QRect(0, 0, 1600, 900) << "smaller" << false;
+    QTest::newRow("768 high") << QRect(0, 0, 1366, 768) << "hidden" << false;
+    QTest::newRow("600 high") << QRect(0, 0, 1366, 600) << "hidden" << true;
+}
+
+void TestMainWindow::screenHeight_picturesGiveWayFirst() {
+    QFETCH(QRect, area);
+    QFETCH(QString, pictures);
+    QFETCH(bool, scrolls);
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QSize natural = w.size(); // offscreen: no screen limits it
+    fitTo(w, area);
+
+    const QSize robotFull(256, 289);
+    if (pictures == QLatin1String("full")) {
+        // With room enough the window is exactly as it was drawn.
+        QCOMPARE(w.size(), natural);
+        QVERIFY(w.robotImg->isVisible());
+        QCOMPARE(w.robotImg->size(), robotFull);
+        QCOMPARE(w.axistImg->size(), QSize(230, 230));
+        QVERIFY(!w.contentFit->isCompact());
+    } else if (pictures == QLatin1String("smaller")) {
+        QVERIFY(w.robotImg->isVisible() && w.axistImg->isVisible());
+        QVERIFY(w.robotImg->height() < robotFull.height());
+        QVERIFY(w.robotImg->height() >=
+                qCeil(robotFull.height() * ContentFit::kSmallestPictureShare));
+        QCOMPARE(w.robotImg->width(),
+                 robotFull.width() * w.robotImg->height() / robotFull.height());
+    } else {
+        QVERIFY(!w.robotImg->isVisible());
+        QVERIFY(!w.axistImg->isVisible());
+    }
+    QCOMPARE(w.contentArea->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!w.contentArea->horizontalScrollBar()->isVisible());
+
+    // Back on a large screen everything is as it was.
+    fitTo(w, QRect(0, 0, 1920, 1080));
+    QCOMPARE(w.size(), natural);
+    QCOMPARE(w.robotImg->size(), robotFull);
+    QVERIFY(w.robotImg->isVisible());
+    QVERIFY(!w.contentArea->verticalScrollBar()->isVisible());
+}
+
+// Below every size the window was made for, scrolling is the last resort: still every
+// control can be brought into view.
+void TestMainWindow::tinyScreen_everyControlScrollsIntoView() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect area(0, 0, 800, 600);
+    fitTo(w, area);
+    QVERIFY(area.contains(w.frameGeometry()));
+    QVERIFY(w.contentArea->verticalScrollBar()->isVisible());
+    const QRect visible = inWindow(w.contentArea->viewport());
+    for (QWidget *control : controls(w)) {
+        if (!w.contentArea->viewport()->isAncestorOf(control)) {
+            QVERIFY2(w.rect().contains(inWindow(control)), qPrintable(describe(control)));
+            continue;
+        }
+        w.contentArea->ensureWidgetVisible(control, 0, 0);
+        QVERIFY2(visible.contains(inWindow(control)), qPrintable(describe(control)));
+    }
 }
 
 void TestMainWindow::saveReminder_showsAfterUnsavedTicks() {

@@ -7,7 +7,9 @@
 // relative to the manifest's folder, and an .ico output takes several sizes, one image each.
 // Blank lines and text after '#' are ignored. Every picture gets a transparent background and
 // exactly the given pixel size, since some of them (the direction pad) are the size and the
-// click mask of their buttons.
+// click mask of their buttons. A size written "<W>x<H>*<n>" is drawn n times as large and
+// scaled down smoothly, premultiplied, the way a label or icon scales a larger picture to fit:
+// the window shows the same pixels without decoding and scaling a large file at every start.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -32,6 +34,7 @@ struct Picture {
     QString output;
     QString source;
     QVector<QSize> sizes;
+    int supersample = 1;
 };
 
 // A viewBox whose proportions differ from the requested size would be stretched; that is
@@ -52,7 +55,7 @@ bool readManifest(const QString &path, QVector<Picture> &pictures) {
         fail(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
         return false;
     }
-    const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)$"));
+    const QRegularExpression sizePattern(QStringLiteral("^(\\d+)x(\\d+)(?:\\*([2-8]))?$"));
     QTextStream in(&file);
     int lineNumber = 0;
     while (!in.atEnd()) {
@@ -79,10 +82,15 @@ bool readManifest(const QString &path, QVector<Picture> &pictures) {
                 return false;
             }
             picture.sizes.append(size);
+            if (!match.captured(3).isEmpty()) picture.supersample = match.captured(3).toInt();
         }
         const bool icon = picture.output.endsWith(QLatin1String(".ico"));
         if (!icon && picture.sizes.size() != 1) {
             fail(where + QStringLiteral("only an .ico file takes several sizes"));
+            return false;
+        }
+        if (icon && picture.supersample != 1) {
+            fail(where + QStringLiteral("an .ico file is drawn at its own sizes"));
             return false;
         }
         for (const QSize &size : picture.sizes) {
@@ -206,7 +214,14 @@ bool renderPicture(const Picture &picture, const QDir &sourceDir, const QDir &ou
                      .arg(size.height()));
             return false;
         }
-        images.append(render(renderer, size));
+        if (picture.supersample == 1) {
+            images.append(render(renderer, size));
+            continue;
+        }
+        const QImage large = render(renderer, size * picture.supersample);
+        images.append(large.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                          .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                          .convertToFormat(QImage::Format_ARGB32));
     }
     const QString outputPath = outputDir.filePath(picture.output);
     if (picture.output.endsWith(QLatin1String(".ico"))) return writeIco(outputPath, images);

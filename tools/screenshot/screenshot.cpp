@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLocale>
+#include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
@@ -59,9 +60,21 @@ bool render(const QString &language, const QString &portName, const QString &out
     window.show();
     settle(300); // let layouts settle and queued notices arrive
     window.saveTipStatus(true);
+    // The reminder slides all the time; a fixed point on its path makes runs comparable.
+    window.saveTipAnimation->pause();
+    window.saveTipAnimation->setCurrentTime(1000);
     const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
-    const bool saved = window.grab().save(path);
+    bool saved = window.grab().save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    // On a real display, also the whole screen: where the window lies on it.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        settle(200); // the display shows what was painted only once the loop has flushed it
+        const QString screenPath =
+            QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
+        const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);
+        std::printf("%s %s\n", screenSaved ? "wrote" : "could not write", qPrintable(screenPath));
+        saved = saved && screenSaved;
+    }
     window.close();
     return saved;
 }

@@ -34,6 +34,14 @@ QTableWidgetItem *valueItem(const QString &text) {
     return item;
 }
 
+// An empty marker cell: it takes clicks and shows the row's selection, but holds no text of
+// its own to edit, since nothing typed there would belong to the group.
+QTableWidgetItem *markerCell() {
+    auto *item = new QTableWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
 QTableWidgetItem *fixedItem() {
     auto *item = new QTableWidgetItem;
     item->setFlags(Qt::ItemIsEnabled);
@@ -65,12 +73,12 @@ void MainWindow::setIndexCell(int row) {
 
 void MainWindow::setSelectCurrentRow(int row) {
     const int rows = actionList->rowCount();
-    // Only a marked cell needs emptying; a missing cell already shows nothing, and skipping it
-    // keeps opening a long file linear.
+    // Every row keeps a cell in the marker column, whatever filled the table: a row without one
+    // reports no click there, so its marker could never be clicked. Unmarked cells are left as
+    // they are, which keeps a marker change cheap on a long table.
     for (int r = 0; r < rows; ++r) {
         const QTableWidgetItem *cell = actionList->item(r, kMarkerColumn);
-        if (cell && !cell->icon().isNull())
-            actionList->setItem(r, kMarkerColumn, new QTableWidgetItem);
+        if (!cell || !cell->icon().isNull()) actionList->setItem(r, kMarkerColumn, markerCell());
     }
     if (row < 0 || row >= rows) return;
     QTableWidgetItem *marker = fixedItem();

@@ -17,8 +17,10 @@ public:
     // Empty text when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption,
-                                 const QString &filter) = 0;
+    // defaultSuffix (without the dot) is added to a name typed without one before the dialog
+    // asks whether to replace an existing file, so the question covers the name really written.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                 const QString &defaultSuffix) = 0;
     virtual void openUrl(const QUrl &url) = 0;
 };
 
@@ -27,6 +29,7 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
     bool question(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                         const QString &defaultSuffix) override;
     void openUrl(const QUrl &url) override;
 };

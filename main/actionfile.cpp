@@ -14,7 +14,8 @@
 
 namespace {
 const QString kFilter = QStringLiteral("rob Files (*.rob)");
-}
+const QString kSuffix = QStringLiteral("rob");
+} // namespace
 
 bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate) {
     // The whole file is checked before the table is touched, so a bad file never leaves
@@ -80,11 +81,12 @@ void MainWindow::saveFileClick() {
     }
     const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
     if (!actions) return;
-    QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter);
+    QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix);
     Console::printLine(path);
     if (path.isEmpty()) return;
-    // A name typed without an extension would not show in the open dialog's filter.
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".rob");
+    // The dialog adds the suffix itself; a name that still comes without one would not show
+    // in the open dialog's filter.
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
 
     const QByteArray text = ActionFile::write(*actions);
     const QString error = ActionFile::saveAtomically(path, text);

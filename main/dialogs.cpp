@@ -19,9 +19,14 @@ QString SystemDialogs::openFileName(QWidget *parent, const QString &caption,
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-QString SystemDialogs::saveFileName(QWidget *parent, const QString &caption,
-                                    const QString &filter) {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+QString SystemDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                    const QString &defaultSuffix) {
+    // A dialog object rather than the static call: only it takes a default suffix.
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 void SystemDialogs::openUrl(const QUrl &url) {

@@ -19,6 +19,7 @@ public:
         QList<Box> informations;
         QList<Box> questions;
         QStringList fileCaptions;
+        QStringList saveSuffixes; // the default suffix each save dialog was given
         QList<QUrl> urls;
         bool answerYes = true;
         QString openPath;
@@ -38,8 +39,10 @@ public:
         m_script.fileCaptions.append(caption);
         return m_script.openPath;
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &) override {
+    QString saveFileName(QWidget *, const QString &caption, const QString &,
+                         const QString &defaultSuffix) override {
         m_script.fileCaptions.append(caption);
+        m_script.saveSuffixes.append(defaultSuffix);
         return m_script.savePath;
     }
     void openUrl(const QUrl &url) override { m_script.urls.append(url); }

@@ -49,6 +49,7 @@ private slots:
     void failedSave_keepsOldFileAndUnsavedState();
     void saveWithoutRows_isRefused();
     void saveWithoutSuffix_addsRob();
+    void saveDialog_getsRobSuffix();
     void clickMarkerCell_ofFileRow_movesArm_data();
     void clickMarkerCell_ofFileRow_movesArm();
 
@@ -215,6 +216,16 @@ void TestActionFiles::saveWithoutSuffix_addsRob() {
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("named"));
     w.saveFileClick();
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("named.rob"))));
+}
+
+// The dialog's question before replacing a file must see the name that is really written:
+// "group1" typed over an existing group1.rob is that file.
+void TestActionFiles::saveDialog_getsRobSuffix() {
+    MainWindow &w = *h->window;
+    addRows({{1000, 0, -160, 210, 0, 0}});
+    h->dialogs.savePath = m_dir.filePath(QStringLiteral("group1.rob"));
+    w.saveFileClick();
+    QCOMPARE(h->dialogs.saveSuffixes, QStringList{QStringLiteral("rob")});
 }
 
 void TestActionFiles::clickMarkerCell_ofFileRow_movesArm_data() {

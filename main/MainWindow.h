@@ -19,6 +19,9 @@
 
 class ComboBox;
 class ControlView;
+class QAction;
+class QMenu;
+class QUndoStack;
 class Dialogs;
 class ImagButton;
 class NumberEdit;
@@ -208,6 +211,17 @@ public:
     void saveTipStatus(bool show);
 
     // ---- actiontable.cpp ----
+    // One row as the table holds it: the record and the six cell texts (as typed or read).
+    struct TableRow {
+        ActionInfo action;
+        ActionFile::Row cells;
+    };
+    // The whole group: every row, the row with the marker (-1: none) and the file path shown.
+    struct TableState {
+        QVector<TableRow> rows;
+        int markedRow = -1;
+        QString path;
+    };
     void setSelectCurrentRow(int row);
     void updateIndexs();
     void updateTotalDuration();
@@ -222,6 +236,18 @@ public:
     // Writes cells 2 to 7 of a row (duration, x, y, z, nozzle, suck) as centred texts.
     void fillRow(int row, const ActionFile::Row &cells);
     void setIndexCell(int row);
+    // The row that shows the marker, -1 when none does.
+    int markedRow() const;
+    // What the undo commands change: a row and its record always together. Numbering, the
+    // marker and the total are the caller's.
+    TableRow tableRow(int row) const;
+    void insertTableRow(int row, const TableRow &content);
+    void removeTableRow(int row);
+    void setTableRow(int row, const TableRow &content);
+    TableState tableState() const;
+    void setTableState(const TableState &state); // also numbers, marks and totals
+    // The record a row's cells stand for, as reading the table makes it.
+    static ActionInfo recordOf(const ActionFile::Row &cells);
 
     // ---- actionedit.cpp ----
     void addAction();
@@ -231,22 +257,38 @@ public:
     void actionSelect(QTableWidgetItem *item);
     // What a new or updated row takes: the record and the cell texts (the duration exactly as
     // typed). nullopt, with a notice, when the duration field holds no whole number.
-    struct NewRow {
-        ActionInfo action;
-        ActionFile::Row cells;
-    };
-    std::optional<NewRow> actionFromControls();
-    void appendActionRow(const NewRow &row);
+    std::optional<TableRow> actionFromControls();
+    void appendActionRow(const TableRow &row);
     // A click on a row's marker: the arm, the nozzle and the suction go to that row.
     void moveArmToRow(int row);
 
     // ---- actionfile.cpp ----
-    // Returns false (and shows why) when the text is not a usable action file.
-    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate);
+    // Returns false (and shows why) when the text is not a usable action file. path is what
+    // filePathLabel shows once the rows are in.
+    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate,
+                              const QString &path = QString());
     void openFile(bool intergrate); // open or append, after the file dialog
+    // Opens or appends the file at path; false (with a notice) when it was not read.
+    bool openPath(const QString &path, bool intergrate);
+    // The save path after the online-run check: true once the file is written.
+    bool saveToFile();
     void openFileClick();
     void integFileClick();
     void saveFileClick();
+
+    // ---- undo.cpp: undo and redo of every change to the action group ----
+    // Its clean state is the last save or open; needSave mirrors "not clean" for the tick.
+    QUndoStack *undoStack = nullptr;
+    QAction *undoAction = nullptr; // Ctrl+Z, and in the table's context menu
+    QAction *redoAction = nullptr; // Ctrl+Shift+Z and Ctrl+Y
+    QMenu *tableMenu = nullptr;
+    void initUndo();
+    void undoClick();
+    void redoClick();
+    void showTableMenu(const QPoint &pos);
+    void relabelUndoActions();
+    void unsavedStateChanged();
+    void cellEdited(int row, int column, const QString &text);
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -345,4 +387,9 @@ private:
     std::thread timer;      // the tick
     std::atomic<bool> m_workerEnded{false};
     std::atomic<bool> m_tickEnded{false};
+
+    // Receives the undo stack's notices. Members go before the base class's children, so
+    // this one, last of all, cuts them off before the stack reports its own clearing to a
+    // window that is mostly gone.
+    QObject m_undoReceiver;
 };

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace {
 constexpr int kMarkerColumn = 0;
@@ -146,4 +147,85 @@ std::optional<QVector<ActionInfo>> MainWindow::generateActionsJson() {
 
 void MainWindow::clearAction() {
     actionList->setRowCount(0);
+}
+
+int MainWindow::markedRow() const {
+    for (int r = 0; r < actionList->rowCount(); ++r) {
+        const QTableWidgetItem *cell = actionList->item(r, kMarkerColumn);
+        if (cell && !cell->icon().isNull()) return r;
+    }
+    return -1;
+}
+
+ActionInfo MainWindow::recordOf(const ActionFile::Row &cells) {
+    ActionInfo action;
+    const QString *texts[] = {&cells.duration, &cells.x,      &cells.y,
+                              &cells.z,        &cells.nozzle, &cells.suck};
+    int *fields[] = {&action.duration, &action.xValue,      &action.yValue,
+                     &action.zValue,   &action.nozzleValue, &action.suck};
+    for (int i = 0; i < 6; ++i)
+        *fields[i] = wholeNumber(*texts[i]).value_or(0);
+    return action;
+}
+
+MainWindow::TableRow MainWindow::tableRow(int row) const {
+    TableRow content;
+    QString *texts[] = {&content.cells.duration, &content.cells.x,      &content.cells.y,
+                        &content.cells.z,        &content.cells.nozzle, &content.cells.suck};
+    for (int i = 0; i < 6; ++i) {
+        const QTableWidgetItem *item = actionList->item(row, kFirstValueColumn + i);
+        *texts[i] = item ? item->text() : QString();
+    }
+    // The record can differ from the cells after an edit in place; it is kept as it is.
+    content.action = row < actionsInfo.size() ? actionsInfo.at(row) : recordOf(content.cells);
+    return content;
+}
+
+void MainWindow::insertTableRow(int row, const TableRow &content) {
+    row = qBound(0, row, actionList->rowCount());
+    actionList->insertRow(row);
+    actionList->setItem(row, kMarkerColumn, markerCell());
+    setIndexCell(row);
+    fillRow(row, content.cells);
+    actionsInfo.insert(std::min(row, int(actionsInfo.size())), content.action);
+}
+
+void MainWindow::removeTableRow(int row) {
+    if (row < 0 || row >= actionList->rowCount()) return;
+    actionList->removeRow(row);
+    if (row < actionsInfo.size()) actionsInfo.removeAt(row);
+}
+
+void MainWindow::setTableRow(int row, const TableRow &content) {
+    if (row < 0 || row >= actionList->rowCount()) return;
+    fillRow(row, content.cells);
+    if (row < actionsInfo.size()) actionsInfo[row] = content.action;
+}
+
+MainWindow::TableState MainWindow::tableState() const {
+    TableState state;
+    state.rows.reserve(actionList->rowCount());
+    for (int r = 0; r < actionList->rowCount(); ++r)
+        state.rows.append(tableRow(r));
+    state.markedRow = markedRow();
+    state.path = filePathLabel->text();
+    return state;
+}
+
+void MainWindow::setTableState(const TableState &state) {
+    const int rows = state.rows.size();
+    actionList->setUpdatesEnabled(false);
+    clearAction();
+    actionList->setRowCount(rows);
+    actionsInfo.clear();
+    actionsInfo.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        setIndexCell(r);
+        fillRow(r, state.rows.at(r).cells);
+        actionsInfo.append(state.rows.at(r).action);
+    }
+    setSelectCurrentRow(state.markedRow);
+    actionList->setUpdatesEnabled(true);
+    updateTotalDuration();
+    filePathLabel->setText(state.path);
 }

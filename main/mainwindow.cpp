@@ -30,6 +30,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()) {
     initVaries();
     initWindow();
+    initUndo();
     initSingals();
     timer = std::thread([this] {
         while (m_stop.waitFor(kTickMs) && running.load())

@@ -40,7 +40,8 @@ const char *const kCodes[] = {"cn", "en"};
 const QStringList kPlaceholderKeys = {
     QStringLiteral("serial_erro_tip"), QStringLiteral("delete_file_tip"),
     QStringLiteral("open_file_fail"),  QStringLiteral("save_file_fail"),
-    QStringLiteral("cell_invalid"),
+    QStringLiteral("cell_invalid"),    QStringLiteral("undo_named"),
+    QStringLiteral("redo_named"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -61,7 +62,9 @@ const QStringList kRequiredKeys = {
     "delete_file_fail", "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop",
     "serial_erro", "serial_erro_tip", "disconnect",
     // file and table errors
-    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid"};
+    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
+    // undo: the menu's texts and the names of the changes it undoes
+    "undo", "redo", "undo_named", "redo_named", "edit_cell"};
 
 } // namespace
 

@@ -287,8 +287,13 @@ public:
     void redoClick();
     void showTableMenu(const QPoint &pos);
     void relabelUndoActions();
-    void unsavedStateChanged();
     void cellEdited(int row, int column, const QString &text);
+
+    // ---- keepwork.cpp: the unsaved state, the question before discarding it ----
+    void unsavedStateChanged(); // follows the undo stack
+    // True when nothing unsaved would be lost: there was none, it was saved, or the user chose
+    // to discard it.
+    bool mayDiscardChanges();
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -387,6 +392,7 @@ private:
     std::thread timer;      // the tick
     std::atomic<bool> m_workerEnded{false};
     std::atomic<bool> m_tickEnded{false};
+    bool m_askingToClose = false;
 
     // Receives the undo stack's notices. Members go before the base class's children, so
     // this one, last of all, cuts them off before the stack reports its own clearing to a

@@ -97,6 +97,19 @@ bool MainWindow::waitUnlessStopping(int ms) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    // Asked before anything stops, so Cancel leaves the window as it was. A second close
+    // while the question is open waits for its answer.
+    if (m_askingToClose) {
+        event->ignore();
+        return;
+    }
+    m_askingToClose = true;
+    const bool mayClose = mayDiscardChanges();
+    m_askingToClose = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
     running = false;
     m_stop.requestStop();
     taskQueue.put(QString()); // wakes the worker if it waits for a task

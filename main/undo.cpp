@@ -1,5 +1,4 @@
-// Undo and redo of the action group: the stack, its keys, the table's context menu, and the
-// unsaved state that follows from the stack.
+// Undo and redo of the action group: the stack, its keys and the table's context menu.
 #include "MainWindow.h"
 
 #include "LanguageTool.h"
@@ -73,12 +72,6 @@ void MainWindow::relabelUndoActions() {
     };
     undoAction->setText(label("undo", "undo_named", undoStack->undoText()));
     redoAction->setText(label("redo", "redo_named", undoStack->redoText()));
-}
-
-void MainWindow::unsavedStateChanged() {
-    const bool unsaved = !undoStack->isClean();
-    needSave = unsaved;
-    if (!unsaved) saveTipStatus(false);
 }
 
 void MainWindow::cellEdited(int row, int column, const QString &text) {

@@ -24,6 +24,10 @@ public:
         bool answerYes = true;
         QString openPath;
         QString savePath;
+        QList<Question> unsavedQuestions;
+        UnsavedAnswer unsavedAnswer = UnsavedAnswer::Discard; // as closing did before it asked
+        QList<Question> recoveryQuestions;
+        RecoveryAnswer recoveryAnswer = RecoveryAnswer::Restore;
     };
 
     explicit FakeDialogs(Script &script) : m_script(script) {}
@@ -46,6 +50,14 @@ public:
         return m_script.savePath;
     }
     void openUrl(const QUrl &url) override { m_script.urls.append(url); }
+    UnsavedAnswer askUnsaved(QWidget *, const Question &question) override {
+        m_script.unsavedQuestions.append(question);
+        return m_script.unsavedAnswer;
+    }
+    RecoveryAnswer askRecovery(QWidget *, const Question &question) override {
+        m_script.recoveryQuestions.append(question);
+        return m_script.recoveryAnswer;
+    }
 
 private:
     Script &m_script;

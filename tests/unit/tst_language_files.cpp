@@ -64,7 +64,9 @@ const QStringList kRequiredKeys = {
     // file and table errors
     "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
     // undo: the menu's texts and the names of the changes it undoes
-    "undo", "redo", "undo_named", "redo_named", "edit_cell"};
+    "undo", "redo", "undo_named", "redo_named", "edit_cell",
+    // the question before unsaved changes are discarded
+    "unsaved_title", "unsaved_text", "unsaved_save", "unsaved_discard", "unsaved_cancel"};
 
 } // namespace
 

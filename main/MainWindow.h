@@ -2,7 +2,9 @@
 
 #include "ActionFile.h"
 #include "ActionInfo.h"
+#include "Dialogs.h"
 #include "PortEnumerator.h"
+#include "Recovery.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
 
@@ -21,8 +23,9 @@ class ComboBox;
 class ControlView;
 class QAction;
 class QMenu;
+class QTimer;
 class QUndoStack;
-class Dialogs;
+class RecoveryStore;
 class ImagButton;
 class NumberEdit;
 class QComboBox;
@@ -289,11 +292,26 @@ public:
     void relabelUndoActions();
     void cellEdited(int row, int column, const QString &text);
 
-    // ---- keepwork.cpp: the unsaved state, the question before discarding it ----
+    // ---- keepwork.cpp: the unsaved state, the question before discarding it, autosave and
+    // recovery ----
+    static constexpr int kAutosaveDelayMs = 1000;
+    QTimer *autosaveTimer = nullptr; // gathers the changes of about a second into one write
+    void initRecovery();
     void unsavedStateChanged(); // follows the undo stack
     // True when nothing unsaved would be lost: there was none, it was saved, or the user chose
     // to discard it.
     bool mayDiscardChanges();
+    void autosave();
+    Recovery::Snapshot recoverySnapshot() const;
+    // At start: offers back, one by one, tables left by runs that did not end cleanly, until
+    // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
+    void offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer = std::nullopt);
+    void restoreTable(const Recovery::Snapshot &snapshot);
+    // A clean end: nothing is left to recover.
+    void endRecovery();
+    // Tests keep their recovery files in a folder of their own; call before any change.
+    void setRecoveryFolder(const QString &folder);
+    RecoveryStore &recovery() const { return *m_recovery; }
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -377,6 +395,7 @@ private:
     void initSingals();
 
     std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<RecoveryStore> m_recovery;
     StopSignal m_stop;
     std::optional<QPoint> _startPos;
 

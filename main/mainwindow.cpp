@@ -6,6 +6,7 @@
 #include "ControlView.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
+#include "RecoveryStore.h"
 #include "SerialLink.h"
 #include "SwitchButton.h"
 #include "ToastTip.h"
@@ -31,6 +32,7 @@ MainWindow::MainWindow(QWidget *parent)
     initVaries();
     initWindow();
     initUndo();
+    initRecovery();
     initSingals();
     timer = std::thread([this] {
         while (m_stop.waitFor(kTickMs) && running.load())
@@ -110,6 +112,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    endRecovery();
     running = false;
     m_stop.requestStop();
     taskQueue.put(QString()); // wakes the worker if it waits for a task

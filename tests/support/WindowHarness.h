@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -56,11 +57,13 @@ inline void click(QAbstractButton *button) {
 struct WindowHarness {
     FakeDialogs::Script dialogs;
     PrintedLines printed;
+    QTemporaryDir recoveryDir; // the window's recovery files, away from the user's own
     std::unique_ptr<MainWindow> window;
 
-    WindowHarness() {
+    explicit WindowHarness(const QString &recoveryFolder = QString()) {
         window = std::make_unique<MainWindow>();
         window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
+        window->setRecoveryFolder(recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
     }
 
     QString text(const char *key) const { return window->_translate(key); }

@@ -21,22 +21,22 @@
 
 class ComboBox;
 class ControlView;
-class QAction;
-class QMenu;
-class QTimer;
-class QUndoStack;
-class RecoveryStore;
 class ImagButton;
 class NumberEdit;
+class QAction;
 class QComboBox;
 class QLayout;
 class QLabel;
+class QMenu;
 class QPropertyAnimation;
 class QPushButton;
 class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
+class QUndoStack;
 class QWidget;
+class RecoveryStore;
 class SerialLink;
 class SwitchButton;
 class ToastTip;
@@ -413,8 +413,8 @@ private:
     std::atomic<bool> m_tickEnded{false};
     bool m_askingToClose = false;
 
-    // Receives the undo stack's notices. Members go before the base class's children, so
-    // this one, last of all, cuts them off before the stack reports its own clearing to a
-    // window that is mostly gone.
+    // Receives the undo stack's notices. Members are destroyed before the base class deletes
+    // its children; this one, declared last, goes first, so the stack, deleted as a child,
+    // cannot report its own clearing to a window that is mostly gone.
     QObject m_undoReceiver;
 };

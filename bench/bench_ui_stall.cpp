@@ -6,7 +6,9 @@
 // download to a device that has stopped reading (the drain waits on it). Every event the thread
 // handles is timed too, on the clock and on the thread's processor time, and the scheduler's
 // account says how long the thread was ready but waiting for a processor: on a busy machine a gap
-// can be long with the program doing nothing, and the figures tell the two apart.
+// can be long with the program doing nothing, and the figures tell the two apart. Last, the
+// autosave of a 1,000-row table after one change: the interface thread reads the cells, the
+// recovery store's thread encodes and writes them.
 //
 // Usage: bench_ui_stall [--full] [--rows N]   (download of 100 rows; --full: 1000 rows)
 #include "ArmWindow.h"
@@ -15,6 +17,7 @@
 #include "ImagButton.h"
 #include "NumberEdit.h"
 #include "PtyPair.h"
+#include "RecoveryStore.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +46,7 @@ constexpr int kOnlineDurationMs = 100; // per row, played at real speed
 constexpr int kSettleMs = 300;
 // The download's drain begins some 520 ms after the click (its two pauses).
 constexpr int kDisconnectAfterMs = 800;
+constexpr int kAutosaveRows = 1000;
 
 QElapsedTimer clock_;
 
@@ -435,5 +439,28 @@ int main(int argc, char **argv) {
         return 1;
     }
     report(app, QStringLiteral("disconnect during a download, device not reading"), meter);
+
+    // One cell typed over in a long table, then the wait and the autosave that follows it.
+    fillTable(w, kAutosaveRows, 500);
+    w.autosave();
+    w.recovery().waitForWrites(60000); // the table as filled is on disk before the measure
+    QEventLoop settled;                // and the filled table is laid out and drawn
+    QTimer::singleShot(kSettleMs, &settled, &QEventLoop::quit);
+    settled.exec();
+    const int writesBefore = w.recovery().writesDone();
+    meter.start();
+    QEventLoop autosaveLoop;
+    QTimer::singleShot(0, &w, [&app, &w] {
+        w.cellEdited(0, 2, QStringLiteral("600"));
+        app.probe("cellEdited");
+    });
+    QTimer::singleShot(MainWindow::kAutosaveDelayMs + 2000, &autosaveLoop, &QEventLoop::quit);
+    autosaveLoop.exec();
+    meter.stop();
+    if (!w.recovery().waitForWrites(60000) || w.recovery().writesDone() == writesBefore) {
+        std::fprintf(stderr, "the autosave did not write\n");
+        return 1;
+    }
+    report(app, QStringLiteral("autosave of %1 rows after one edit").arg(kAutosaveRows), meter);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 class QUrl;
@@ -9,6 +10,15 @@ class QUrl;
 // can answer them without a person and without a modal loop.
 class Dialogs {
 public:
+    // A question whose buttons carry texts of our own, in the order of its answers.
+    struct Question {
+        QString title;
+        QString text;
+        QStringList buttons;
+    };
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    enum class RecoveryAnswer { Restore, Discard };
+
     virtual ~Dialogs() = default;
     // An information box with the single button Yes.
     virtual void information(QWidget *parent, const QString &title, const QString &text) = 0;
@@ -17,9 +27,16 @@ public:
     // Empty text when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &caption,
                                  const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption,
-                                 const QString &filter) = 0;
+    // defaultSuffix (without the dot) is added to a name typed without one before the dialog
+    // asks whether to replace an existing file, so the question covers the name really written.
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                 const QString &defaultSuffix) = 0;
     virtual void openUrl(const QUrl &url) = 0;
+    // Before unsaved changes would be dropped. Enter saves; Escape or closing the box cancels.
+    virtual UnsavedAnswer askUnsaved(QWidget *parent, const Question &question) = 0;
+    // A table left by a run that did not end cleanly. Enter, Escape and closing the box all
+    // restore it: only the explicit button throws the work away.
+    virtual RecoveryAnswer askRecovery(QWidget *parent, const Question &question) = 0;
 };
 
 class SystemDialogs final : public Dialogs {
@@ -27,6 +44,9 @@ public:
     void information(QWidget *parent, const QString &title, const QString &text) override;
     bool question(QWidget *parent, const QString &title, const QString &text) override;
     QString openFileName(QWidget *parent, const QString &caption, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                         const QString &defaultSuffix) override;
     void openUrl(const QUrl &url) override;
+    UnsavedAnswer askUnsaved(QWidget *parent, const Question &question) override;
+    RecoveryAnswer askRecovery(QWidget *parent, const Question &question) override;
 };

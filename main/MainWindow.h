@@ -2,8 +2,10 @@
 
 #include "ActionFile.h"
 #include "ActionInfo.h"
+#include "Dialogs.h"
 #include "FileTransfer.h"
 #include "PortEnumerator.h"
+#include "Recovery.h"
 #include "ScreenFit.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
@@ -22,12 +24,13 @@
 class ComboBox;
 class ContentFit;
 class ControlView;
-class Dialogs;
 class ImagButton;
 class NumberEdit;
+class QAction;
 class QComboBox;
 class QLayout;
 class QLabel;
+class QMenu;
 class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
@@ -35,7 +38,10 @@ class QSlider;
 class QTableWidget;
 class QTableWidgetItem;
 class QThread;
+class QTimer;
+class QUndoStack;
 class QWidget;
+class RecoveryStore;
 class ScreenWatcher;
 class SerialLink;
 class SwitchButton;
@@ -220,6 +226,17 @@ public:
     void saveTipStatus(bool show);
 
     // ---- actiontable.cpp ----
+    // One row as the table holds it: the record and the six cell texts (as typed or read).
+    struct TableRow {
+        ActionInfo action;
+        ActionFile::Row cells;
+    };
+    // The whole group: every row, the row with the marker (-1: none) and the file path shown.
+    struct TableState {
+        QVector<TableRow> rows;
+        int markedRow = -1;
+        QString path;
+    };
     void setSelectCurrentRow(int row);
     void updateIndexs();
     void updateTotalDuration();
@@ -234,6 +251,18 @@ public:
     // Writes cells 2 to 7 of a row (duration, x, y, z, nozzle, suck) as centred texts.
     void fillRow(int row, const ActionFile::Row &cells);
     void setIndexCell(int row);
+    // The row that shows the marker, -1 when none does.
+    int markedRow() const;
+    // What the undo commands change: a row and its record always together. Numbering, the
+    // marker and the total are the caller's.
+    TableRow tableRow(int row) const;
+    void insertTableRow(int row, const TableRow &content);
+    void removeTableRow(int row);
+    void setTableRow(int row, const TableRow &content);
+    TableState tableState() const;
+    void setTableState(const TableState &state); // also numbers, marks and totals
+    // The record a row's cells stand for, as reading the table makes it.
+    static ActionInfo recordOf(const ActionFile::Row &cells);
 
     // ---- actionedit.cpp ----
     void addAction();
@@ -243,22 +272,58 @@ public:
     void actionSelect(QTableWidgetItem *item);
     // What a new or updated row takes: the record and the cell texts (the duration exactly as
     // typed). nullopt, with a notice, when the duration field holds no whole number.
-    struct NewRow {
-        ActionInfo action;
-        ActionFile::Row cells;
-    };
-    std::optional<NewRow> actionFromControls();
-    void appendActionRow(const NewRow &row);
+    std::optional<TableRow> actionFromControls();
+    void appendActionRow(const TableRow &row);
     // A click on a row's marker: the arm, the nozzle and the suction go to that row.
     void moveArmToRow(int row);
 
     // ---- actionfile.cpp ----
-    // Returns false (and shows why) when the text is not a usable action file.
-    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate);
+    // Returns false (and shows why) when the text is not a usable action file. path is what
+    // filePathLabel shows once the rows are in.
+    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate,
+                              const QString &path = QString());
     void openFile(bool intergrate); // open or append, after the file dialog
+    // Opens or appends the file at path; false (with a notice) when it was not read.
+    bool openPath(const QString &path, bool intergrate);
+    // The save path after the online-run check: true once the file is written.
+    bool saveToFile();
     void openFileClick();
     void integFileClick();
     void saveFileClick();
+
+    // ---- undo.cpp: undo and redo of every change to the action group ----
+    // Its clean state is the last save or open; needSave mirrors "not clean" for the tick.
+    QUndoStack *undoStack = nullptr;
+    QAction *undoAction = nullptr; // Ctrl+Z, and in the table's context menu
+    QAction *redoAction = nullptr; // Ctrl+Shift+Z and Ctrl+Y
+    QMenu *tableMenu = nullptr;
+    void initUndo();
+    void undoClick();
+    void redoClick();
+    void showTableMenu(const QPoint &pos);
+    void relabelUndoActions();
+    void cellEdited(int row, int column, const QString &text);
+
+    // ---- keepwork.cpp: the unsaved state, the question before discarding it, autosave and
+    // recovery ----
+    static constexpr int kAutosaveDelayMs = 1000;
+    QTimer *autosaveTimer = nullptr; // gathers the changes of about a second into one write
+    void initRecovery();
+    void unsavedStateChanged(); // follows the undo stack
+    // True when nothing unsaved would be lost: there was none, it was saved, or the user chose
+    // to discard it.
+    bool mayDiscardChanges();
+    void autosave();
+    Recovery::Snapshot recoverySnapshot() const;
+    // At start: offers back, one by one, tables left by runs that did not end cleanly, until
+    // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
+    void offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer = std::nullopt);
+    void restoreTable(const Recovery::Snapshot &snapshot);
+    // A clean end: nothing is left to recover.
+    void endRecovery();
+    // Tests keep their recovery files in a folder of their own; call before any change.
+    void setRecoveryFolder(const QString &folder);
+    RecoveryStore &recovery() const { return *m_recovery; }
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -363,6 +428,7 @@ private:
     void requestStop();
 
     std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<RecoveryStore> m_recovery;
     StopSignal m_stop;
     std::optional<QPoint> _startPos;
     QRect m_screenArea;     // the last area fitted to
@@ -384,4 +450,10 @@ private:
 
     std::unique_ptr<QThread> handleTask; // the worker
     std::unique_ptr<QThread> timer;      // the tick
+    bool m_askingToClose = false;
+
+    // Receives the undo stack's notices. Members are destroyed before the base class deletes
+    // its children; this one, declared last, goes first, so the stack, deleted as a child,
+    // cannot report its own clearing to a window that is mostly gone.
+    QObject m_undoReceiver;
 };

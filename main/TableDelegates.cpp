@@ -27,6 +27,17 @@ QWidget *WholeNumberDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     return editor;
 }
 
+void WholeNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
+                                       const QModelIndex &index) const {
+    const auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line) {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        return;
+    }
+    if (line->text() != index.data(Qt::EditRole).toString())
+        emit cellEdited(index.row(), index.column(), line->text());
+}
+
 void CentredIconDelegate::initStyleOption(QStyleOptionViewItem *option,
                                           const QModelIndex &index) const {
     QStyledItemDelegate::initStyleOption(option, index);

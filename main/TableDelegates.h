@@ -3,12 +3,19 @@
 #include <QStyledItemDelegate>
 
 // Cells edited in place accept only what can become a whole number: blanks, a sign, digits.
+// A finished edit is not written here but announced, so the window can make it an undoable
+// change; an edit that leaves the text as it was announces nothing.
 class WholeNumberDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override;
+
+signals:
+    void cellEdited(int row, int column, const QString &text) const;
 };
 
 // Draws the current-row marker in the middle of its narrow cell.

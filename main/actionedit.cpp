@@ -6,12 +6,14 @@
 #include "Statements.h"
 #include "TaskCodes.h"
 #include "ToastTip.h"
+#include "UndoCommands.h"
 
 #include <QMutexLocker>
 #include <QSlider>
 #include <QTableWidget>
+#include <QUndoStack>
 
-std::optional<MainWindow::NewRow> MainWindow::actionFromControls() {
+std::optional<MainWindow::TableRow> MainWindow::actionFromControls() {
     const QString durationText = actionTimeEdit->text();
     const std::optional<int> duration = parseWholeNumber(durationText);
     if (!duration) {
@@ -19,7 +21,7 @@ std::optional<MainWindow::NewRow> MainWindow::actionFromControls() {
         toolTip->showText(QStringLiteral("info"), _translate("duration_invalid"));
         return std::nullopt;
     }
-    NewRow row;
+    TableRow row;
     row.action.duration = *duration;
     {
         QMutexLocker lock(&posMutex);
@@ -38,7 +40,8 @@ std::optional<MainWindow::NewRow> MainWindow::actionFromControls() {
     return row;
 }
 
-void MainWindow::appendActionRow(const NewRow &row) {
+// Every change goes through the undo stack; the commands do the work (UndoCommands.h).
+void MainWindow::appendActionRow(const TableRow &row) {
     const int r = actionList->rowCount();
     actionList->setRowCount(r + 1);
     setSelectCurrentRow(r);
@@ -47,55 +50,34 @@ void MainWindow::appendActionRow(const NewRow &row) {
     actionList->scrollToBottom();
     actionsInfo.append(row.action);
     updateTotalDuration();
-    needSave = true;
 }
 
 void MainWindow::addAction() {
-    if (const std::optional<NewRow> row = actionFromControls()) appendActionRow(*row);
+    if (const std::optional<TableRow> row = actionFromControls())
+        undoStack->push(new AddRowCommand(*this, *row));
 }
 
 void MainWindow::insertAction() {
     if (runningOnline) return;
-    const std::optional<NewRow> row = actionFromControls();
+    const std::optional<TableRow> row = actionFromControls();
     if (!row) return;
-    const int r = std::max(actionList->currentRow(), 0);
-    actionList->insertRow(r);
-    setSelectCurrentRow(r);
-    setIndexCell(r);
-    fillRow(r, row->cells);
-    updateIndexs();
-    actionsInfo.insert(std::min(r, int(actionsInfo.size())), row->action);
-    updateTotalDuration();
-    needSave = true;
+    undoStack->push(new InsertRowCommand(*this, std::max(actionList->currentRow(), 0), *row));
 }
 
 void MainWindow::updateAction() {
     if (runningOnline) return;
     const int r = actionList->currentRow();
     if (r < 0) return;
-    const std::optional<NewRow> row = actionFromControls();
+    const std::optional<TableRow> row = actionFromControls();
     if (!row) return;
-    fillRow(r, row->cells);
-    if (r < actionsInfo.size()) actionsInfo[r] = row->action;
-    updateTotalDuration();
-    needSave = true;
+    undoStack->push(new UpdateRowCommand(*this, r, *row));
 }
 
+// Without a current row nothing is removed, yet the markers are cleared and the group counts
+// as changed, as ever; so that too is a command.
 void MainWindow::deleteAction() {
     if (runningOnline) return;
-    const int r = actionList->currentRow();
-    if (r != -1) {
-        actionList->removeRow(r);
-        if (r < actionsInfo.size()) actionsInfo.removeAt(r);
-    }
-    const int rows = actionList->rowCount();
-    if (rows > 0)
-        setSelectCurrentRow(r >= rows ? r - 1 : r);
-    else
-        setSelectCurrentRow(-1);
-    updateIndexs();
-    updateTotalDuration();
-    needSave = true;
+    undoStack->push(new DeleteRowCommand(*this, actionList->currentRow()));
 }
 
 void MainWindow::actionSelect(QTableWidgetItem *item) {

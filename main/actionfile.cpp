@@ -6,17 +6,21 @@
 #include "Dialogs.h"
 #include "LanguageTool.h"
 #include "ToastTip.h"
+#include "UndoCommands.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTableWidget>
+#include <QUndoStack>
 
 namespace {
 const QString kFilter = QStringLiteral("rob Files (*.rob)");
-}
+const QString kSuffix = QStringLiteral("rob");
+} // namespace
 
-bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate) {
+bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate,
+                                      const QString &path) {
     // The whole file is checked before the table is touched, so a bad file never leaves
     // half its rows behind.
     const ActionFile::ReadResult result = ActionFile::read(fileStr);
@@ -29,39 +33,50 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
     Console::printLine(QString::fromUtf8(fileStr));
     if (result.rows.isEmpty()) return true;
 
-    actionList->setUpdatesEnabled(false);
-    if (!intergrate) clearAction();
-    const int start = actionList->rowCount();
-    actionList->setRowCount(start + result.rows.size());
-    for (int i = 0; i < result.rows.size(); ++i) {
-        setIndexCell(start + i);
-        fillRow(start + i, result.rows.at(i));
+    TableState after;
+    if (intergrate) {
+        after = tableState();
+        // Reading a file takes every record from the cells again, the earlier rows' too.
+        for (TableRow &row : after.rows)
+            row.action = recordOf(row.cells);
     }
-    setSelectCurrentRow(0);
-    actionList->setUpdatesEnabled(true);
-    updateActionsInfo();
+    after.rows.reserve(after.rows.size() + result.rows.size());
+    for (const ActionFile::Row &cells : result.rows)
+        after.rows.append({recordOf(cells), cells});
+    after.markedRow = 0; // the first row, also when appending
+    after.path = path.isNull() ? filePathLabel->text() : path;
+    undoStack->push(new ReplaceTableCommand(*this, after,
+                                            intergrate ? QStringLiteral("integrate_action")
+                                                       : QStringLiteral("open_action")));
     return true;
 }
 
 void MainWindow::openFile(bool intergrate) {
     if (runningOnline) return;
+    // Opening replaces the table; appending keeps it, so only opening asks.
+    if (!intergrate && !mayDiscardChanges()) return;
     const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter);
     Console::printLine(path);
     if (path.isEmpty()) return;
+    openPath(path, intergrate);
+}
 
+bool MainWindow::openPath(const QString &path, bool intergrate) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toolTip->showText(QStringLiteral("error"),
                           LanguageTool::fill(_translate("open_file_fail"), file.errorString()));
-        return;
+        return false;
     }
-    if (!openActionFileUpdate(file.readAll(), intergrate)) return;
+    if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
     // The path is shown only for a file that was really read.
     filePathLabel->setText(path);
     toolTip->showText(QStringLiteral("success"),
                       intergrate ? _translate("integrate_file") : _translate("open_file"));
-    needSave = false;
-    saveTipStatus(false);
+    // An opened file is the saved state. Appended rows are a change like any other: the
+    // combined group is in no file yet, so it stays unsaved.
+    if (!intergrate) undoStack->setClean();
+    return true;
 }
 
 void MainWindow::openFileClick() {
@@ -74,17 +89,22 @@ void MainWindow::integFileClick() {
 
 void MainWindow::saveFileClick() {
     if (runningOnline) return;
+    saveToFile();
+}
+
+bool MainWindow::saveToFile() {
     if (actionList->rowCount() == 0) {
         dialogs().information(this, _translate("save_file"), _translate("add_action_first"));
-        return;
+        return false;
     }
     const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
-    if (!actions) return;
-    QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter);
+    if (!actions) return false;
+    QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix);
     Console::printLine(path);
-    if (path.isEmpty()) return;
-    // A name typed without an extension would not show in the open dialog's filter.
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".rob");
+    if (path.isEmpty()) return false;
+    // The dialog adds the suffix itself; a name that still comes without one would not show
+    // in the open dialog's filter.
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
 
     const QByteArray text = ActionFile::write(*actions);
     const QString error = ActionFile::saveAtomically(path, text);
@@ -92,10 +112,10 @@ void MainWindow::saveFileClick() {
         Console::printLine(error);
         toolTip->showText(QStringLiteral("error"),
                           LanguageTool::fill(_translate("save_file_fail"), error));
-        return;
+        return false;
     }
     Console::printLine(QString::fromLatin1(text));
     toolTip->showText(QStringLiteral("success"), _translate("save_file_success"));
-    needSave = false;
-    saveTipStatus(false);
+    undoStack->setClean();
+    return true;
 }

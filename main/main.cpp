@@ -6,6 +6,18 @@
 #include <QDir>
 #include <cstdio>
 
+namespace {
+// Test hooks, for end-to-end tests that drive the real program (see README): the answer to the
+// recovery question at start ("restore" or "discard"), and an action file appended once the
+// window is up, as the append button does. Unset, the program behaves as ever.
+std::optional<Dialogs::RecoveryAnswer> presetRecoveryAnswer() {
+    const QByteArray answer = qgetenv("KESTRO_TEST_RECOVERY");
+    if (answer == "restore") return Dialogs::RecoveryAnswer::Restore;
+    if (answer == "discard") return Dialogs::RecoveryAnswer::Discard;
+    return std::nullopt;
+}
+} // namespace
+
 int main(int argc, char *argv[]) {
     QDir().mkpath(tempPath);
     LanguageTool::loadAll();
@@ -16,6 +28,9 @@ int main(int argc, char *argv[]) {
     {
         MainWindow window;
         window.show();
+        window.offerRecovery(presetRecoveryAnswer());
+        const QString appendPath = qEnvironmentVariable("KESTRO_TEST_APPEND");
+        if (!appendPath.isEmpty()) window.openPath(appendPath, true);
         exitCode = app.exec();
     }
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "ControlView.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
+#include "RecoveryStore.h"
 #include "SerialLink.h"
 #include "SwitchButton.h"
 #include "ToastTip.h"
@@ -32,6 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()) {
     initVaries();
     initWindow();
+    initUndo();
+    initRecovery();
     initSingals();
     timer.reset(QThread::create([this] {
         while (m_stop.waitFor(kTickMs) && running.load())
@@ -103,6 +106,20 @@ bool MainWindow::waitUnlessStopping(int ms) {
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
+    // Asked before anything stops, so Cancel leaves the window as it was. A second close
+    // while the question is open waits for its answer.
+    if (m_askingToClose) {
+        event->ignore();
+        return;
+    }
+    m_askingToClose = true;
+    const bool mayClose = mayDiscardChanges();
+    m_askingToClose = false;
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    endRecovery();
     requestStop();
     toolTip->close();
     event->accept();

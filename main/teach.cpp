@@ -3,6 +3,9 @@
 
 #include "Statements.h"
 #include "TaskCodes.h"
+#include "UndoCommands.h"
+
+#include <QUndoStack>
 
 void MainWindow::manualClick() {
     if (!portOpenOrNotice()) return;
@@ -15,7 +18,7 @@ void MainWindow::readAngleClick() {
 }
 
 void MainWindow::readAngleOver(int x, int y, int z) {
-    std::optional<NewRow> row = actionFromControls();
+    std::optional<TableRow> row = actionFromControls();
     if (!row) return;
     // The row records where the arm was taught; the working position stays where it was.
     row->action.xValue = x;
@@ -24,5 +27,5 @@ void MainWindow::readAngleOver(int x, int y, int z) {
     row->cells.x = QString::number(x);
     row->cells.y = QString::number(y);
     row->cells.z = QString::number(z);
-    appendActionRow(*row);
+    undoStack->push(new AddRowCommand(*this, *row));
 }

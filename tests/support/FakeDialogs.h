@@ -19,10 +19,15 @@ public:
         QList<Box> informations;
         QList<Box> questions;
         QStringList fileCaptions;
+        QStringList saveSuffixes; // the default suffix each save dialog was given
         QList<QUrl> urls;
         bool answerYes = true;
         QString openPath;
         QString savePath;
+        QList<Question> unsavedQuestions;
+        UnsavedAnswer unsavedAnswer = UnsavedAnswer::Discard; // as closing did before it asked
+        QList<Question> recoveryQuestions;
+        RecoveryAnswer recoveryAnswer = RecoveryAnswer::Restore;
     };
 
     explicit FakeDialogs(Script &script) : m_script(script) {}
@@ -38,11 +43,21 @@ public:
         m_script.fileCaptions.append(caption);
         return m_script.openPath;
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &) override {
+    QString saveFileName(QWidget *, const QString &caption, const QString &,
+                         const QString &defaultSuffix) override {
         m_script.fileCaptions.append(caption);
+        m_script.saveSuffixes.append(defaultSuffix);
         return m_script.savePath;
     }
     void openUrl(const QUrl &url) override { m_script.urls.append(url); }
+    UnsavedAnswer askUnsaved(QWidget *, const Question &question) override {
+        m_script.unsavedQuestions.append(question);
+        return m_script.unsavedAnswer;
+    }
+    RecoveryAnswer askRecovery(QWidget *, const Question &question) override {
+        m_script.recoveryQuestions.append(question);
+        return m_script.recoveryAnswer;
+    }
 
 private:
     Script &m_script;

@@ -16,6 +16,7 @@
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -79,11 +80,13 @@ inline bool connectionShows(const MainWindow &w, const char *name) {
 struct WindowHarness {
     FakeDialogs::Script dialogs;
     PrintedLines printed;
+    QTemporaryDir recoveryDir; // the window's recovery files, away from the user's own
     std::unique_ptr<MainWindow> window;
 
-    WindowHarness() {
+    explicit WindowHarness(const QString &recoveryFolder = QString()) {
         window = std::make_unique<MainWindow>();
         window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
+        window->setRecoveryFolder(recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);
     }
 
     // Closing ends the program at once, also during an upload or an online run: destroying

@@ -38,9 +38,15 @@ const char *const kCodes[] = {"cn", "en"};
 
 // The texts whose "{}" the program fills with a value when it shows them.
 const QStringList kPlaceholderKeys = {
-    QStringLiteral("serial_erro_tip"), QStringLiteral("delete_file_tip"),
-    QStringLiteral("open_file_fail"),  QStringLiteral("save_file_fail"),
+    QStringLiteral("serial_erro_tip"),
+    QStringLiteral("delete_file_tip"),
+    QStringLiteral("open_file_fail"),
+    QStringLiteral("save_file_fail"),
     QStringLiteral("cell_invalid"),
+    QStringLiteral("undo_named"),
+    QStringLiteral("redo_named"),
+    QStringLiteral("recovery_text"),
+    QStringLiteral("recovery_damaged_text"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -61,7 +67,14 @@ const QStringList kRequiredKeys = {
     "delete_file_fail", "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop",
     "serial_erro", "serial_erro_tip", "disconnect",
     // file and table errors
-    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid"};
+    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
+    // undo: the menu's texts and the names of the changes it undoes
+    "undo", "redo", "undo_named", "redo_named", "edit_cell",
+    // the question before unsaved changes are discarded
+    "unsaved_title", "unsaved_text", "unsaved_save", "unsaved_discard", "unsaved_cancel",
+    // offering back the table of a run that did not end cleanly
+    "recovery_title", "recovery_text", "recovery_no_file", "recovery_restore", "recovery_discard",
+    "recovery_damaged_title", "recovery_damaged_text"};
 
 } // namespace
 

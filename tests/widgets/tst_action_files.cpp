@@ -49,6 +49,9 @@ private slots:
     void failedSave_keepsOldFileAndUnsavedState();
     void saveWithoutRows_isRefused();
     void saveWithoutSuffix_addsRob();
+    void saveDialog_getsRobSuffix();
+    void clickMarkerCell_ofFileRow_movesArm_data();
+    void clickMarkerCell_ofFileRow_movesArm();
 
 private:
     void addRows(const QList<ActionInfo> &rows);
@@ -213,6 +216,46 @@ void TestActionFiles::saveWithoutSuffix_addsRob() {
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("named"));
     w.saveFileClick();
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("named.rob"))));
+}
+
+// The dialog's question before replacing a file must see the name that is really written:
+// "group1" typed over an existing group1.rob is that file.
+void TestActionFiles::saveDialog_getsRobSuffix() {
+    MainWindow &w = *h->window;
+    addRows({{1000, 0, -160, 210, 0, 0}});
+    h->dialogs.savePath = m_dir.filePath(QStringLiteral("group1.rob"));
+    w.saveFileClick();
+    QCOMPARE(h->dialogs.saveSuffixes, QStringList{QStringLiteral("rob")});
+}
+
+void TestActionFiles::clickMarkerCell_ofFileRow_movesArm_data() {
+    QTest::addColumn<bool>("append");
+    QTest::newRow("opened") << false;
+    QTest::newRow("appended") << true;
+}
+
+void TestActionFiles::clickMarkerCell_ofFileRow_movesArm() {
+    QFETCH(bool, append);
+    MainWindow &w = *h->window;
+    addRows({{1000, 50, -160, 210, 0, 0}});
+    const QString path = m_dir.filePath(QStringLiteral("three.rob"));
+    writeFile(path, kThreeActions);
+    h->dialogs.openPath = path;
+    append ? w.integFileClick() : w.openFileClick();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    // The file's second action: x 5, y 6, z 7, nozzle 8, suction on.
+    const int row = append ? 2 : 1;
+    const QRect cell = w.actionList->visualRect(w.actionList->model()->index(row, 0));
+    h->printed.clear();
+    QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(w.actionList->item(row, 0));
+    QVERIFY(!w.actionList->item(row, 0)->icon().isNull());
+    QVERIFY(w.actionList->item(0, 0)->icon().isNull());
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:5mm"));
+    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:7mm"));
+    QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(8,1000)", "nozzle.on()"}));
 }
 
 QTEST_MAIN(TestActionFiles)

@@ -1,19 +1,26 @@
 // Renders the main window to PNG files in both languages, with a few rows in the table and,
-// when a port name is given, connected to that port. With --screen it instead grabs the
-// whole screen of the running display (for looking at a session under Xvfb).
+// when a port name is given, connected to that port. With --questions it renders the
+// questions that keep the user's work (unsaved changes, recovery, an unreadable recovery file)
+// and the table's context menu instead. With --screen it grabs the whole screen of the running
+// display (for looking at a session under Xvfb).
 #include "ComboBox.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -49,6 +56,70 @@ void addSampleRows(MainWindow &window) {
         window.addAction();
     }
     window.setSelectCurrentRow(1);
+}
+
+bool saved(const QPixmap &picture, const QString &path) {
+    const bool ok = picture.save(path);
+    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+    return ok;
+}
+
+// Grabs the next message box the window opens, then answers it with the button of that text.
+void grabNextBox(const QString &path, const QString &answer, bool *ok) {
+    QTimer::singleShot(300, [path, answer, ok] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box) {
+            std::printf("could not write %s: no box\n", qPrintable(path));
+            *ok = false;
+            return;
+        }
+        *ok = saved(box->grab(), path) && *ok;
+        for (QAbstractButton *button : box->buttons())
+            if (button->text() == answer) return button->click();
+        box->reject();
+    });
+}
+
+bool renderQuestions(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    const QDir out(outDir);
+    QTemporaryDir recovery;
+    bool ok = true;
+    MainWindow window;
+    window.setRecoveryFolder(recovery.path());
+    addSampleRows(window);
+    window.deleteAction();
+    window.show();
+    settle(300);
+
+    window.showTableMenu(window.actionList->visualItemRect(window.actionList->item(1, 3)).center());
+    settle(200);
+    ok = saved(window.tableMenu->grab(),
+               out.filePath(QStringLiteral("menu-%1.png").arg(language))) &&
+         ok;
+    window.tableMenu->hide();
+
+    grabNextBox(out.filePath(QStringLiteral("unsaved-%1.png").arg(language)),
+                window._translate("unsaved_cancel"), &ok);
+    window.mayDiscardChanges();
+
+    // A table left by a killed run, then one whose file cannot be read.
+    Recovery::Snapshot leftOver = window.recoverySnapshot();
+    leftOver.sourcePath = QStringLiteral("/home/student/groups/pick-and-place.rob");
+    QFile file(recovery.filePath(QStringLiteral("left-over.recovery")));
+    ok = file.open(QIODevice::WriteOnly) && file.write(Recovery::encode(leftOver)) > 0 && ok;
+    file.close();
+    grabNextBox(out.filePath(QStringLiteral("recovery-%1.png").arg(language)),
+                window._translate("recovery_discard"), &ok);
+    window.offerRecovery();
+    QFile broken(recovery.filePath(QStringLiteral("broken.recovery")));
+    ok = broken.open(QIODevice::WriteOnly) && broken.write("{\"Rows\": [[") > 0 && ok;
+    broken.close();
+    grabNextBox(out.filePath(QStringLiteral("recovery-damaged-%1.png").arg(language)), QString(),
+                &ok);
+    window.offerRecovery();
+    return ok;
 }
 
 bool render(const QString &language, const QString &portName, const QString &outDir) {
@@ -93,6 +164,9 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("dir"), QStringLiteral("screenshots")});
     parser.addOption({QStringLiteral("port"), QStringLiteral("Port to connect to first."),
                       QStringLiteral("name")});
+    parser.addOption({QStringLiteral("questions"),
+                      QStringLiteral("Render the questions and the table's menu into this folder."),
+                      QStringLiteral("dir")});
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
@@ -101,6 +175,14 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("screen"))) {
         const QString file = parser.value(QStringLiteral("screen"));
         return QGuiApplication::primaryScreen()->grabWindow(0).save(file) ? 0 : 1;
+    }
+    if (parser.isSet(QStringLiteral("questions"))) {
+        const QString dir = parser.value(QStringLiteral("questions"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderQuestions(language, dir) && ok;
+        return ok ? 0 : 1;
     }
     const QString outDir = parser.value(QStringLiteral("out"));
     QDir().mkpath(outDir);

@@ -1,0 +1,271 @@
+// Unsaved work is never dropped without a word: closing the window or opening a file asks
+// first (Save, Discard, Cancel), and Save that does not end with a written file discards
+// nothing. The table is kept in a recovery file while it has unsaved changes, and a file left
+// by a run that did not end cleanly is offered back.
+#include "WindowHarness.h"
+
+#include "NumberEdit.h"
+#include "RecoveryStore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+using UnsavedAnswer = Dialogs::UnsavedAnswer;
+using RecoveryAnswer = Dialogs::RecoveryAnswer;
+Q_DECLARE_METATYPE(UnsavedAnswer)
+Q_DECLARE_METATYPE(RecoveryAnswer)
+
+namespace {
+void addRowAt(MainWindow &w, int x) {
+    w.xValue = x;
+    w.actionTimeEdit->setText(QStringLiteral("1000"));
+    w.addAction();
+}
+
+// The table as shown: marker, every cell, and the file path.
+QStringList shown(const MainWindow &w) {
+    QStringList lines{w.filePathLabel->text(), w.totalTimeLabel->text()};
+    for (int r = 0; r < w.actionList->rowCount(); ++r) {
+        QStringList cells;
+        const QTableWidgetItem *marker = w.actionList->item(r, 0);
+        cells << (marker && !marker->icon().isNull() ? QStringLiteral(">") : QStringLiteral(" "));
+        for (int c = 1; c < 8; ++c)
+            cells << (w.actionList->item(r, c) ? w.actionList->item(r, c)->text() : QString());
+        lines << cells.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+QStringList recoveryFiles(const QString &folder) {
+    return QDir(folder).entryList({QStringLiteral("*.recovery")}, QDir::Files);
+}
+} // namespace
+
+class TestKeepWork : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+    void init();
+    void cleanup() { h.reset(); }
+
+    void closeWithUnsaved_data();
+    void closeWithUnsaved();
+    void closeWithNothingUnsaved_asksNothing();
+    void openWithUnsaved_data();
+    void openWithUnsaved();
+    void appendWithUnsaved_asksNothing();
+    void autosave_followsUnsavedState();
+    void leftOver_isOfferedBack_data();
+    void leftOver_isOfferedBack();
+    void unreadableLeftOver_isKeptAsideAndReported();
+
+private:
+    std::unique_ptr<WindowHarness> h;
+    QTemporaryDir m_dir;
+    QString m_file; // a one-action file to open
+};
+
+void TestKeepWork::init() {
+    h = std::make_unique<WindowHarness>();
+    m_file = m_dir.filePath(QStringLiteral("one.rob"));
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ActionFile::write({{500, 9, -170, 90, 0, 0}}));
+}
+
+void TestKeepWork::closeWithUnsaved_data() {
+    QTest::addColumn<UnsavedAnswer>("answer");
+    QTest::addColumn<QString>("saveName"); // empty: the save dialog is cancelled
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel") << UnsavedAnswer::Cancel << QString() << false;
+    QTest::newRow("discard") << UnsavedAnswer::Discard << QString() << true;
+    QTest::newRow("save, dialog cancelled") << UnsavedAnswer::Save << QString() << false;
+    QTest::newRow("save fails") << UnsavedAnswer::Save << "no-such-folder/group.rob" << false;
+    QTest::newRow("save") << UnsavedAnswer::Save << "group.rob" << true;
+}
+
+void TestKeepWork::closeWithUnsaved() {
+    QFETCH(UnsavedAnswer, answer);
+    QFETCH(QString, saveName);
+    QFETCH(bool, closes);
+    MainWindow &w = *h->window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    addRowAt(w, 1);
+    addRowAt(w, 2);
+    h->dialogs.unsavedAnswer = answer;
+    h->dialogs.savePath = saveName.isEmpty() ? QString() : m_dir.filePath(saveName);
+
+    QCOMPARE(w.close(), closes);
+    QCOMPARE(h->dialogs.unsavedQuestions.size(), 1);
+    const Dialogs::Question asked = h->dialogs.unsavedQuestions.first();
+    QCOMPARE(asked.text, h->text("unsaved_text"));
+    QCOMPARE(asked.buttons, QStringList({h->text("unsaved_save"), h->text("unsaved_discard"),
+                                         h->text("unsaved_cancel")}));
+    QCOMPARE(w.isVisible(), !closes);
+    QCOMPARE(w.running.load(), !closes); // an answered close still ends everything at once
+    QCOMPARE(w.actionList->rowCount(), 2);
+    QCOMPARE(w.needSave.load(), !(closes && answer == UnsavedAnswer::Save));
+    if (answer == UnsavedAnswer::Save && closes) {
+        QFile saved(h->dialogs.savePath);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(ActionFile::read(saved.readAll()).rows.size(), 2);
+    }
+}
+
+void TestKeepWork::closeWithNothingUnsaved_asksNothing() {
+    MainWindow &w = *h->window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    addRowAt(w, 1);
+    w.undoClick(); // back to the start: nothing to lose
+    h->dialogs.unsavedAnswer = UnsavedAnswer::Cancel;
+    QVERIFY(w.close());
+    QVERIFY(h->dialogs.unsavedQuestions.isEmpty());
+}
+
+void TestKeepWork::openWithUnsaved_data() {
+    QTest::addColumn<UnsavedAnswer>("answer");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("cancel") << UnsavedAnswer::Cancel << false;
+    QTest::newRow("discard") << UnsavedAnswer::Discard << true;
+    QTest::newRow("save, dialog cancelled") << UnsavedAnswer::Save << false;
+}
+
+void TestKeepWork::openWithUnsaved() {
+    QFETCH(UnsavedAnswer, answer);
+    QFETCH(bool, opens);
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    addRowAt(w, 2);
+    h->dialogs.unsavedAnswer = answer;
+    h->dialogs.openPath = m_file;
+    w.openFileClick();
+    QCOMPARE(h->dialogs.unsavedQuestions.size(), 1);
+    // The file is chosen only once the table may go.
+    QCOMPARE(h->dialogs.fileCaptions.contains(h->text("choose_path_open")), opens);
+    QCOMPARE(w.actionList->rowCount(), opens ? 1 : 2);
+    QCOMPARE(w.needSave.load(), !opens);
+}
+
+void TestKeepWork::appendWithUnsaved_asksNothing() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    h->dialogs.unsavedAnswer = UnsavedAnswer::Cancel;
+    h->dialogs.openPath = m_file;
+    w.integFileClick();
+    QVERIFY(h->dialogs.unsavedQuestions.isEmpty());
+    QCOMPARE(w.actionList->rowCount(), 2);
+    QVERIFY(w.needSave.load()); // the combined group is in no file yet
+}
+
+void TestKeepWork::autosave_followsUnsavedState() {
+    MainWindow &w = *h->window;
+    const QString folder = h->recoveryDir.path();
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    for (int x = 1; x <= 5; ++x)
+        addRowAt(w, x);
+    QTRY_COMPARE_WITH_TIMEOUT(w.recovery().writesDone(), 1, 10000);
+    // Changes close together are gathered into one write, about a second after the first.
+    QVERIFY2(sinceChange.elapsed() >= MainWindow::kAutosaveDelayMs / 2,
+             qPrintable(QString::number(sinceChange.elapsed())));
+    QCOMPARE(recoveryFiles(folder).size(), 1);
+    QFile file(w.recovery().ownPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    QCOMPARE(Recovery::encode(*Recovery::decode(file.readAll(), &error)),
+             Recovery::encode(w.recoverySnapshot()));
+    file.close();
+
+    h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
+    w.saveFileClick();
+    QVERIFY(recoveryFiles(folder).isEmpty());
+    w.deleteAction();
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, 10000);
+    w.undoClick(); // back to the saved state: nothing to recover
+    QVERIFY(recoveryFiles(folder).isEmpty());
+    w.redoClick();
+    QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, 10000);
+    QVERIFY(w.close()); // discards, as the harness answers
+    QVERIFY(recoveryFiles(folder).isEmpty());
+}
+
+void TestKeepWork::leftOver_isOfferedBack_data() {
+    QTest::addColumn<RecoveryAnswer>("answer");
+    QTest::newRow("restore") << RecoveryAnswer::Restore;
+    QTest::newRow("discard") << RecoveryAnswer::Discard;
+}
+
+// A window that is still running holds its file; a copy of it without a lock is what a killed
+// run leaves behind. Only the copy is offered.
+void TestKeepWork::leftOver_isOfferedBack() {
+    QFETCH(RecoveryAnswer, answer);
+    MainWindow &running = *h->window;
+    const QString folder = h->recoveryDir.path();
+    h->dialogs.openPath = m_file;
+    running.integFileClick();
+    addRowAt(running, 2);
+    running.actionList->item(0, 2)->setText(QStringLiteral("0700"));
+    running.cellEdited(1, 4, QStringLiteral(" -12 "));
+    running.setSelectCurrentRow(1);
+    running.autosave();
+    QVERIFY(running.recovery().waitForWrites(10000));
+    const QString leftOver = QDir(folder).filePath(QStringLiteral("left-over.recovery"));
+    QVERIFY(QFile::copy(running.recovery().ownPath(), leftOver));
+
+    WindowHarness second(folder);
+    MainWindow &w = *second.window;
+    second.dialogs.recoveryAnswer = answer;
+    w.offerRecovery();
+    QCOMPARE(second.dialogs.recoveryQuestions.size(), 1);
+    const Dialogs::Question asked = second.dialogs.recoveryQuestions.first();
+    QCOMPARE(asked.text, LanguageTool::fill(second.text("recovery_text"), m_file));
+    QCOMPARE(asked.buttons,
+             QStringList({second.text("recovery_restore"), second.text("recovery_discard")}));
+    QVERIFY(QFile::exists(running.recovery().ownPath()));
+
+    if (answer == RecoveryAnswer::Restore) {
+        QStringList expected = shown(running);
+        expected[1] = QStringLiteral("1.700s"); // the total is taken from the cells again
+        QCOMPARE(shown(w), expected);
+        QCOMPARE(w.filePathLabel->text(), m_file);
+        QVERIFY(w.needSave.load());
+        QVERIFY(!w.undoStack->canUndo());
+        // The restored table now lives in that file; a clean end removes it.
+        QCOMPARE(w.recovery().ownPath(), leftOver);
+        QVERIFY(w.close());
+    } else {
+        QCOMPARE(w.actionList->rowCount(), 0);
+        QVERIFY(!w.needSave.load());
+    }
+    QVERIFY(!QFile::exists(leftOver));
+    QCOMPARE(recoveryFiles(folder).size(), 1); // the running window's own
+}
+
+void TestKeepWork::unreadableLeftOver_isKeptAsideAndReported() {
+    MainWindow &w = *h->window;
+    const QString path = h->recoveryDir.filePath(QStringLiteral("broken.recovery"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("{\"Kestro recovery\": 1, \"Rows\": [[");
+    file.close();
+    w.offerRecovery();
+    QVERIFY(h->dialogs.recoveryQuestions.isEmpty());
+    QCOMPARE(h->dialogs.informations.size(), 1);
+    const FakeDialogs::Box box = h->dialogs.informations.first();
+    QCOMPARE(box.title, h->text("recovery_damaged_title"));
+    QCOMPARE(box.text, LanguageTool::fill(h->text("recovery_damaged_text"), path + ".damaged"));
+    QVERIFY(QFile::exists(path + ".damaged"));
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(w.actionList->rowCount(), 0);
+}
+
+QTEST_MAIN(TestKeepWork)
+#include "tst_keep_work.moc"

@@ -1,0 +1,286 @@
+// Undo and redo of the action group: every kind of change goes back and forth with its cells,
+// records, numbering, total, marker and file path; the saved state and the reminder follow the
+// stack; the keys and the context menu.
+#include "WindowHarness.h"
+
+#include "NumberEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Everything an edit can change, one line per row and the totals after, so a difference shows
+// where it is: marker, index, the six cells, the record beside them.
+QStringList describe(const MainWindow &w) {
+    QStringList lines;
+    const QTableWidget *table = w.actionList;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        const QTableWidgetItem *marker = table->item(r, 0);
+        cells << (!marker                   ? QStringLiteral("no marker cell")
+                  : marker->icon().isNull() ? QStringLiteral(" ")
+                                            : QStringLiteral(">"));
+        for (int c = 1; c < 8; ++c)
+            cells << (table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("(none)"));
+        if (r < w.actionsInfo.size()) {
+            const ActionInfo &a = w.actionsInfo.at(r);
+            cells << QStringLiteral("| %1 %2 %3 %4 %5 %6")
+                         .arg(a.duration)
+                         .arg(a.xValue)
+                         .arg(a.yValue)
+                         .arg(a.zValue)
+                         .arg(a.nozzleValue)
+                         .arg(a.suck);
+        }
+        lines << cells.join(QLatin1Char(' '));
+    }
+    lines << QStringLiteral("records: %1").arg(w.actionsInfo.size())
+          << QStringLiteral("total: ") + w.totalTimeLabel->text()
+          << QStringLiteral("path: ") + w.filePathLabel->text();
+    return lines;
+}
+
+void addRowAt(MainWindow &w, int x, int duration = 1000) {
+    w.xValue = x;
+    w.actionTimeEdit->setText(QString::number(duration));
+    w.addAction();
+}
+
+enum class Edit { Add, Insert, Update, Delete, DeleteWithoutRow, EditCell, Open, Append, ReadBack };
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+    void init();
+    void cleanup() { h.reset(); }
+
+    void edit_undoneAndRedone_data();
+    void edit_undoneAndRedone();
+    void undoToSavedOrOpened_clearsUnsaved();
+    void undoRedo_refusedDuringOnlineRun();
+    void keys_undoAndRedo_data();
+    void keys_undoAndRedo();
+    void contextMenu_namesWhatItUndoes_data();
+    void contextMenu_namesWhatItUndoes();
+
+private:
+    void apply(Edit edit);
+    std::unique_ptr<WindowHarness> h;
+    QTemporaryDir m_dir;
+    QString m_file;
+};
+
+void TestUndo::init() {
+    h = std::make_unique<WindowHarness>();
+    m_file = m_dir.filePath(QStringLiteral("two.rob"));
+    QFile file(m_file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ActionFile::write({{300, 7, -170, 90, 45, 1}, {400, -8, -180, 80, -30, 0}}));
+}
+
+void TestUndo::apply(Edit edit) {
+    MainWindow &w = *h->window;
+    w.xValue = 77;
+    w.actionTimeEdit->setText(QStringLiteral("0250")); // kept as typed in the cell
+    switch (edit) {
+    case Edit::Add:
+        w.addAction();
+        break;
+    case Edit::Insert:
+        w.insertAction();
+        break;
+    case Edit::Update:
+        w.updateAction();
+        break;
+    case Edit::Delete:
+        w.deleteAction();
+        break;
+    case Edit::DeleteWithoutRow:
+        w.actionList->setCurrentCell(-1, -1);
+        w.deleteAction();
+        break;
+    case Edit::EditCell: {
+        // Typed over in place, as a person does it: the editor opens, takes the text and is
+        // closed with Enter.
+        w.actionList->editItem(w.actionList->item(1, 2));
+        auto *editor = w.actionList->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("4500"));
+        QTest::keyClick(editor, Qt::Key_Return); // the view commits it from its event loop
+        QTRY_COMPARE(w.actionList->item(1, 2)->text(), QStringLiteral("4500"));
+        break;
+    }
+    case Edit::Open:
+    case Edit::Append:
+        h->dialogs.openPath = m_file;
+        edit == Edit::Open ? w.openFileClick() : w.integFileClick();
+        break;
+    case Edit::ReadBack:
+        w.readAngleOver(150, -100, 50);
+        break;
+    }
+}
+
+void TestUndo::edit_undoneAndRedone_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::newRow("add") << Edit::Add;
+    QTest::newRow("insert") << Edit::Insert;
+    QTest::newRow("update") << Edit::Update;
+    QTest::newRow("delete") << Edit::Delete;
+    QTest::newRow("delete without a current row") << Edit::DeleteWithoutRow;
+    QTest::newRow("cell edited in place") << Edit::EditCell;
+    QTest::newRow("open") << Edit::Open;
+    QTest::newRow("append") << Edit::Append;
+    QTest::newRow("read-back") << Edit::ReadBack;
+}
+
+void TestUndo::edit_undoneAndRedone() {
+    QFETCH(Edit, edit);
+    MainWindow &w = *h->window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.filePathLabel->setText(QStringLiteral("earlier.rob"));
+    addRowAt(w, 1, 1000);
+    addRowAt(w, 2, 2000);
+    addRowAt(w, 3, 3000);
+    // A hand edit the records do not follow: undo must bring back both as they were.
+    w.actionList->item(0, 2)->setText(QStringLiteral("1111"));
+    w.actionList->setCurrentCell(1, 3);
+    w.setSelectCurrentRow(1);
+
+    const QStringList before = describe(w);
+    apply(edit);
+    if (QTest::currentTestFailed()) return;
+    const QStringList after = describe(w);
+    QVERIFY(after != before);
+
+    w.undoClick();
+    QCOMPARE(describe(w), before);
+    w.redoClick();
+    QCOMPARE(describe(w), after);
+    w.undoClick();
+    QCOMPARE(describe(w), before);
+    QVERIFY(w.needSave.load());
+}
+
+void TestUndo::undoToSavedOrOpened_clearsUnsaved() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
+    w.saveFileClick();
+    QVERIFY(!w.needSave.load());
+
+    addRowAt(w, 2);
+    QVERIFY(w.needSave.load());
+    w.saveTipStatus(true);
+    w.undoClick();
+    QVERIFY(!w.needSave.load());
+    QVERIFY(w.saveTipLabel->isHidden());
+    w.undoClick(); // before the save: unsaved again
+    QVERIFY(w.needSave.load());
+    w.redoClick();
+    QVERIFY(!w.needSave.load());
+
+    h->dialogs.openPath = m_file;
+    w.openFileClick();
+    QVERIFY(!w.needSave.load());
+    w.deleteAction();
+    QVERIFY(w.needSave.load());
+    w.undoClick();
+    QVERIFY(!w.needSave.load());
+    w.undoClick(); // before the open
+    QVERIFY(w.needSave.load());
+}
+
+void TestUndo::undoRedo_refusedDuringOnlineRun() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    addRowAt(w, 2);
+    w.undoClick();
+    const QStringList before = describe(w);
+    w.runningOnline = true;
+    w.undoClick();
+    QCOMPARE(describe(w), before);
+    w.redoClick();
+    QCOMPARE(describe(w), before);
+    w.runningOnline = false;
+    w.redoClick();
+    QCOMPARE(w.actionList->rowCount(), 2);
+}
+
+void TestUndo::keys_undoAndRedo_data() {
+    QTest::addColumn<QKeySequence>("redoKey");
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL + Qt::Key_Y);
+}
+
+void TestUndo::keys_undoAndRedo() {
+    QFETCH(QKeySequence, redoKey);
+    MainWindow &w = *h->window;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    addRowAt(w, 1);
+    addRowAt(w, 2);
+    w.actionList->setFocus();
+    QTest::keySequence(&w, QKeySequence(Qt::CTRL + Qt::Key_Z));
+    QCOMPARE(w.actionList->rowCount(), 1);
+    QTest::keySequence(&w, redoKey);
+    QCOMPARE(w.actionList->rowCount(), 2);
+}
+
+void TestUndo::contextMenu_namesWhatItUndoes_data() {
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("undoText");
+    QTest::addColumn<QString>("redoText");
+    QTest::newRow("cn") << 0 << QStringLiteral("撤销删除动作") << QStringLiteral("重做添加动作");
+    QTest::newRow("en") << 1 << QStringLiteral("Undo Delete Action")
+                        << QStringLiteral("Redo Add Action");
+}
+
+void TestUndo::contextMenu_namesWhatItUndoes() {
+    QFETCH(int, languageIndex);
+    QFETCH(QString, undoText);
+    QFETCH(QString, redoText);
+    MainWindow &w = *h->window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    addRowAt(w, 1);
+    addRowAt(w, 2);
+    w.undoClick(); // redo now offers the second add
+    w.actionList->setCurrentCell(0, 3);
+    w.deleteAction(); // a new change: the redo is gone
+    addRowAt(w, 3);
+    w.undoClick();
+    // Named in the language shown when the menu opens, whatever it was at the change.
+    w.lanCombox->setCurrentIndex(languageIndex);
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10));
+    QApplication::sendEvent(w.actionList->viewport(), &event);
+    QTRY_VERIFY(w.tableMenu->isVisible());
+    const QList<QAction *> items = w.tableMenu->actions();
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0)->text(), undoText);
+    QCOMPARE(items.at(1)->text(), redoText);
+    QVERIFY(items.at(0)->isEnabled());
+    QVERIFY(items.at(1)->isEnabled());
+
+    items.at(0)->trigger();
+    QCOMPARE(w.actionList->rowCount(), 1); // the deleted row is back
+    w.tableMenu->hide();
+}
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"

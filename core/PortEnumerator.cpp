@@ -1,17 +1,18 @@
 #include "PortEnumerator.h"
 
+#include "SerialPlatform.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSerialPortInfo>
 #include <algorithm>
-#include <unistd.h>
 
 QString PortEnumerator::virtualPortsFolder() {
     const QString chosen = qEnvironmentVariable("KESTRO_VIRTUAL_PORTS");
     if (!chosen.isEmpty()) return chosen;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty()) return runtime + QStringLiteral("/kestro-ports");
-    return QStringLiteral("/tmp/kestro-ports-%1").arg(getuid());
+    return SerialPlatform::fallbackPortsFolder();
 }
 
 QVector<PortRecord> PortEnumerator::ports() {

@@ -18,6 +18,7 @@ namespace PortEnumerator {
 // virtual-ports folder in name order. A link whose target is gone is not listed.
 QVector<PortRecord> ports();
 
-// $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else /tmp/kestro-ports-<uid>.
+// $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else the system's fallback
+// (/tmp/kestro-ports-<uid> on POSIX; see SerialPlatform).
 QString virtualPortsFolder();
 } // namespace PortEnumerator

@@ -1,14 +1,11 @@
 #include "SerialIo.h"
 
 #include "ReceiveBuffer.h"
+#include "SerialPlatform.h"
 #include "StopSignal.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
-#include <cerrno>
-#include <cstring>
-#include <sys/ioctl.h>
-#include <termios.h>
 
 namespace {
 // How often a drain looks at the output queues, and when it gives up on a line that does
@@ -44,6 +41,7 @@ QString SerialIo::openPort(const QString &location) {
         return message;
     }
     m_port->clearError();
+    m_watch = std::make_unique<SerialPlatform::PortWatch>(*m_port, location);
     m_received.open();
     return {};
 }
@@ -52,6 +50,7 @@ void SerialIo::closePort() {
     m_received.close(); // a waiting read-all fails at once
     if (m_port->isOpen()) m_port->close();
     m_port->clearError();
+    m_watch.reset();
 }
 
 void SerialIo::send(const QByteArray &bytes) {
@@ -64,13 +63,7 @@ void SerialIo::receive() {
 }
 
 bool SerialIo::deviceGone() const {
-    if (!m_port->isOpen()) return false;
-    // Qt's ResourceError is no proof: a write that finds the output queue full (a device
-    // that has stopped reading) raises it too. A hung-up terminal (an unplugged adapter, a
-    // vanished virtual port) refuses every terminal request, which a living one never does.
-    termios settings{};
-    return tcgetattr(int(m_port->handle()), &settings) != 0 &&
-           (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);
+    return m_watch && m_watch->deviceGone();
 }
 
 void SerialIo::handleError(QSerialPort::SerialPortError error) {
@@ -84,9 +77,10 @@ void SerialIo::handleError(QSerialPort::SerialPortError error) {
     m_port->clearError();
 }
 
-// tcdrain() would be simpler, but it cannot be cut short: a device that stops reading would
-// hold the I/O thread, and with it every close, until the line empties. Polling the output
-// queues in short slices lets a close or the stop signal end the wait at once.
+// tcdrain() (or a long waitForBytesWritten) would be simpler, but it cannot be cut short: a
+// device that stops reading would hold the I/O thread, and with it every close, until the
+// line empties. Polling the output queues in short slices lets a close or the stop signal end
+// the wait at once.
 QString SerialIo::drainPort(const StopSignal *stop) {
     QDeadlineTimer limit(kDrainLimitMs);
     for (;;) {
@@ -98,10 +92,10 @@ QString SerialIo::drainPort(const StopSignal *stop) {
             m_port->flush();
             m_port->waitForBytesWritten(kDrainPollMs);
         } else {
-            int queued = 0;
-            if (ioctl(int(m_port->handle()), TIOCOUTQ, &queued) != 0)
-                return QString::fromLocal8Bit(std::strerror(errno));
-            if (queued <= 0) return {};
+            QString error;
+            const int unsent = m_watch ? m_watch->unsentBytes(error) : 0;
+            if (unsent < 0) return error;
+            if (unsent == 0) return {};
             QThread::msleep(kDrainPollMs);
         }
         if (limit.hasExpired()) return QStringLiteral("The serial port did not finish sending");

@@ -3,9 +3,13 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <memory>
 
 class ReceiveBuffer;
 class StopSignal;
+namespace SerialPlatform {
+class PortWatch;
+}
 
 // Why a read or a drain failed, as SerialLink reports it.
 namespace SerialFailure {
@@ -41,5 +45,6 @@ private:
 
     ReceiveBuffer &m_received;
     QSerialPort *m_port;
-    QString m_location; // what was opened
+    QString m_location;                                 // what was opened
+    std::unique_ptr<SerialPlatform::PortWatch> m_watch; // while the port is open
 };

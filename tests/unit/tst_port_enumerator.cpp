@@ -1,7 +1,9 @@
 #include "PortEnumerator.h"
 #include "PtyPair.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -89,8 +91,13 @@ void TestPortEnumerator::virtualPortsFolder_followsEnvironment_data() {
                                  << QStringLiteral("/srv/ports");
     QTest::newRow("runtime folder")
         << QByteArray() << QByteArray("/run/user/7") << QStringLiteral("/run/user/7/kestro-ports");
-    QTest::newRow("fallback") << QByteArray() << QByteArray()
-                              << QStringLiteral("/tmp/kestro-ports-%1").arg(getuid());
+#ifdef KESTRO_QT_SERIAL_ONLY
+    const QString fallback = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                 .filePath(QStringLiteral("kestro-ports"));
+#else
+    const QString fallback = QStringLiteral("/tmp/kestro-ports-%1").arg(getuid());
+#endif
+    QTest::newRow("fallback") << QByteArray() << QByteArray() << fallback;
 }
 
 void TestPortEnumerator::virtualPortsFolder_followsEnvironment() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the window in both languages, connected to a virtual arm with a few rows in the
-# table, into tools/screenshot/out/ (kept out of git). Fails when the arm does not come up or
-# a picture is not written.
+# Renders the window in both languages as it first appears (kestro-start-<language>.png) and
+# connected to a virtual arm with a few rows in the table (kestro-<language>.png), into
+# tools/screenshot/out/ (kept out of git). Fails when the arm does not come up or a picture is
+# not written.
 #
 # Usage: tools/screenshot/run.sh [--screen WxH]...
 #   without --screen: offscreen, at the window's full size (out/kestro-<language>.png)
@@ -14,7 +15,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --screen) [[ ${2:-} =~ ^[0-9]+x[0-9]+$ ]] || { echo "--screen needs WxH" >&2; exit 2; }
                   screens+=("$2"); shift ;;
-        -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
         *) echo "unknown option: $1 (try --help)" >&2; exit 2 ;;
     esac
     shift

@@ -1,5 +1,5 @@
-// Renders the main window to PNG files in both languages, with a few rows in the table and,
-// when a port name is given, connected to that port. With --questions it renders the
+// Renders the main window to PNG files in both languages: as it first appears, and with a few
+// rows in the table and, when a port name is given, connected to that port. With --questions it renders the
 // questions that keep the user's work (unsaved changes, recovery, an unreadable recovery file)
 // and the table's context menu instead. With --screen it grabs the whole screen of the running
 // display (for looking at a session under Xvfb).
@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <cstdio>
 
 namespace {
@@ -122,9 +123,21 @@ bool renderQuestions(const QString &language, const QString &outDir) {
     return ok;
 }
 
+// The window as it first appears: empty table, no port.
+bool renderStart(const QString &language, const QString &outDir) {
+    MainWindow window;
+    window.show();
+    settle(300);
+    const QString path = QDir(outDir).filePath(QStringLiteral("kestro-start-%1.png").arg(language));
+    const bool ok = saved(window.grab(), path);
+    window.close();
+    return ok;
+}
+
 bool render(const QString &language, const QString &portName, const QString &outDir) {
     QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
                                                         : QLocale(QLocale::English));
+    if (!renderStart(language, outDir)) return false;
     MainWindow window;
     addSampleRows(window);
     if (!portName.isEmpty()) connectTo(window, portName);
@@ -146,6 +159,8 @@ bool render(const QString &language, const QString &portName, const QString &out
         std::printf("%s %s\n", screenSaved ? "wrote" : "could not write", qPrintable(screenPath));
         saved = saved && screenSaved;
     }
+    // The sample rows are no one's work: closing must not stop to ask about saving them.
+    window.undoStack->setClean();
     window.close();
     return saved;
 }

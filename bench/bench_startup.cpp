@@ -16,6 +16,7 @@
 
 #include "LanguageTool.h"
 #include "MainWindow.h"
+#include "PictureLoader.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -97,6 +98,7 @@ int runKestro(int argc, char **argv) {
     QDir().mkpath(tempPath);
     LanguageTool::loadAll();
     QApplication app(argc, argv);
+    PictureLoader::decodeAhead(MainWindow::picturesAtStart());
     MainWindow::registerFontSubstitutions();
     applicationMs = elapsedMs();
     int exitCode = 0;
@@ -107,6 +109,7 @@ int runKestro(int argc, char **argv) {
         window.show();
         exitCode = app.exec();
     }
+    PictureLoader::finishDecoding();
     std::fflush(stdout);
     return exitCode;
 }

@@ -11,4 +11,11 @@ public:
     ControlButton(const QString &text, const QString &pictureName, QWidget *parent = nullptr);
 
     QPixmap pix;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_hoverName;
+    QPixmap m_hoverPix; // read when first needed
 };

@@ -1,10 +1,9 @@
 #include "ImagButton.h"
 
-#include "Resources.h"
+#include "PictureLoader.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QPixmap>
 
 namespace {
 struct Scheme {
@@ -57,7 +56,7 @@ ImagButton::ImagButton(const QString &imgPath, int size, const QString &text,
 
     layout->addStretch();
     if (!imgPath.isEmpty()) {
-        statusImg->setPixmap(QPixmap(picturePath(imgPath)));
+        statusImg->setPixmap(PictureLoader::pixmap(imgPath));
         layout->addWidget(statusImg, 0, itemAlignment);
     } else {
         // Not part of the face: setImg on such a button shows nothing.
@@ -84,7 +83,7 @@ void ImagButton::setText(const QString &text) {
 }
 
 void ImagButton::setImg(const QString &path) {
-    statusImg->setPixmap(QPixmap(picturePath(path)));
+    statusImg->setPixmap(PictureLoader::pixmap(path));
 }
 
 QString ImagButton::labelText() const {

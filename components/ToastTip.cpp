@@ -1,11 +1,10 @@
 #include "ToastTip.h"
 
-#include "Resources.h"
+#include "PictureLoader.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmap>
 #include <QTimer>
 #include <cmath>
 
@@ -47,7 +46,7 @@ void ToastTip::showText(const QString &type, const QString &value) {
         timer->stop();
         isShow = false;
     }
-    statusImg->setPixmap(QPixmap(picturePath(pictureForKind(type))));
+    statusImg->setPixmap(PictureLoader::pixmap(pictureForKind(type)));
     tipLabel->setText(value);
     isShow = true;
     show();

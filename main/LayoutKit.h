@@ -2,6 +2,7 @@
 
 // Styles and small builders shared by the files that lay out the window.
 #include "ImagButton.h"
+#include "PictureLoader.h"
 #include "Resources.h"
 
 #include <QHBoxLayout>
@@ -69,7 +70,7 @@ inline QLabel *pictureLabel(QWidget *parent, const QString &picture, QSize size,
     auto *label = named(new QLabel(parent), name);
     label->setFixedSize(size);
     label->setScaledContents(true);
-    label->setPixmap(QPixmap(picturePath(picture)));
+    label->setPixmap(PictureLoader::pixmap(picture));
     return label;
 }
 
@@ -79,7 +80,7 @@ inline QPushButton *titleButton(QWidget *parent, const QString &picture, QSize s
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(size);
-    button->setIcon(QIcon(picturePath(picture)));
+    button->setIcon(PictureLoader::icon(picture));
     button->setIconSize(size);
     return button;
 }

@@ -67,6 +67,10 @@ public:
     ~MainWindow() override;
     Q_DISABLE_COPY_MOVE(MainWindow)
 
+    // The pictures the window shows when it first appears, in the order it builds them: main()
+    // has them decoded ahead while the window is built.
+    static QStringList picturesAtStart();
+
     // The style sheets name "Microsoft YaHei"; where it is missing, the installed CJK font
     // stands in, so Chinese renders with the intended look.
     static void registerFontSubstitutions();

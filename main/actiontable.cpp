@@ -2,11 +2,10 @@
 #include "MainWindow.h"
 
 #include "LanguageTool.h"
-#include "Resources.h"
+#include "PictureLoader.h"
 #include "ToastTip.h"
 #include "WholeNumber.h"
 
-#include <QIcon>
 #include <QLabel>
 #include <QTableWidget>
 #include <algorithm>
@@ -66,7 +65,7 @@ void MainWindow::setSelectCurrentRow(int row) {
     }
     if (row < 0 || row >= rows) return;
     QTableWidgetItem *marker = fixedItem();
-    marker->setIcon(QIcon(picturePath(QStringLiteral("play.png"))));
+    marker->setIcon(PictureLoader::icon(QStringLiteral("play.png")));
     actionList->setItem(row, kMarkerColumn, marker);
     actionList->selectRow(row);
 }

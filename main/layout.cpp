@@ -7,6 +7,7 @@
 #include "ControlView.h"
 #include "Dialogs.h"
 #include "LayoutKit.h"
+#include "PictureLoader.h"
 #include "ScreenWatcher.h"
 
 #include <QComboBox>
@@ -20,10 +21,27 @@
 
 using namespace LayoutKit;
 
+QStringList MainWindow::picturesAtStart() {
+    return {QStringLiteral("robot.ico"),      QStringLiteral("title.png"),
+            QStringLiteral("logo.png"),       QStringLiteral("minisize.png"),
+            QStringLiteral("maxsize.png"),    QStringLiteral("close.png"),
+            QStringLiteral("disconnect.png"), QStringLiteral("kestro.png"),
+            QStringLiteral("axis.png"),       QStringLiteral("center.png"),
+            QStringLiteral("up.png"),         QStringLiteral("down.png"),
+            QStringLiteral("left.png"),       QStringLiteral("right.png"),
+            QStringLiteral("hand.png"),       QStringLiteral("angle.png"),
+            QStringLiteral("add.png"),        QStringLiteral("delete.png"),
+            QStringLiteral("reset.png"),      QStringLiteral("insert.png"),
+            QStringLiteral("open-file.png"),  QStringLiteral("save-file.png"),
+            QStringLiteral("integ-file.png"), QStringLiteral("download.png"),
+            QStringLiteral("erase.png"),      QStringLiteral("erase-all.png"),
+            QStringLiteral("run.png"),        QStringLiteral("stop-run.png")};
+}
+
 void MainWindow::initWindow() {
     resize(kWindowWidth, kWindowHeight);
     setWindowTitle(QStringLiteral("Kestro"));
-    setWindowIcon(QIcon(picturePath(QStringLiteral("robot.ico"))));
+    setWindowIcon(PictureLoader::icon(QStringLiteral("robot.ico")));
     setWindowFlags(Qt::FramelessWindowHint);
 
     if (QLocale().language() == QLocale::Chinese) setLanguageCode(true);
@@ -88,13 +106,15 @@ void MainWindow::initWindow() {
 QWidget *MainWindow::buildTitleBar(QWidget *parent) {
     titleWidget = new QWidget(parent);
     titleWidget->setObjectName(QStringLiteral("tiltewidget"));
-    titleWidget->setAttribute(Qt::WA_StyledBackground);
     titleWidget->setFixedHeight(65);
-    // The background is a narrow strip that does not vary along the width, repeated over the
-    // bar: the same pixels as one bar-wide picture at any width, for a fraction of the decoding.
-    titleWidget->setStyleSheet(
-        QStringLiteral("#tiltewidget{background-image:url(%1);background-repeat:repeat-x;}")
-            .arg(picturePath(QStringLiteral("title.png"))));
+    // The background is a narrow strip as high as the bar that does not vary along the width,
+    // repeated over the bar: the same pixels as one bar-wide picture at any width, for a
+    // fraction of the decoding. Painted from the palette rather than named in a style sheet,
+    // which would read it by asking every installed image plugin.
+    QPalette background = titleWidget->palette();
+    background.setBrush(QPalette::Window, PictureLoader::pixmap(QStringLiteral("title.png")));
+    titleWidget->setPalette(background);
+    titleWidget->setAutoFillBackground(true);
     auto *titleLayout = new QHBoxLayout(titleWidget);
     titleLayout->setSpacing(40);
 

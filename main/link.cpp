@@ -4,13 +4,12 @@
 #include "ComboBox.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
-#include "Resources.h"
+#include "PictureLoader.h"
 #include "SerialLink.h"
 #include "ToastTip.h"
 
 #include <QLabel>
 #include <QMutexLocker>
-#include <QPixmap>
 
 void MainWindow::showSerialPort() {
     isComUpdating = true;
@@ -52,8 +51,8 @@ void MainWindow::comPortChange(int index) {
 }
 
 void MainWindow::connectStatusImgShow(bool connect) {
-    connectImg->setPixmap(QPixmap(
-        picturePath(connect ? QStringLiteral("connect.png") : QStringLiteral("disconnect.png"))));
+    connectImg->setPixmap(PictureLoader::pixmap(connect ? QStringLiteral("connect.png")
+                                                        : QStringLiteral("disconnect.png")));
 }
 
 // A loss notice can be handled after the user has picked another port; it must not close

@@ -1,6 +1,7 @@
 #include "Console.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
+#include "PictureLoader.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
     LanguageTool::loadAll();
 
     QApplication app(argc, argv);
+    PictureLoader::decodeAhead(MainWindow::picturesAtStart());
     MainWindow::registerFontSubstitutions();
     int exitCode = 0;
     {
@@ -33,6 +35,7 @@ int main(int argc, char *argv[]) {
         if (!appendPath.isEmpty()) window.openPath(appendPath, true);
         exitCode = app.exec();
     }
+    PictureLoader::finishDecoding();
     std::fflush(stdout);
     return exitCode;
 }

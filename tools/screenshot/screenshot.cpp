@@ -7,6 +7,7 @@
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
+#include "PictureLoader.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -170,6 +171,7 @@ int main(int argc, char *argv[]) {
     QDir().mkpath(tempPath);
     LanguageTool::loadAll();
     QApplication app(argc, argv);
+    PictureLoader::decodeAhead(MainWindow::picturesAtStart()); // as the program does
     MainWindow::registerFontSubstitutions();
 
     QCommandLineParser parser;

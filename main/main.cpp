@@ -1,4 +1,5 @@
 #include "Console.h"
+#include "FontConfigWarmUp.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "PictureLoader.h"
@@ -20,11 +21,13 @@ std::optional<Dialogs::RecoveryAnswer> presetRecoveryAnswer() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    FontConfigWarmUp fonts;
     QDir().mkpath(tempPath);
     LanguageTool::loadAll();
 
     QApplication app(argc, argv);
     PictureLoader::decodeAhead(MainWindow::picturesAtStart());
+    fonts.wait();
     MainWindow::registerFontSubstitutions();
     int exitCode = 0;
     {

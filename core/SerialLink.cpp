@@ -27,7 +27,13 @@ void runOn(QObject *context, const std::function<void()> &f) {
 }
 } // namespace
 
-SerialLink::SerialLink(QObject *parent) : QObject(parent), m_thread(new QThread) {
+SerialLink::SerialLink(QObject *parent) : QObject(parent) {}
+
+// Started by the first open: until the user picks a port no thread is needed, and building the
+// window does not wait for one to start.
+void SerialLink::startIoThread() {
+    if (m_thread) return;
+    m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("serial-io"));
     // The I/O object and its port are born on the I/O thread, so they belong to it.
     QSemaphore ready;
@@ -46,6 +52,7 @@ SerialLink::SerialLink(QObject *parent) : QObject(parent), m_thread(new QThread)
 
 SerialLink::~SerialLink() {
     markClosing();
+    if (!m_thread) return; // never opened
     SerialIo *io = m_io;
     // Deleted on its own thread: the port goes with it, closed there.
     QMetaObject::invokeMethod(
@@ -61,6 +68,7 @@ void SerialLink::markClosing() {
 }
 
 QString SerialLink::open(const QString &location) {
+    startIoThread();
     QString message;
     runOn(m_io, [&] { message = m_io->openPort(location); });
     if (message.isEmpty()) m_location = location;
@@ -71,7 +79,7 @@ void SerialLink::close() {
     // Before the hand-over: the I/O thread may be inside a drain on a device that has stopped
     // reading, and takes the close only once that drain has given up.
     markClosing();
-    runOn(m_io, [this] { m_io->closePort(); });
+    if (m_io) runOn(m_io, [this] { m_io->closePort(); });
 }
 
 void SerialLink::write(const QString &statement) {

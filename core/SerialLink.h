@@ -20,8 +20,8 @@ public:
 };
 
 // The one serial line to the arm's controller, 115200 8N1 without flow control. The port
-// lives on an I/O thread of its own; this front forwards calls to it, so the interface thread
-// never blocks on the line for longer than a hand-over.
+// lives on an I/O thread of its own, started by the first open; this front forwards calls to
+// it, so the interface thread never blocks on the line for longer than a hand-over.
 class SerialLink final : public QObject {
     Q_OBJECT
 public:
@@ -63,7 +63,11 @@ signals:
 private:
     // Every wait on the link ends at once: reads and drains fail, writes are skipped.
     void markClosing();
+    // Interface thread: starts the I/O thread and its SerialIo once, waiting for both.
+    void startIoThread();
 
+    // Both null until the first open. Other threads touch m_io only while the link is open,
+    // which it cannot be before they exist.
     QThread *m_thread = nullptr;
     SerialIo *m_io = nullptr;
     ReceiveBuffer m_received;

@@ -107,10 +107,12 @@ void TestSerialLink::write_whileClosed_printsAndSendsNothing() {
     QCOMPARE(printed(), QStringList{QStringLiteral("command:nozzle.on()")});
     QCOMPARE(m_pty->readFor(100), QByteArray());
 
-    // A link that was never opened behaves the same.
+    // A link that was never opened behaves the same, and closes as one that was.
     SerialLink fresh;
     fresh.write(QStringLiteral("nozzle.off()"));
     QCOMPARE(printed().size(), 2);
+    fresh.close();
+    QVERIFY(!fresh.isOpen());
 }
 
 void TestSerialLink::write_fromTwoThreads_statementsArriveWholeInPrintedOrder() {

@@ -16,7 +16,7 @@
 
 #include "LanguageTool.h"
 #include "MainWindow.h"
-#include "PictureLoader.h"
+#include "ProgramStart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -95,11 +95,9 @@ int runBare(int argc, char **argv) {
 
 // As the program's own main() does it.
 int runKestro(int argc, char **argv) {
-    QDir().mkpath(tempPath);
-    LanguageTool::loadAll();
+    ProgramStart start;
     QApplication app(argc, argv);
-    PictureLoader::decodeAhead(MainWindow::picturesAtStart());
-    MainWindow::registerFontSubstitutions();
+    start.applicationCreated();
     applicationMs = elapsedMs();
     int exitCode = 0;
     {
@@ -109,7 +107,7 @@ int runKestro(int argc, char **argv) {
         window.show();
         exitCode = app.exec();
     }
-    PictureLoader::finishDecoding();
+    start.finish();
     std::fflush(stdout);
     return exitCode;
 }

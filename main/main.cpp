@@ -1,11 +1,7 @@
-#include "Console.h"
-#include "FontConfigWarmUp.h"
-#include "LanguageTool.h"
 #include "MainWindow.h"
-#include "PictureLoader.h"
+#include "ProgramStart.h"
 
 #include <QApplication>
-#include <QDir>
 #include <cstdio>
 
 namespace {
@@ -21,14 +17,9 @@ std::optional<Dialogs::RecoveryAnswer> presetRecoveryAnswer() {
 } // namespace
 
 int main(int argc, char *argv[]) {
-    FontConfigWarmUp fonts;
-    QDir().mkpath(tempPath);
-    LanguageTool::loadAll();
-
+    ProgramStart start;
     QApplication app(argc, argv);
-    PictureLoader::decodeAhead(MainWindow::picturesAtStart());
-    fonts.wait();
-    MainWindow::registerFontSubstitutions();
+    start.applicationCreated();
     int exitCode = 0;
     {
         MainWindow window;
@@ -38,7 +29,7 @@ int main(int argc, char *argv[]) {
         if (!appendPath.isEmpty()) window.openPath(appendPath, true);
         exitCode = app.exec();
     }
-    PictureLoader::finishDecoding();
+    start.finish();
     std::fflush(stdout);
     return exitCode;
 }

@@ -1,13 +1,13 @@
 // Renders the main window to PNG files in both languages: as it first appears, and with a few
-// rows in the table and, when a port name is given, connected to that port. With --questions it renders the
-// questions that keep the user's work (unsaved changes, recovery, an unreadable recovery file)
-// and the table's context menu instead. With --screen it grabs the whole screen of the running
-// display (for looking at a session under Xvfb).
+// rows in the table and, when a port name is given, connected to that port. With --questions it
+// renders the questions that keep the user's work (unsaved changes, recovery, an unreadable
+// recovery file) and the table's context menu instead. With --screen it grabs the whole screen of
+// the running display (for looking at a session under Xvfb).
 #include "ComboBox.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
-#include "PictureLoader.h"
+#include "ProgramStart.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,11 +168,9 @@ bool render(const QString &language, const QString &portName, const QString &out
 } // namespace
 
 int main(int argc, char *argv[]) {
-    QDir().mkpath(tempPath);
-    LanguageTool::loadAll();
+    ProgramStart start;
     QApplication app(argc, argv);
-    PictureLoader::decodeAhead(MainWindow::picturesAtStart()); // as the program does
-    MainWindow::registerFontSubstitutions();
+    start.applicationCreated();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the Kestro window to PNG files."));

@@ -219,6 +219,9 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
                             kFont + QStringLiteral("font-size:15px;color:black;"), "actionLabel");
     actionCombox = named(new QComboBox(downloadWidget), "actionCombox");
     actionCombox->setFixedSize(90, 30);
+    // The box's size is fixed, so its size hint is never used; left to adjust to its contents,
+    // the hint would measure all 230 numbers each time it is asked for.
+    actionCombox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     actionCombox->setStyleSheet(kBoxText);
     // 230 rows of one height: the list need not measure each of them whenever the box's style
     // or font changes.

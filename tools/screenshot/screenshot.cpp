@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <cstdio>
 
 namespace {
@@ -125,8 +126,12 @@ bool renderQuestions(const QString &language, const QString &outDir) {
 bool render(const QString &language, const QString &portName, const QString &outDir) {
     QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
                                                         : QLocale(QLocale::English));
+    QTemporaryDir recovery; // the sample table is never offered back to a real user
     MainWindow window;
+    window.setRecoveryFolder(recovery.path());
     addSampleRows(window);
+    // The sample rows count as saved, so closing asks no question that nobody could answer.
+    window.undoStack->setClean();
     if (!portName.isEmpty()) connectTo(window, portName);
     window.show();
     settle(300); // let layouts settle and queued notices arrive

@@ -76,6 +76,9 @@ TransferResult FileTransfer::upload(const QString &localPath, const QString &tar
         return QStringLiteral("下载遇到错误2:%1").arg(message);
     };
     try {
+        // Output nobody read (the Traceback of a group that was not stored) would otherwise
+        // be taken for the answer to the first piece.
+        m_link.readAll();
         m_link.write(Statements::importOs());
         if (!pause(kImportPauseMs)) return TransferResult::stopped();
         Console::printLine(targetName);

@@ -342,6 +342,8 @@ public:
     // been stopped, or of an earlier run, are dropped.
     void runonlineRowStarted(int row, int run);
     void handleRunonlineOver(int run);
+    // The upload of a run failed: the failure is shown and the run, if still current, ends.
+    void runonlineUploadFailed(int run);
     bool isCurrentRun(int run) const;
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
@@ -407,6 +409,7 @@ signals:
     void downloadStatusSignal(bool status);
     void tooltipShowSignal(const QString &type, const QString &message);
     void runonlineOverSignal(int run);
+    void runonlineUploadFailedSignal(int run);
     void runonlineSetIndexSignal(int row, int run);
     void readAngleOverSignal(int x, int y, int z);
     void readResetAngleOverSignal(int x, int y, int z);

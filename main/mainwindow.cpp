@@ -78,6 +78,8 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineOverSignal, this, &MainWindow::handleRunonlineOver,
             Qt::QueuedConnection);
+    connect(this, &MainWindow::runonlineUploadFailedSignal, this,
+            &MainWindow::runonlineUploadFailed, Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineRowStarted,
             Qt::QueuedConnection);
     connect(this, &MainWindow::readAngleOverSignal, this, &MainWindow::readAngleOver,

@@ -104,6 +104,15 @@ void MainWindow::handleRunonlineOver(int run) {
     dialogs().information(this, _translate("runonline_over"), _translate("runonline_over"));
 }
 
+void MainWindow::runonlineUploadFailed(int run) {
+    downloadStatusShow(false);
+    // Nothing was started: left marked as running, the window would refuse editing without a
+    // word until the run button is pressed.
+    if (!isCurrentRun(run)) return;
+    runningOnline = false;
+    showRunOnlinePicture(false);
+}
+
 void MainWindow::loopChange(bool state) {
     Console::printLine(state ? QStringLiteral("开启循环") : QStringLiteral("关闭循环"));
 }
@@ -120,7 +129,7 @@ void MainWindow::downloadRunonline() {
     if (run == 0) return;
     const TransferResult uploaded = uploadActions(actions, kRunOnlineFile);
     if (!uploaded) {
-        if (reportsTransfer(uploaded)) emit downloadStatusSignal(false);
+        if (reportsTransfer(uploaded)) emit runonlineUploadFailedSignal(run);
         return;
     }
     if (!waitUnlessStopping(kStartPauseMs)) return;

@@ -448,11 +448,9 @@ void TestFaults::misbehavingArm_failsWithMessage() {
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        // Marked as running until the user stops it.
-        QVERIFY(w.runningOnline.load());
-        click(w.runOnlineBtn);
+        // Nothing runs: the window is idle again, not left marked as running.
         QVERIFY(!w.runningOnline.load());
-        QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
+        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
         break;
     }
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
@@ -483,9 +481,9 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
         click(w.runOnlineBtn);
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("download_fail")), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        QVERIFY(w.runningOnline.load());
-        click(w.runOnlineBtn);
+        // The failed run is over: the window is idle, not left marked as running.
         QVERIFY(!w.runningOnline.load());
+        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
     }
     // Nothing more is typed after the Traceback.
     QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);

@@ -46,6 +46,8 @@ private slots:
     void download_usesGroupNumberWhenTaskRuns();
     void download_traceback_failsAndReenablesButton();
     void download_refusedWithoutRows();
+    void upload_afterUnreadTraceback_succeeds_data();
+    void upload_afterUnreadTraceback_succeeds();
     void eraseSingle_asksFirst();
     void eraseAll_removesEveryActionFile();
     void runAndStop_writeStatements();
@@ -110,6 +112,45 @@ void TestStoredGroups::download_refusedWithoutRows() {
     QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
     QVERIFY(a.w().downloadBtn->isEnabled());
     QCOMPARE(a.w().taskQueue.size(), 0);
+}
+
+void TestStoredGroups::upload_afterUnreadTraceback_succeeds_data() {
+    QTest::addColumn<bool>("online");
+    QTest::newRow("download") << false;
+    QTest::newRow("online run") << true;
+}
+
+void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
+    QFETCH(bool, online);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 3, 100);
+    // Running a group that is not stored: the controller answers with a Traceback that no
+    // one reads, and it waits on the line for whatever reads next.
+    w.actionCombox->setCurrentText(QStringLiteral("9"));
+    click(w.runBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() ==
+                   QLatin1String("robot.runActionGroup") &&
+               e.contains(QStringLiteral("error"));
+    }));
+    if (online) {
+        click(w.runOnlineBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+        QCOMPARE(a.h->dialogs.informations.size(), 1);
+        QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
+        QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(),
+                 1);
+    } else {
+        click(w.downloadBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+        QVERIFY(a.h->noticeShows(a.h->text("download_success")));
+    }
+    const QString name = online ? QStringLiteral("runonline.rob") : QStringLiteral("9.rob");
+    QFile local(QStringLiteral("temp/") + name);
+    QVERIFY(local.open(QIODevice::ReadOnly));
+    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(local.readAll()));
 }
 
 void TestStoredGroups::eraseSingle_asksFirst() {

@@ -364,16 +364,24 @@ class FileAreaTest(unittest.TestCase):
 class LineAssemblerTest(unittest.TestCase):
     def test_framing(self):
         rows = [
-            ("CR LF", [b"1+1\r\n"], [("line", b"1+1", b"1+1", False)]),
-            ("LF alone", [b"a\nb\n"], [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+            ("CR LF", [b"1+1\r\n"], [("echo", b"1+1"), ("line", b"1+1", b"1+1", False)]),
+            ("LF alone", [b"a\nb\n"], [("echo", b"a"), ("line", b"a", b"a", False),
+                                       ("echo", b"b"), ("line", b"b", b"b", False)]),
             ("CR LF split across reads", [b"a\r", b"\nb\r\n"],
-             [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+             [("echo", b"a"), ("line", b"a", b"a", False),
+              ("echo", b"b"), ("line", b"b", b"b", False)]),
             ("empty line", [b"\r\n"], [("line", b"", b"", False)]),
+            # A terminal echoes what it has read so far, before the line is complete.
+            ("partial line echoed at once", [b"fp.wr", b"ite(1)\r\n"],
+             [("echo", b"fp.wr"), ("echo", b"ite(1)"), ("line", b"fp.write(1)",
+                                                       b"fp.write(1)", False)]),
             ("interrupt as the program sends it", [b"\x03\r\n"],
              [("interrupt",), ("line", b"\x03", b"", False)]),
             ("interrupt abandons a partial line", [b"arm.rea", b"\x03x\r\n"],
-             [("interrupt",), ("line", b"arm.rea\x03x", b"x", False)]),
-            ("overlong", [b"a" * 20 + b"\r\n"], [("line", b"a" * 16, b"a" * 16, True)]),
+             [("echo", b"arm.rea"), ("interrupt",), ("echo", b"x"),
+              ("line", b"arm.rea\x03x", b"x", False)]),
+            ("overlong", [b"a" * 20 + b"\r\n"],
+             [("echo", b"a" * 16), ("line", b"a" * 16, b"a" * 16, True)]),
         ]
         for name, chunks, expected in rows:
             with self.subTest(name):

@@ -67,8 +67,10 @@ class VirtualArm:
         self.log = CallLog(options.log)
         self.link = os.path.join(options.ports, options.name)
         self.area = FileArea(
-            options.files, self.log, fail_writes=self.fault.mode == Fault.TRACEBACK_ON_WRITE,
-            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0)
+            options.files, self.log,
+            fail_from=self.fault.count if self.fault.mode == Fault.TRACEBACK_ON_WRITE else 0,
+            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0,
+            flip_write=self.fault.count if self.fault.mode == Fault.FLIP_BYTE else 0)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None

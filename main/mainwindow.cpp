@@ -68,6 +68,7 @@ void MainWindow::initVaries() {
 }
 
 void MainWindow::initSingals() {
+    qRegisterMetaType<TransferResult::Failure>();
     connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect,
             Qt::QueuedConnection);
     connect(this, &MainWindow::saveTipStatusSignal, this, &MainWindow::saveTipStatus,

@@ -294,7 +294,10 @@ class VirtualArm:
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 return True
-            if wake_only.poll(remaining * 1000):
+            # select takes the time to the microsecond; poll would round it up to a whole
+            # millisecond, and the line would lose up to that much on every wait.
+            readable, _, _ = select.select([self._wake_r], [], [], remaining)
+            if readable:
                 try:
                     os.read(self._wake_r, 4096)
                 except OSError:

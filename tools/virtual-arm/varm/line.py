@@ -11,6 +11,7 @@ import time
 MAX_LINE = 16384             # bytes kept of one input line; the rest is dropped and reported
 WRITE_STALL_S = 2.0          # a client that reads nothing for this long loses the output
 ECHO_PROMPT_S = 0.01         # an echo written this soon after its bytes came was not held up
+CHAIN_S = 0.002              # output this soon after the last went out follows it at once
 
 INTERRUPT_BYTE = 3
 CR = 13
@@ -41,10 +42,15 @@ class Pacer:
         """How many bytes to move at once."""
         return max(1, min(most, int(self.SLICE_S / self.byte_s))) if self.paced else most
 
-    def due(self, count, since=None):
+    def due(self, count, since=None, chain_s=0.0):
         """When `count` more bytes will have crossed the line, after those before them and
-        starting no earlier than `since` (default now)."""
+        starting no earlier than `since` (default now). Bytes that come within chain_s of the
+        line falling idle follow the ones before without a gap: a sender with a transmit
+        buffer hands them over while those are still going out, and only the thread standing
+        in for it here waited until they had."""
         start = time.monotonic() if since is None else since
+        if self._clock <= start < self._clock + chain_s:
+            start = self._clock
         self._clock = max(self._clock, start) + count * self.byte_s
         return self._clock
 
@@ -83,7 +89,7 @@ class Line:
                     piece = view[:self._pacer.slice()]
                     if self._pacer.paced:
                         # The rest of one write follows its start without a gap.
-                        due = (self._pacer.due(len(piece), since) if first
+                        due = (self._pacer.due(len(piece), since, CHAIN_S) if first
                                else self._pacer.follow(len(piece)))
                         first = False
                         if self._closing.wait(max(0.0, due - time.monotonic())):

@@ -539,10 +539,13 @@ void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup() {
         QVERIFY(!w.runningOnline.load());
     }
     QVERIFY(!f.a.arm.storedFiles().contains(name));
-    // The local copy is the whole table, kept for a look.
-    QFile copy(QStringLiteral("temp/") + name);
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), f.userBytes());
+    if (operation == Operation::Download) {
+        // The local copy is the whole table, kept for a look. (Not looked at for the online
+        // run: other test programs may run one meanwhile in the same folder.)
+        QFile copy(QStringLiteral("temp/229.rob"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), f.userBytes());
+    }
     f.verifyUntouched();
     f.verifyJogConfirmed();
 }

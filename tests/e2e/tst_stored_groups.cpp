@@ -150,10 +150,9 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
         QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
         QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     }
+    // Held against the table, not temp/: test programs running side by side share that folder.
     const QString name = online ? QStringLiteral("runonline.rob") : QStringLiteral("9.rob");
-    QFile local(QStringLiteral("temp/") + name);
-    QVERIFY(local.open(QIODevice::ReadOnly));
-    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(local.readAll()));
+    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(ActionFile::write(w.actionsInfo)));
 }
 
 void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
@@ -182,9 +181,8 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
     click(w.downloadBtn);
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
     QVERIFY(a.h->noticeShows(a.h->text("download_success")));
-    QFile local(QStringLiteral("temp/7.rob"));
-    QVERIFY(local.open(QIODevice::ReadOnly));
-    QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")), withCarriageReturns(local.readAll()));
+    QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")),
+             withCarriageReturns(ActionFile::write(w.actionsInfo)));
 
     // The group played on while the pieces went out: markers came between them.
     int markersAmidPieces = 0;

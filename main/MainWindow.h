@@ -327,7 +327,9 @@ public:
 
     // ---- storedgroups.cpp ----
     void downloadClick();
-    void downloadStatusShow(bool status);
+    // A failed download says what it left on the controller.
+    void downloadStatusShow(bool status,
+                            TransferResult::Failure failure = TransferResult::Failure::Other);
     void eraseSingle();
     void eraseAll();
     void runAction();
@@ -342,6 +344,8 @@ public:
     // been stopped, or of an earlier run, are dropped.
     void runonlineRowStarted(int row, int run);
     void handleRunonlineOver(int run);
+    // The upload of a run failed: the failure is shown and the run, if still current, ends.
+    void runonlineUploadFailed(int run, TransferResult::Failure failure);
     bool isCurrentRun(int run) const;
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
@@ -404,9 +408,10 @@ public:
 signals:
     void disconnectSignal(const QString &port);
     void saveTipStatusSignal(bool show);
-    void downloadStatusSignal(bool status);
+    void downloadStatusSignal(bool status, TransferResult::Failure failure);
     void tooltipShowSignal(const QString &type, const QString &message);
     void runonlineOverSignal(int run);
+    void runonlineUploadFailedSignal(int run, TransferResult::Failure failure);
     void runonlineSetIndexSignal(int row, int run);
     void readAngleOverSignal(int x, int y, int z);
     void readResetAngleOverSignal(int x, int y, int z);

@@ -68,6 +68,7 @@ void MainWindow::initVaries() {
 }
 
 void MainWindow::initSingals() {
+    qRegisterMetaType<TransferResult::Failure>();
     connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect,
             Qt::QueuedConnection);
     connect(this, &MainWindow::saveTipStatusSignal, this, &MainWindow::saveTipStatus,
@@ -78,6 +79,8 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineOverSignal, this, &MainWindow::handleRunonlineOver,
             Qt::QueuedConnection);
+    connect(this, &MainWindow::runonlineUploadFailedSignal, this,
+            &MainWindow::runonlineUploadFailed, Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineRowStarted,
             Qt::QueuedConnection);
     connect(this, &MainWindow::readAngleOverSignal, this, &MainWindow::readAngleOver,

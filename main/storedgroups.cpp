@@ -40,11 +40,26 @@ void MainWindow::downloadClick() {
     taskQueue.put(TaskCodes::DOWNLOAD_ACTION);
 }
 
-void MainWindow::downloadStatusShow(bool status) {
-    if (status)
+void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure) {
+    if (status) {
         toolTip->showText(QStringLiteral("success"), _translate("download_success"));
-    else
-        toolTip->showText(QStringLiteral("error"), _translate("download_fail"));
+    } else {
+        const char *key = "download_fail";
+        switch (failure) {
+        case TransferResult::Failure::NotStored:
+            key = "download_fail_not_stored";
+            break;
+        case TransferResult::Failure::Mismatch:
+            key = "download_fail_verify";
+            break;
+        case TransferResult::Failure::PartLeft:
+            key = "download_fail_partial";
+            break;
+        case TransferResult::Failure::Other:
+            break;
+        }
+        toolTip->showText(QStringLiteral("error"), _translate(key));
+    }
     downloadBtn->setEnabled(true);
 }
 
@@ -77,7 +92,7 @@ void MainWindow::stopRunAction() {
 
 void MainWindow::downloadAction() {
     if (!comPort->isOpen()) {
-        emit downloadStatusSignal(false);
+        emit downloadStatusSignal(false, TransferResult::Failure::Other);
         return;
     }
     // The group number counts as chosen when the task runs, not when it was queued.
@@ -88,5 +103,5 @@ void MainWindow::downloadAction() {
         actions = m_downloadActions;
     }
     const TransferResult uploaded = uploadActions(actions, fileName);
-    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded));
+    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded), uploaded.failure);
 }

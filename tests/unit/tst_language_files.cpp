@@ -63,9 +63,10 @@ const QStringList kRequiredKeys = {
     "connect_first", "set_success", "pos_exceeded", "pos_set_fail", "read_angle_fail",
     "choose_path_open", "choose_path_save", "open_file", "integrate_file", "save_file_success",
     "save_file", "add_action_first", "download_add_first", "download_success", "download_fail",
-    "delete_tip", "delete_file_tip", "delete_file_success", "delete_all_file_success",
-    "delete_file_fail", "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop",
-    "serial_erro", "serial_erro_tip", "disconnect",
+    "download_fail_not_stored", "download_fail_verify", "download_fail_partial", "delete_tip",
+    "delete_file_tip", "delete_file_success", "delete_all_file_success", "delete_file_fail",
+    "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop", "serial_erro",
+    "serial_erro_tip", "disconnect",
     // file and table errors
     "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
     // undo: the menu's texts and the names of the changes it undoes

@@ -1,12 +1,14 @@
 // Renders the main window to PNG files in both languages, with a few rows in the table and,
 // when a port name is given, connected to that port. With --questions it renders the
 // questions that keep the user's work (unsaved changes, recovery, an unreadable recovery file)
-// and the table's context menu instead. With --screen it grabs the whole screen of the running
-// display (for looking at a session under Xvfb).
+// and the table's context menu instead, with --notices the download's notices. With --screen it
+// grabs the whole screen of the running display (for looking at a session under Xvfb).
 #include "ComboBox.h"
+#include "FileTransfer.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
+#include "ToastTip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,6 +26,7 @@
 #include <QTimer>
 #include <QUndoStack>
 #include <cstdio>
+#include <optional>
 
 namespace {
 void settle(int ms) {
@@ -123,6 +126,34 @@ bool renderQuestions(const QString &language, const QString &outDir) {
     return ok;
 }
 
+// The notices a download ends with: done, and each way it can fail.
+bool renderNotices(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    using Failure = TransferResult::Failure;
+    const std::pair<const char *, std::optional<Failure>> notices[] = {
+        {"done", std::nullopt},
+        {"failed", Failure::Other},
+        {"not-stored", Failure::NotStored},
+        {"mismatch", Failure::Mismatch},
+        {"part-left", Failure::PartLeft}};
+    MainWindow window;
+    window.show();
+    settle(300);
+    bool ok = true;
+    for (const auto &[name, failure] : notices) {
+        window.downloadStatusShow(!failure, failure.value_or(Failure::Other));
+        settle(100);
+        ok =
+            saved(window.toolTip->grab(),
+                  QDir(outDir).filePath(
+                      QStringLiteral("notice-%1-%2.png").arg(QLatin1String(name)).arg(language))) &&
+            ok;
+    }
+    window.close();
+    return ok;
+}
+
 bool render(const QString &language, const QString &portName, const QString &outDir) {
     QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
                                                         : QLocale(QLocale::English));
@@ -172,6 +203,9 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("questions"),
                       QStringLiteral("Render the questions and the table's menu into this folder."),
                       QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("notices"),
+                      QStringLiteral("Render the download's notices into this folder."),
+                      QStringLiteral("dir")});
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
@@ -187,6 +221,14 @@ int main(int argc, char *argv[]) {
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
             ok = renderQuestions(language, dir) && ok;
+        return ok ? 0 : 1;
+    }
+    if (parser.isSet(QStringLiteral("notices"))) {
+        const QString dir = parser.value(QStringLiteral("notices"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderNotices(language, dir) && ok;
         return ok ? 0 : 1;
     }
     const QString outDir = parser.value(QStringLiteral("out"));

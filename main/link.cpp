@@ -49,6 +49,16 @@ void MainWindow::comPortChange(int index) {
     }
     connectStatusImgShow(true);
     setCurrentPort(port.deviceName);
+    // Steps still unconfirmed when the last link ended were never taken by the arm: the next
+    // jog starts from the last confirmed position, one step away, not from where they led.
+    int x, y, z;
+    {
+        QMutexLocker lock(&posMutex);
+        xValue = x = xValueTemp;
+        yValue = y = yValueTemp;
+        zValue = z = zValueTemp;
+    }
+    showPositionLabels(x, y, z);
 }
 
 void MainWindow::connectStatusImgShow(bool connect) {

@@ -4,6 +4,7 @@
 
 #include "Console.h"
 #include "PortEnumerator.h"
+#include "SerialLink.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -15,6 +16,8 @@ constexpr int kPressConfirmMs = 300;
 
 void MainWindow::handleControlPressed(int index) {
     if (runningOnline) return;
+    // Refused like a click: a hold without a port would pile up steps that nothing confirms.
+    if (!portOpenOrNotice()) return;
     Console::printLine(QStringLiteral("index:%1  pressed").arg(index));
     controlIndex = index;
 }
@@ -51,7 +54,10 @@ void MainWindow::handleTimer() {
     } else if (startLongPress && index == 0) {
         startLongPress = false;
     } else if (startLongPress) {
-        handleXYZChange(index);
+        // No step without a port, also when it is lost mid-hold: steps that cannot be sent
+        // would move the working position away from the arm, and the next jog after a connect
+        // would carry them all at once.
+        if (comPort->isOpen()) handleXYZChange(index);
     }
 
     if (needSave.load()) {

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <atomic>
 
 class TestLinkAndJog : public QObject {
     Q_OBJECT
@@ -20,11 +22,16 @@ private slots:
 
     void selector_connectsAndDisconnects();
     void selector_openFailure_showsSystemMessage();
+    void jog_accepted_showsConfirmedPosition_data();
     void jog_accepted_showsConfirmedPosition();
     void jog_outOfReach_restoresConfirmedPosition();
     void jog_silentArm_failsAfterFourReplies();
     void centre_readsOriginAndGoesHome();
     void jog_clickIsOneStep_holdRepeats();
+    void jog_holdRepeatsNoSoonerThanConfirmation();
+    void jog_withoutLink_firstJogAfterConnectIsOneStep_data();
+    void jog_withoutLink_firstJogAfterConnectIsOneStep();
+    void jog_portLostMidHold_stopsRepeatAtOnce();
     void jog_ignoredDuringOnlineRun();
     void nozzle_sliderAndSuction_sendStatements();
     void teach_readBackAddsRow();
@@ -78,16 +85,55 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     QCOMPARE(a.w().currentPort(), QString());
 }
 
+void TestLinkAndJog::jog_accepted_showsConfirmedPosition_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("shown"); // the three position labels once confirmed
+    // From the start position (0, -160, 210) with the 8 mm step.
+    QTest::newRow("Y+") << "upBtn"
+                        << "arm.set_position((0,-152,210),50)"
+                        << "X:0mm Y:-152mm Z:210mm";
+    QTest::newRow("Y-") << "downBtn"
+                        << "arm.set_position((0,-168,210),50)"
+                        << "X:0mm Y:-168mm Z:210mm";
+    QTest::newRow("X+") << "leftBtn"
+                        << "arm.set_position((8,-160,210),50)"
+                        << "X:8mm Y:-160mm Z:210mm";
+    QTest::newRow("X-") << "rightBtn"
+                        << "arm.set_position((-8,-160,210),50)"
+                        << "X:-8mm Y:-160mm Z:210mm";
+    QTest::newRow("Z+") << "zAddBtn"
+                        << "arm.set_position((0,-160,218),50)"
+                        << "X:0mm Y:-160mm Z:218mm";
+    QTest::newRow("Z-") << "zMinusBtn"
+                        << "arm.set_position((0,-160,202),50)"
+                        << "X:0mm Y:-160mm Z:202mm";
+}
+
 void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
+    QFETCH(QString, button);
+    QFETCH(QString, statement);
+    QFETCH(QString, shown);
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    click(w.controlView->upBtn);
-    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-152mm"));
+    auto *target = w.findChild<QAbstractButton *>(button);
+    QVERIFY(target);
+    click(target);
+    QVERIFY(a.waitForStatement(statement));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{statement});
+    const auto labels = [&w] {
+        return QStringList{w.xValueLabel->text(), w.yValueLabel->text(), w.zValueLabel->text()}
+            .join(QLatin1Char(' '));
+    };
+    QTRY_COMPARE(labels(), shown);
     QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
     QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("green")));
-    QCOMPARE(w.yValueTemp, -152);
+    QCOMPARE(QStringLiteral("X:%1mm Y:%2mm Z:%3mm")
+                 .arg(w.xValueTemp)
+                 .arg(w.yValueTemp)
+                 .arg(w.zValueTemp),
+             shown);
 }
 
 void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
@@ -167,6 +213,93 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
         QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
     QTRY_COMPARE(w.yValueLabel->text(),
                  QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
+}
+
+// A slow click must stay one step: the stream starts only once the press has lasted 300 ms.
+void TestLinkAndJog::jog_holdRepeatsNoSoonerThanConfirmation() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> pressedAt{-1};
+    std::atomic<qint64> firstStepAt{-1};
+    Console::setSink([&](const QString &line) {
+        qint64 unset = -1;
+        if (line.startsWith(QLatin1String("index:2  pressed")))
+            pressedAt.compare_exchange_strong(unset, clock.elapsed());
+        else if (line.startsWith(QLatin1String("command:arm.set_position(")))
+            firstStepAt.compare_exchange_strong(unset, clock.elapsed());
+    });
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    QTRY_VERIFY(firstStepAt.load() >= 0);
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(pressedAt.load() >= 0);
+    const qint64 after = firstStepAt.load() - pressedAt.load();
+    QVERIFY2(after >= 300,
+             qPrintable(QStringLiteral("first repeated step %1 ms after the press").arg(after)));
+}
+
+void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("stepsBeforeDisconnect");
+    QTest::newRow("held with no port") << QString() << 0;
+    // An arm that stopped answering: the two steps it was sent were never confirmed.
+    QTest::newRow("steps unconfirmed when the link ended") << QStringLiteral("silent") << 2;
+}
+
+void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
+    QFETCH(QString, fault);
+    QFETCH(int, stepsBeforeDisconnect);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    const QString prefix = QStringLiteral("arm.set_position(");
+    ControlButton *up = w.controlView->upBtn;
+    for (int i = 0; i < stepsBeforeDisconnect; ++i)
+        click(up);
+    QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect);
+    QVERIFY(pickInSelector(w, a.h->text("disconnect")));
+    QVERIFY(!w.comPort->isOpen());
+
+    // Held well past the 300 ms confirmation, as a person holds it.
+    const int yBefore = w.yValue;
+    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
+    QTest::qWait(1500);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    QCOMPARE(w.yValue, yBefore);
+    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
+
+    QVERIFY(a.pick(a.arm.portName()));
+    click(up);
+    QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect + 1);
+    QCOMPARE(a.sentStartingWith(prefix).last(),
+             QStringLiteral("arm.set_position((0,-152,210),50)"));
+}
+
+void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    const auto y = [&w] { // the tick steps it too
+        QMutexLocker lock(&w.posMutex);
+        return w.yValue;
+    };
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-184,210),50)"))); // streaming
+    a.arm.pullCable();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    const int yAtLoss = y();
+    QTest::qWait(500); // ten ticks: a repeat that went on would have stepped each time
+    QCOMPARE(y(), yAtLoss);
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
+    QCOMPARE(y(), yAtLoss);
 }
 
 void TestLinkAndJog::jog_ignoredDuringOnlineRun() {

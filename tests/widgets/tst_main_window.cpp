@@ -163,19 +163,70 @@ void TestMainWindow::startState() {
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
 }
 
+namespace {
+// Every standing text the language switch sets, as (key, text shown now).
+QList<QPair<QString, QString>> standingTexts(MainWindow &w) {
+    const auto header = [&w](int column) {
+        return w.actionList->horizontalHeaderItem(column)->text();
+    };
+    return {
+        {"xyz_control", w.controlLabel->text()},
+        {"cur_pos", w.valueLabel->text()},
+        {"step", w.stepLabel->text()},
+        {"nozzle_control", w.nozzleLabel->text()},
+        {"turn_left", w.leftLabel->text()},
+        {"turn_right", w.rightLabel->text()},
+        {w.suck ? "click_release" : "click_suck", w.suckUpBtn->text()},
+        {"manual", w.manualBtn->labelText()},
+        {"read_angle", w.readAngleBtn->labelText()},
+        {"action_time", w.actionTimeLabel->text()},
+        {"total_duration", w.totalTimeLabel1->text()},
+        {"add_action", w.addActionBtn->labelText()},
+        {"delete_action", w.deleteActionBtn->labelText()},
+        {"update_action", w.updateActionBtn->labelText()},
+        {"insert_action", w.insertActionBtn->labelText()},
+        {"run_online", w.runOnlineLabel->text()},
+        {"loop", w.loopLabel->text()},
+        {"open_action", w.openFileBtn->labelText()},
+        {"save_action", w.saveFileBtn->labelText()},
+        {"integrate_action", w.integFileBtn->labelText()},
+        {"action_group", w.actionLabel->text()},
+        {"download", w.downloadBtn->labelText()},
+        {"single_erase", w.eraseSingleBtn->labelText()},
+        {"all_erase", w.eraseAllBtn->labelText()},
+        {"run_action", w.runBtn->labelText()},
+        {"stop", w.stopBtn->labelText()},
+        {"save_file_tips", w.saveTipLabel->text()},
+        {"duration_ms", header(2)},
+        {"nozzle_angle", header(6)},
+        {"nozzle_status", header(7)},
+    };
+}
+
+// Fails naming the first standing text that is not the table's.
+void compareStandingTexts(MainWindow &w, const LanguageTool::Table &table) {
+    for (const auto &[key, shown] : standingTexts(w)) {
+        const QString expected = table.value(key);
+        QVERIFY2(!expected.isEmpty(), qPrintable(key));
+        QVERIFY2(
+            shown == expected,
+            qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(key, shown, expected)));
+    }
+}
+} // namespace
+
 void TestMainWindow::languageSwitch_relabelsStandingTexts() {
     WindowHarness h;
     MainWindow &w = *h.window;
     w.lanCombox->setCurrentIndex(0);
     QCOMPARE(w.language(), QStringLiteral("cn"));
-    QCOMPARE(w.controlLabel->text(), LanguageTool::cnList.value(QStringLiteral("xyz_control")));
-    QCOMPARE(w.stopBtn->labelText(), LanguageTool::cnList.value(QStringLiteral("stop")));
-    QCOMPARE(w.actionList->horizontalHeaderItem(7)->text(),
-             LanguageTool::cnList.value(QStringLiteral("nozzle_status")));
+    compareStandingTexts(w, LanguageTool::cnList);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("复位"));
 
     w.lanCombox->setCurrentIndex(1);
-    QCOMPARE(w.controlLabel->text(), LanguageTool::enList.value(QStringLiteral("xyz_control")));
+    compareStandingTexts(w, LanguageTool::enList);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("Reset"));
 
     // Picking the language already shown relabels nothing.
@@ -301,7 +352,9 @@ void TestMainWindow::closeButton_endsAtOnce() {
 
 void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     WindowHarness h;
-    h.window->handleControlPressed(1);     // the tick now confirms the press for 300 ms
+    // A held jog button as the press handler leaves it (with a port open): the tick now
+    // confirms the press for 300 ms.
+    h.window->controlIndex = 1;
     QTest::qWait(2 * MainWindow::kTickMs); // let a tick run enter its press check
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);

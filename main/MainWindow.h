@@ -25,7 +25,9 @@ class ComboBox;
 class ContentFit;
 class ControlView;
 class ImagButton;
+class KeyboardJog;
 class NumberEdit;
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLayout;
@@ -207,6 +209,12 @@ public:
     void readResetAngleOver(int x, int y, int z);
     void showXYZValueSetStatus(bool status, const QString &msg);
     void showPositionLabels(int x, int y, int z);
+    // The keyboard's jog keys, on the same press, release and click path as the buttons.
+    KeyboardJog *keyboardJog = nullptr;
+    void initKeyboardJog();
+    QAbstractButton *jogButton(int index) const; // the pad's and the Z buttons, by jog index
+    void keyJogPressed(int index);
+    void keyJogReleased(int index);
 
     // ---- nozzle.cpp ----
     void nozzleValueChange(int value);
@@ -350,6 +358,8 @@ public:
     void languageChange(int index);
     void changeLanguage();
     void setLanguageCode(bool chinese);
+    // The pad's, the Z buttons' and the step buttons' tooltips name their keys.
+    void relabelKeyTips();
 
     // ---- layout.cpp ----
     void initWindow();

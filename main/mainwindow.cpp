@@ -33,6 +33,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()) {
     initVaries();
     initWindow();
+    initKeyboardJog();
     initUndo();
     initRecovery();
     initSingals();

@@ -6,14 +6,38 @@
 #include "ImagButton.h"
 #include "NumberEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
 #include <atomic>
+
+namespace {
+// Shows the window and gives it the keyboard, as a person's click on it does.
+bool activate(MainWindow &w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// One key event to the control that has the focus, as the keyboard sends it.
+void sendKey(MainWindow &w, QEvent::Type type, int key, bool autoRepeat = false) {
+    const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key)) : QString();
+    QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+    QWidget *focus = QApplication::focusWidget();
+    QApplication::sendEvent(focus ? focus : &w, &event);
+}
+
+void tapKey(MainWindow &w, int key) {
+    sendKey(w, QEvent::KeyPress, key);
+    sendKey(w, QEvent::KeyRelease, key);
+}
+} // namespace
 
 class TestLinkAndJog : public QObject {
     Q_OBJECT
@@ -33,6 +57,11 @@ private slots:
     void jog_withoutLink_firstJogAfterConnectIsOneStep();
     void jog_portLostMidHold_stopsRepeatAtOnce();
     void jog_ignoredDuringOnlineRun();
+    void keys_firstStepSendsStatement_data();
+    void keys_firstStepSendsStatement();
+    void keys_heldStreamsTapStepsOnce();
+    void keys_ignoredWhileTextHasFocus_data();
+    void keys_ignoredWhileTextHasFocus();
     void nozzle_sliderAndSuction_sendStatements();
     void teach_readBackAddsRow();
     void pulledCable_closesLinkAndStaysClosed();
@@ -316,6 +345,101 @@ void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
     QCOMPARE(w.yValue, -160);
     QVERIFY(!w.toolTip->isShow);
     w.runningOnline = false;
+}
+
+void TestLinkAndJog::keys_firstStepSendsStatement_data() {
+    QTest::addColumn<QList<int>>("keys"); // tapped in this order
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("Up is Y+") << QList<int>{Qt::Key_Up} << "arm.set_position((0,-152,210),50)";
+    QTest::newRow("Down is Y-") << QList<int>{Qt::Key_Down} << "arm.set_position((0,-168,210),50)";
+    QTest::newRow("Left is X+") << QList<int>{Qt::Key_Left} << "arm.set_position((8,-160,210),50)";
+    QTest::newRow("Right is X-") << QList<int>{Qt::Key_Right}
+                                 << "arm.set_position((-8,-160,210),50)";
+    QTest::newRow("Page Up is Z+")
+        << QList<int>{Qt::Key_PageUp} << "arm.set_position((0,-160,218),50)";
+    QTest::newRow("Page Down is Z-")
+        << QList<int>{Qt::Key_PageDown} << "arm.set_position((0,-160,202),50)";
+    QTest::newRow("1 chooses 2 mm")
+        << QList<int>{Qt::Key_1, Qt::Key_Up} << "arm.set_position((0,-158,210),50)";
+    QTest::newRow("5 chooses 10 mm")
+        << QList<int>{Qt::Key_5, Qt::Key_Down} << "arm.set_position((0,-170,210),50)";
+    QTest::newRow("Home asks for the origin") << QList<int>{Qt::Key_Home} << "arm.ORIGIN";
+}
+
+void TestLinkAndJog::keys_firstStepSendsStatement() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, statement);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    for (int key : keys)
+        tapKey(w, key);
+    QVERIFY(a.waitForStatement(statement));
+    QCOMPARE(a.arm.statements().first(), statement);
+}
+
+void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    const QString prefix = QStringLiteral("arm.set_position(");
+    tapKey(w, Qt::Key_Down);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
+    QTest::qWait(500); // long enough for a tick to have mistaken the tap for a hold
+    QCOMPARE(a.sentStartingWith(prefix).size(), 1);
+
+    // Held for a second while the keyboard repeats the key on its own, as keyboards do.
+    sendKey(w, QEvent::KeyPress, Qt::Key_Down);
+    QVERIFY(w.controlView->downBtn->isDown());
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1000) {
+        QTest::qWait(30);
+        sendKey(w, QEvent::KeyRelease, Qt::Key_Down, true);
+        sendKey(w, QEvent::KeyPress, Qt::Key_Down, true);
+    }
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
+    QVERIFY(!w.controlView->downBtn->isDown());
+    QTRY_COMPARE(w.taskQueue.size(), 0);
+    QTest::qWait(200);
+    const QStringList steps = a.sentStartingWith(prefix);
+    // As a held button: a stream, one step per tick after the 0.3 s confirmation, one more at
+    // the release, and each repeat of the keyboard ignored.
+    QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
+    for (int i = 0; i < steps.size(); ++i)
+        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
+}
+
+void TestLinkAndJog::keys_ignoredWhileTextHasFocus_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("jogs");
+    QTest::newRow("time field") << "actionTimeEdit" << false;
+    QTest::newRow("cell being edited") << "cell editor" << false;
+    QTest::newRow("table not being edited") << "actionList" << true;
+    QTest::newRow("a button") << "suckUpBtn" << true;
+}
+
+void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, jogs);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    w.addAction(); // a row to edit
+    if (focus == QLatin1String("cell editor"))
+        w.actionList->editItem(w.actionList->item(0, 3));
+    else
+        w.findChild<QWidget *>(focus)->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    tapKey(w, Qt::Key_Up);
+    QCOMPARE(w.yValue, jogs ? -152 : -160); // a click applies its step at once
+    if (focus == QLatin1String("actionTimeEdit"))
+        QCOMPARE(w.actionTimeEdit->text(), QStringLiteral("1001")); // the field took the key
+    if (jogs) QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
 }
 
 void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {

@@ -164,53 +164,78 @@ void TestMainWindow::startState() {
 }
 
 namespace {
-// Every standing text the language switch sets, as (key, text shown now).
-QList<QPair<QString, QString>> standingTexts(MainWindow &w) {
+struct Standing {
+    QString what;     // the key, or the control
+    QString expected; // from the table
+    QString shown;
+};
+
+// Every standing text the language switch sets, with what the table says it should be.
+QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     const auto header = [&w](int column) {
         return w.actionList->horizontalHeaderItem(column)->text();
     };
-    return {
-        {"xyz_control", w.controlLabel->text()},
-        {"cur_pos", w.valueLabel->text()},
-        {"step", w.stepLabel->text()},
-        {"nozzle_control", w.nozzleLabel->text()},
-        {"turn_left", w.leftLabel->text()},
-        {"turn_right", w.rightLabel->text()},
-        {w.suck ? "click_release" : "click_suck", w.suckUpBtn->text()},
-        {"manual", w.manualBtn->labelText()},
-        {"read_angle", w.readAngleBtn->labelText()},
-        {"action_time", w.actionTimeLabel->text()},
-        {"total_duration", w.totalTimeLabel1->text()},
-        {"add_action", w.addActionBtn->labelText()},
-        {"delete_action", w.deleteActionBtn->labelText()},
-        {"update_action", w.updateActionBtn->labelText()},
-        {"insert_action", w.insertActionBtn->labelText()},
-        {"run_online", w.runOnlineLabel->text()},
-        {"loop", w.loopLabel->text()},
-        {"open_action", w.openFileBtn->labelText()},
-        {"save_action", w.saveFileBtn->labelText()},
-        {"integrate_action", w.integFileBtn->labelText()},
-        {"action_group", w.actionLabel->text()},
-        {"download", w.downloadBtn->labelText()},
-        {"single_erase", w.eraseSingleBtn->labelText()},
-        {"all_erase", w.eraseAllBtn->labelText()},
-        {"run_action", w.runBtn->labelText()},
-        {"stop", w.stopBtn->labelText()},
-        {"save_file_tips", w.saveTipLabel->text()},
-        {"duration_ms", header(2)},
-        {"nozzle_angle", header(6)},
-        {"nozzle_status", header(7)},
+    QList<Standing> texts;
+    const auto text = [&](const char *key, const QString &shown) {
+        texts.append({QString::fromLatin1(key), table.value(QString::fromLatin1(key)), shown});
     };
+    text("xyz_control", w.controlLabel->text());
+    text("cur_pos", w.valueLabel->text());
+    text("step", w.stepLabel->text());
+    text("nozzle_control", w.nozzleLabel->text());
+    text("turn_left", w.leftLabel->text());
+    text("turn_right", w.rightLabel->text());
+    text(w.suck ? "click_release" : "click_suck", w.suckUpBtn->text());
+    text("manual", w.manualBtn->labelText());
+    text("read_angle", w.readAngleBtn->labelText());
+    text("action_time", w.actionTimeLabel->text());
+    text("total_duration", w.totalTimeLabel1->text());
+    text("add_action", w.addActionBtn->labelText());
+    text("delete_action", w.deleteActionBtn->labelText());
+    text("update_action", w.updateActionBtn->labelText());
+    text("insert_action", w.insertActionBtn->labelText());
+    text("run_online", w.runOnlineLabel->text());
+    text("loop", w.loopLabel->text());
+    text("open_action", w.openFileBtn->labelText());
+    text("save_action", w.saveFileBtn->labelText());
+    text("integrate_action", w.integFileBtn->labelText());
+    text("action_group", w.actionLabel->text());
+    text("download", w.downloadBtn->labelText());
+    text("single_erase", w.eraseSingleBtn->labelText());
+    text("all_erase", w.eraseAllBtn->labelText());
+    text("run_action", w.runBtn->labelText());
+    text("stop", w.stopBtn->labelText());
+    text("save_file_tips", w.saveTipLabel->text());
+    text("duration_ms", header(2));
+    text("nozzle_angle", header(6));
+    text("nozzle_status", header(7));
+
+    // The tooltips that name the keys.
+    const auto tip = [&](QWidget *control, const char *form, const QString &keyName) {
+        texts.append({control->objectName(),
+                      LanguageTool::fill(table.value(QString::fromLatin1(form)), keyName),
+                      control->toolTip()});
+    };
+    const auto name = [&](const char *key) { return table.value(QString::fromLatin1(key)); };
+    tip(w.controlView->upBtn, "key_tip_hold", name("key_up"));
+    tip(w.controlView->downBtn, "key_tip_hold", name("key_down"));
+    tip(w.controlView->leftBtn, "key_tip_hold", name("key_left"));
+    tip(w.controlView->rightBtn, "key_tip_hold", name("key_right"));
+    tip(w.zAddBtn, "key_tip_hold", name("key_page_up"));
+    tip(w.zMinusBtn, "key_tip_hold", name("key_page_down"));
+    tip(w.controlView->centerBtn, "key_tip", name("key_home"));
+    for (int position = 0; position < w.stepBtns.size(); ++position)
+        tip(w.stepBtns.at(position), "key_tip", QString::number(position + 1));
+    return texts;
 }
 
 // Fails naming the first standing text that is not the table's.
 void compareStandingTexts(MainWindow &w, const LanguageTool::Table &table) {
-    for (const auto &[key, shown] : standingTexts(w)) {
-        const QString expected = table.value(key);
-        QVERIFY2(!expected.isEmpty(), qPrintable(key));
-        QVERIFY2(
-            shown == expected,
-            qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"").arg(key, shown, expected)));
+    for (const Standing &text : standingTexts(w, table)) {
+        QVERIFY2(!text.expected.isEmpty(), qPrintable(text.what));
+        QVERIFY2(text.shown == text.expected,
+                 qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"")
+                                .arg(text.what, text.shown, text.expected)));
     }
 }
 } // namespace

@@ -14,12 +14,18 @@ KeyboardJog::KeyboardJog(QWidget *window) : QObject(window), m_window(window) {
     qApp->installEventFilter(this);
 }
 
-bool KeyboardJog::keysAreForTyping() {
-    if (QApplication::activePopupWidget()) return true;
-    const QWidget *focus = QApplication::focusWidget();
-    return qobject_cast<const QLineEdit *>(focus) ||
-           qobject_cast<const QAbstractSpinBox *>(focus) ||
-           qobject_cast<const QTextEdit *>(focus) || qobject_cast<const QPlainTextEdit *>(focus);
+namespace {
+bool takesText(const QObject *widget) {
+    return qobject_cast<const QLineEdit *>(widget) ||
+           qobject_cast<const QAbstractSpinBox *>(widget) ||
+           qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+}
+} // namespace
+
+bool KeyboardJog::keysAreForTyping(const QObject *receiver) {
+    // The receiver, too: a key sent straight to a field is typed, focus or not.
+    return QApplication::activePopupWidget() || takesText(receiver) ||
+           takesText(QApplication::focusWidget());
 }
 
 bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
@@ -29,7 +35,7 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
         const auto *widget = qobject_cast<const QWidget *>(watched);
         if (!widget || widget->window() != m_window) return false;
         const auto &key = static_cast<const QKeyEvent &>(*event);
-        return event->type() == QEvent::KeyPress ? keyPressed(key) : keyReleased(key);
+        return event->type() == QEvent::KeyPress ? keyPressed(*widget, key) : keyReleased(key);
     }
     case QEvent::WindowDeactivate:
     case QEvent::Hide:
@@ -42,9 +48,9 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
     }
 }
 
-bool KeyboardJog::keyPressed(const QKeyEvent &event) {
+bool KeyboardJog::keyPressed(const QWidget &receiver, const QKeyEvent &event) {
     const std::optional<JogKeys::Action> action = JogKeys::forKey(event.key(), event.modifiers());
-    if (!action || keysAreForTyping()) return false;
+    if (!action || keysAreForTyping(&receiver)) return false;
     // Taken, not passed on: the table and the buttons would otherwise move their selection or
     // the focus with the same keys.
     if (event.isAutoRepeat() || m_heldKey != 0) return true;

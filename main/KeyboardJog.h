@@ -15,9 +15,9 @@ class KeyboardJog final : public QObject {
 public:
     explicit KeyboardJog(QWidget *window);
 
-    // True while the keys are for typing: a text field or cell editor has the focus, or a
-    // popup (a combo box's list, a menu) is open.
-    static bool keysAreForTyping();
+    // True while the keys are for typing: they go to a text field or cell editor, one has the
+    // focus, or a popup (a combo box's list, a menu) is open.
+    static bool keysAreForTyping(const QObject *receiver);
 
 signals:
     void jogPressed(int index);
@@ -29,7 +29,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool keyPressed(const QKeyEvent &event);
+    bool keyPressed(const QWidget &receiver, const QKeyEvent &event);
     bool keyReleased(const QKeyEvent &event);
     // Ends the hold; a click only when the key itself came up, as a button clicks only when
     // released over it.

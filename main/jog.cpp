@@ -48,6 +48,7 @@ QString MainWindow::stepAndStatement(int index) {
 
 void MainWindow::handleControl(int index) {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     Console::printLine(QString::number(index));
     if (index == 0) {

@@ -31,6 +31,7 @@ void MainWindow::showSerialPort() {
 void MainWindow::comPortChange(int index) {
     if (index == -1 || isComUpdating) return;
     if (comPort->isOpen()) {
+        if (recording) stopRecording();
         comPort->close();
         comCombox->setCurrentIndex(-1);
         connectStatusImgShow(false);
@@ -79,6 +80,7 @@ void MainWindow::handlePortLost(const QString &location) {
 }
 
 void MainWindow::dropLostPort() {
+    if (recording) stopRecording(); // the rows so far stay
     comPort->close();
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);

@@ -89,6 +89,10 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::showXYZValueSetStatusSignal, this,
             &MainWindow::showXYZValueSetStatus, Qt::QueuedConnection);
+    connect(this, &MainWindow::recordedRowSignal, this, &MainWindow::recordedRow,
+            Qt::QueuedConnection);
+    connect(this, &MainWindow::recordingEndedSignal, this, &MainWindow::handleRecordingEnded,
+            Qt::QueuedConnection);
     // The device can also vanish under a read before the tick's port check sees it.
     connect(comPort, &SerialLink::portLost, this, &MainWindow::handlePortLost,
             Qt::QueuedConnection);

@@ -16,6 +16,7 @@ constexpr int kPressConfirmMs = 300;
 
 void MainWindow::handleControlPressed(int index) {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     // Refused like a click: a hold without a port would pile up steps that nothing confirms.
     if (!portOpenOrNotice()) return;
     Console::printLine(QStringLiteral("index:%1  pressed").arg(index));
@@ -56,8 +57,8 @@ void MainWindow::handleTimer() {
     } else if (startLongPress) {
         // No step without a port, also when it is lost mid-hold: steps that cannot be sent
         // would move the working position away from the arm, and the next jog after a connect
-        // would carry them all at once.
-        if (comPort->isOpen()) handleXYZChange(index);
+        // would carry them all at once. None either once a recording has begun.
+        if (comPort->isOpen() && !recording.load()) handleXYZChange(index);
     }
 
     if (needSave.load()) {

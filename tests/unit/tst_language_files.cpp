@@ -79,7 +79,9 @@ const QStringList kRequiredKeys = {
     "recovery_damaged_title", "recovery_damaged_text",
     // the tooltips that name the jog keys
     "key_tip", "key_tip_hold", "key_up", "key_down", "key_left", "key_right", "key_page_up",
-    "key_page_down", "key_home"};
+    "key_page_down", "key_home",
+    // recording a motion taught by hand
+    "record", "stop_record", "recording_busy"};
 
 } // namespace
 

@@ -159,7 +159,7 @@ void TestMainWindow::startState() {
     // Tools and tests find the controls by their field names.
     for (const char *name : {"comCombox", "controlView", "zAddBtn", "nozzleSlider", "suckUpBtn",
                              "actionList", "actionTimeEdit", "downloadBtn", "runOnlineBtn",
-                             "loopSwitch", "saveTipLabel", "stepBtns3"})
+                             "loopSwitch", "saveTipLabel", "stepBtns3", "recordBtn"})
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
 }
 
@@ -188,6 +188,7 @@ QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     text(w.suck ? "click_release" : "click_suck", w.suckUpBtn->text());
     text("manual", w.manualBtn->labelText());
     text("read_angle", w.readAngleBtn->labelText());
+    text(w.recording ? "stop_record" : "record", w.recordBtn->labelText());
     text("action_time", w.actionTimeLabel->text());
     text("total_duration", w.totalTimeLabel1->text());
     text("add_action", w.addActionBtn->labelText());

@@ -8,9 +8,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
-KeyboardJog::KeyboardJog(QWidget *window) : QObject(window), m_window(window) {
+KeyboardJog::KeyboardJog(QWidget *window)
+    : QObject(window), m_window(window), m_release(new QTimer(this)) {
+    m_release->setSingleShot(true);
+    m_release->setInterval(kReleaseWaitMs);
+    connect(m_release, &QTimer::timeout, this, [this] { letGo(true); });
     qApp->installEventFilter(this);
 }
 
@@ -39,9 +44,15 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
     }
     case QEvent::WindowDeactivate:
     case QEvent::Hide:
-        // The release would go to another window, or nowhere: the hold ends here, without
-        // the click, as when the pointer slides off a held button.
-        if (watched == m_window && m_heldKey != 0) letGo(false);
+        if (watched != m_window) return false;
+        if (m_release->isActive()) {
+            m_release->stop();
+            letGo(true); // the key came up before the window went
+        } else if (m_heldKey != 0) {
+            // The release would go to another window, or nowhere: the hold ends here, without
+            // the click, as when the pointer slides off a held button.
+            letGo(false);
+        }
         return false;
     default:
         return false;
@@ -51,6 +62,13 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
 bool KeyboardJog::keyPressed(const QWidget &receiver, const QKeyEvent &event) {
     const std::optional<JogKeys::Action> action = JogKeys::forKey(event.key(), event.modifiers());
     if (!action || keysAreForTyping(&receiver)) return false;
+    if (m_release->isActive() && event.key() == m_heldKey) {
+        m_release->stop();
+        // Released and pressed again at one and the same moment: the keyboard's repeat, which
+        // the platform did not mark as such. The key is still held.
+        if (event.timestamp() != 0 && event.timestamp() == m_releasedAt) return true;
+        letGo(true); // a real release, then a new press
+    }
     // Taken, not passed on: the table and the buttons would otherwise move their selection or
     // the focus with the same keys.
     if (event.isAutoRepeat() || m_heldKey != 0) return true;
@@ -67,7 +85,10 @@ bool KeyboardJog::keyPressed(const QWidget &receiver, const QKeyEvent &event) {
 bool KeyboardJog::keyReleased(const QKeyEvent &event) {
     // The held key's release ends the hold wherever the focus has gone meanwhile.
     if (m_heldKey == 0 || event.key() != m_heldKey) return false;
-    if (!event.isAutoRepeat()) letGo(true);
+    if (event.isAutoRepeat() || m_release->isActive()) return true;
+    // Decided a moment later: a press of the same key with the same time may follow.
+    m_releasedAt = event.timestamp();
+    m_release->start();
     return true;
 }
 

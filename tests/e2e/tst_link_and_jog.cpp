@@ -25,10 +25,18 @@ bool activate(MainWindow &w) {
     return QTest::qWaitForWindowActive(&w);
 }
 
+// The time of a key event as the platform gives it, in ms.
+ulong keyMoment() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return ulong(clock.elapsed()) + 1;
+}
+
 // One key event to the control that has the focus, as the keyboard sends it.
-void sendKey(MainWindow &w, QEvent::Type type, int key, bool autoRepeat = false) {
+void sendKey(MainWindow &w, QEvent::Type type, int key, ulong moment = keyMoment()) {
     const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key)) : QString();
-    QKeyEvent event(type, key, Qt::NoModifier, text, autoRepeat);
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(moment);
     QWidget *focus = QApplication::focusWidget();
     QApplication::sendEvent(focus ? focus : &w, &event);
 }
@@ -390,18 +398,20 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     QTest::qWait(500); // long enough for a tick to have mistaken the tap for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
-    // Held for a second while the keyboard repeats the key on its own, as keyboards do.
+    // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
+    // release and a press at one moment, not marked as a repeat.
     sendKey(w, QEvent::KeyPress, Qt::Key_Down);
     QVERIFY(w.controlView->downBtn->isDown());
     QElapsedTimer held;
     held.start();
     while (held.elapsed() < 1000) {
         QTest::qWait(30);
-        sendKey(w, QEvent::KeyRelease, Qt::Key_Down, true);
-        sendKey(w, QEvent::KeyPress, Qt::Key_Down, true);
+        const ulong moment = keyMoment();
+        sendKey(w, QEvent::KeyRelease, Qt::Key_Down, moment);
+        sendKey(w, QEvent::KeyPress, Qt::Key_Down, moment);
     }
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
-    QVERIFY(!w.controlView->downBtn->isDown());
+    QTRY_VERIFY(!w.controlView->downBtn->isDown());
     QTRY_COMPARE(w.taskQueue.size(), 0);
     QTest::qWait(200);
     const QStringList steps = a.sentStartingWith(prefix);
@@ -436,10 +446,15 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
     QTRY_VERIFY(QApplication::focusWidget());
 
     tapKey(w, Qt::Key_Up);
-    QCOMPARE(w.yValue, jogs ? -152 : -160); // a click applies its step at once
+    if (jogs) {
+        QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
+        return;
+    }
+    QTest::qWait(500); // a step on its way would be in the log by now
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
+    QCOMPARE(w.yValue, -160);
     if (focus == QLatin1String("actionTimeEdit"))
         QCOMPARE(w.actionTimeEdit->text(), QStringLiteral("1001")); // the field took the key
-    if (jogs) QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
 }
 
 void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {

@@ -26,8 +26,10 @@ private slots:
 
 void TestKeyboardJog::keys_data() {
     QTest::addColumn<QString>("focus"); // button, field, table, cell editor, other window
-    // "+Up" a press, "-Up" a release, a trailing "*" the keyboard's auto-repeat; "deactivate"
-    // another window comes to the front; "focus:field" the user clicks into the text field.
+    // "+Up" a press, "-Up" a release, each a moment after the one before; a trailing "*" marks
+    // the keyboard's auto-repeat, a trailing "=" an event at the same moment as the one before.
+    // "deactivate": another window comes to the front; "focus:field": the user clicks into the
+    // text field.
     QTest::addColumn<QString>("events");
     QTest::addColumn<QStringList>("reported");
     QTest::newRow("tap") << "button"
@@ -36,6 +38,15 @@ void TestKeyboardJog::keys_data() {
         << "button"
         << "+Down -Down* +Down* -Down* +Down* -Down"
         << QStringList{"pressed 2", "released 2", "clicked 2"};
+    // X11 sends each repeat as a release and a press at one moment, often unmarked.
+    QTest::newRow("held, repeats not marked")
+        << "button"
+        << "+Down -Down +Down= -Down +Down= -Down"
+        << QStringList{"pressed 2", "released 2", "clicked 2"};
+    QTest::newRow("two taps in quick succession")
+        << "button"
+        << "+Up -Up +Up -Up" << QStringList{"pressed 1", "released 1", "clicked 1",
+                                            "pressed 1", "released 1", "clicked 1"};
     QTest::newRow("Home") << "button"
                           << "+Home -Home" << QStringList{"pressed 0", "released 0", "clicked 0"};
     QTest::newRow("step key") << "button"
@@ -101,6 +112,7 @@ void TestKeyboardJog::keys() {
     if (focus == QLatin1String("other window")) otherButton->setFocus();
     QTRY_VERIFY(QApplication::focusWidget());
 
+    ulong moment = 1000;
     for (const QString &event : events.split(QLatin1Char(' '))) {
         if (event == QLatin1String("deactivate")) {
             QEvent deactivate(QEvent::WindowDeactivate);
@@ -112,15 +124,20 @@ void TestKeyboardJog::keys() {
             continue;
         }
         const bool repeat = event.endsWith(QLatin1Char('*'));
-        const QString name = event.mid(1, event.size() - 1 - (repeat ? 1 : 0));
+        const bool sameMoment = event.endsWith(QLatin1Char('='));
+        const QString name = event.mid(1, event.size() - 1 - (repeat || sameMoment ? 1 : 0));
         QVERIFY2(kKeys.contains(name), qPrintable(name));
         const int key = kKeys.value(name);
         const QString text = name.size() == 1 ? name : QString();
         QKeyEvent keyEvent(event.startsWith(QLatin1Char('+')) ? QEvent::KeyPress
                                                               : QEvent::KeyRelease,
                            key, Qt::NoModifier, text, repeat);
+        if (!sameMoment) moment += 40;
+        keyEvent.setTimestamp(moment);
         QApplication::sendEvent(QApplication::focusWidget(), &keyEvent);
     }
+    // A release is decided a moment after it came.
+    QTest::qWait(2 * KeyboardJog::kReleaseWaitMs);
     QCOMPARE(got, reported);
     // Keys that jog do not also move the table's row; keys for typing are typed.
     if (focus == QLatin1String("table")) QCOMPARE(table->currentRow(), 0);

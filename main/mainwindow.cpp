@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "ControlView.h"
 #include "Dialogs.h"
+#include "KeyboardJog.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
 #include "SerialLink.h"
@@ -49,6 +50,10 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() {
+    // A key still held would be let go as the base class hides the window, when none of this
+    // window's handlers may run any more.
+    delete keyboardJog;
+    keyboardJog = nullptr;
     if (!stopBackgroundThreads(kShutdownGraceMs)) {
         // A thread still inside a call that ignores the stop signal would touch this window
         // after it is gone, and a running QThread must not be destroyed: end the process, and

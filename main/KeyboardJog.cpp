@@ -62,11 +62,12 @@ bool KeyboardJog::eventFilter(QObject *watched, QEvent *event) {
 bool KeyboardJog::keyPressed(const QWidget &receiver, const QKeyEvent &event) {
     const std::optional<JogKeys::Action> action = JogKeys::forKey(event.key(), event.modifiers());
     if (!action || keysAreForTyping(&receiver)) return false;
-    if (m_release->isActive() && event.key() == m_heldKey) {
+    if (m_release->isActive()) {
         m_release->stop();
         // Released and pressed again at one and the same moment: the keyboard's repeat, which
         // the platform did not mark as such. The key is still held.
-        if (event.timestamp() != 0 && event.timestamp() == m_releasedAt) return true;
+        if (event.key() == m_heldKey && event.timestamp() != 0 && event.timestamp() == m_releasedAt)
+            return true;
         letGo(true); // a real release, then a new press
     }
     // Taken, not passed on: the table and the buttons would otherwise move their selection or

@@ -47,6 +47,10 @@ void TestKeyboardJog::keys_data() {
         << "button"
         << "+Up -Up +Up -Up" << QStringList{"pressed 1", "released 1", "clicked 1",
                                             "pressed 1", "released 1", "clicked 1"};
+    QTest::newRow("rolled from one key to the next")
+        << "button"
+        << "+Up -Up +Left -Left" << QStringList{"pressed 1", "released 1", "clicked 1",
+                                                "pressed 3", "released 3", "clicked 3"};
     QTest::newRow("Home") << "button"
                           << "+Home -Home" << QStringList{"pressed 0", "released 0", "clicked 0"};
     QTest::newRow("step key") << "button"

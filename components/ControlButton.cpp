@@ -27,6 +27,8 @@ ControlButton::ControlButton(const QString &text, const QString &pictureName, QW
     setStyleSheet(QStringLiteral("QPushButton{border-image:url(\"%1\");"
                                  "font-family:\"Microsoft YaHei\";font-size:18px;"
                                  "color:rgb(255, 255, 255);font-weight:bold;}"
-                                 "QPushButton:hover{border-image:url(\"%2\");}")
+                                 "QPushButton:hover{border-image:url(\"%2\");}"
+                                 // Held down by its key, with the pointer elsewhere.
+                                 "QPushButton:pressed{border-image:url(\"%2\");}")
                       .arg(picturePath(pictureName), picturePath(hoverPictureName(pictureName))));
 }

@@ -6,6 +6,7 @@
 #include "FileTransfer.h"
 #include "PortEnumerator.h"
 #include "Recovery.h"
+#include "Replies.h"
 #include "ScreenFit.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
@@ -25,7 +26,9 @@ class ComboBox;
 class ContentFit;
 class ControlView;
 class ImagButton;
+class KeyboardJog;
 class NumberEdit;
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLayout;
@@ -207,6 +210,12 @@ public:
     void readResetAngleOver(int x, int y, int z);
     void showXYZValueSetStatus(bool status, const QString &msg);
     void showPositionLabels(int x, int y, int z);
+    // The keyboard's jog keys, on the same press, release and click path as the buttons.
+    KeyboardJog *keyboardJog = nullptr;
+    void initKeyboardJog();
+    QAbstractButton *jogButton(int index) const; // the pad's and the Z buttons, by jog index
+    void keyJogPressed(int index);
+    void keyJogReleased(int index);
 
     // ---- nozzle.cpp ----
     void nozzleValueChange(int value);
@@ -218,6 +227,26 @@ public:
     void manualClick();
     void readAngleClick();
     void readAngleOver(int x, int y, int z);
+
+    // ---- record.cpp: recording a motion taught by hand ----
+    ImagButton *recordBtn = nullptr;
+    // While it holds, jog, runs, downloads and edits are refused; the worker and the tick
+    // read it.
+    std::atomic<bool> recording{false};
+    void recordClick();
+    void stopRecording();
+    void showRecordingLook(bool on);
+    // True, with the recording_busy notice, while recording.
+    bool refusedWhileRecording();
+    // Notices of the worker carry the recording they belong to; those of an ended one are
+    // dropped.
+    bool isCurrentRecording(int session) const;
+    void recordedRow(int x, int y, int z, int durationMs, int session);
+    void handleRecordingEnded(int session);
+    void recordMotion(); // worker: reads the position until the recording ends
+    // Worker: one read of the position; nullopt when no answer came in time. Throws when the
+    // port is closed or gone.
+    std::optional<Replies::Position> samplePosition();
 
     // ---- tick.cpp ----
     void handleControlPressed(int index);
@@ -354,6 +383,8 @@ public:
     void languageChange(int index);
     void changeLanguage();
     void setLanguageCode(bool chinese);
+    // The pad's, the Z buttons' and the step buttons' tooltips name their keys.
+    void relabelKeyTips();
 
     // ---- layout.cpp ----
     void initWindow();
@@ -417,6 +448,8 @@ signals:
     void readResetAngleOverSignal(int x, int y, int z);
     void readSetPosSignal(const QString &text);
     void showXYZValueSetStatusSignal(bool status, const QString &message);
+    void recordedRowSignal(int x, int y, int z, int durationMs, int session);
+    void recordingEndedSignal(int session);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -453,12 +486,20 @@ private:
     std::atomic<int> m_onlineRun{0};
     int m_followedRun = 0; // worker only: the run the next progress loop follows
 
+    // Counts the recordings started; one is current while recording holds and no later one
+    // has started. The worker takes its number and first row's time once, under
+    // m_handoverMutex.
+    std::atomic<int> m_recording{0};
+    int m_recordHandover = 0;
+    int m_recordFirstDuration = 0;
+
     std::unique_ptr<QThread> handleTask; // the worker
     std::unique_ptr<QThread> timer;      // the tick
     bool m_askingToClose = false;
 
-    // Receives the undo stack's notices. Members are destroyed before the base class deletes
-    // its children; this one, declared last, goes first, so the stack, deleted as a child,
-    // cannot report its own clearing to a window that is mostly gone.
+    // Receives the undo stack's notices and the cells edited in place. Members are destroyed
+    // before the base class deletes its children; this one, declared last, goes first, so the
+    // stack, deleted as a child, cannot report its own clearing, nor a cell editor committing
+    // as the window closes its last edit, to a window that is mostly gone.
     QObject m_undoReceiver;
 };

@@ -34,6 +34,7 @@ void MainWindow::showRunOnlinePicture(bool running) {
 }
 
 void MainWindow::runOnlineClick() {
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     if (actionList->rowCount() == 0) {
         dialogs().information(this, _translate("runonline"), _translate("add_action_first"));

@@ -25,6 +25,7 @@ QString MainWindow::groupNumber() const {
 
 void MainWindow::downloadClick() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     if (actionList->rowCount() == 0) {
         dialogs().information(this, _translate("download"), _translate("download_add_first"));
@@ -81,6 +82,7 @@ void MainWindow::eraseAll() {
 
 void MainWindow::runAction() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return; // a group playing would move the arm being taught
     if (!portOpenOrNotice()) return;
     writeComData(Statements::runActionGroup(actionCombox->currentText()));
 }

@@ -47,6 +47,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("redo_named"),
     QStringLiteral("recovery_text"),
     QStringLiteral("recovery_damaged_text"),
+    QStringLiteral("key_tip"),
+    QStringLiteral("key_tip_hold"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -75,7 +77,12 @@ const QStringList kRequiredKeys = {
     "unsaved_title", "unsaved_text", "unsaved_save", "unsaved_discard", "unsaved_cancel",
     // offering back the table of a run that did not end cleanly
     "recovery_title", "recovery_text", "recovery_no_file", "recovery_restore", "recovery_discard",
-    "recovery_damaged_title", "recovery_damaged_text"};
+    "recovery_damaged_title", "recovery_damaged_text",
+    // the tooltips that name the jog keys
+    "key_tip", "key_tip_hold", "key_up", "key_down", "key_left", "key_right", "key_page_up",
+    "key_page_down", "key_home",
+    // recording a motion taught by hand
+    "record", "stop_record", "recording_busy"};
 
 } // namespace
 

@@ -1,10 +1,15 @@
 // Renders the main window to PNG files in both languages, with a few rows in the table and,
-// when a port name is given, connected to that port. With --questions it renders the
-// questions that keep the user's work (unsaved changes, recovery, an unreadable recovery file)
-// and the table's context menu instead, with --notices the download's notices. With --screen it
-// grabs the whole screen of the running display (for looking at a session under Xvfb).
+// when a port name is given, connected to that port. With --recording it renders the Record
+// button idle and recording, the pad with keys held and the keys' tooltips. With --questions it
+// renders the questions that keep the user's work (unsaved changes, recovery, an unreadable
+// recovery file) and the table's context menu instead, with --notices the download's notices.
+// With --screen it grabs the whole screen of the running display (for looking at a session under
+// Xvfb).
 #include "ComboBox.h"
+#include "ControlButton.h"
+#include "ControlView.h"
 #include "FileTransfer.h"
+#include "ImagButton.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
@@ -20,10 +25,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 #include <cstdio>
 #include <optional>
@@ -185,6 +192,56 @@ bool render(const QString &language, const QString &portName, const QString &out
     window.close();
     return saved;
 }
+
+// The tooltip shown for widget, grabbed as it is drawn; an empty picture when none showed.
+QPixmap grabToolTip(QWidget *widget) {
+    QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
+    settle(200);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) return top->grab();
+    return QPixmap();
+}
+
+// The editing panel with the Record button idle and recording, the pad with a key held down,
+// and the tooltips that name the keys.
+bool renderRecording(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    const QDir out(outDir);
+    QTemporaryDir recovery;
+    MainWindow window;
+    window.setRecoveryFolder(recovery.path());
+    addSampleRows(window);
+    window.show();
+    settle(300);
+    const auto file = [&](const char *name) {
+        return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
+    };
+    bool ok = saved(window.actionWiget->grab(), file("record-idle"));
+    window.showRecordingLook(true);
+    settle(100);
+    ok = saved(window.actionWiget->grab(), file("record-recording")) && ok;
+    window.showRecordingLook(false);
+
+    window.controlView->upBtn->setDown(true); // as while its key is held
+    window.zMinusBtn->setDown(true);
+    settle(100);
+    ok = saved(window.controlWidget->grab(), file("pad-keys-held")) && ok;
+    window.controlView->upBtn->setDown(false);
+    window.zMinusBtn->setDown(false);
+
+    const std::pair<QWidget *, const char *> tips[] = {
+        {window.controlView->upBtn, "tip-up"},
+        {window.controlView->centerBtn, "tip-centre"},
+        {window.zAddBtn, "tip-z-plus"},
+        {window.stepBtns.at(0), "tip-step"}};
+    for (const auto &[widget, name] : tips)
+        ok = saved(grabToolTip(widget), file(name)) && ok;
+    QToolTip::hideText();
+    window.undoStack->setClean();
+    window.close();
+    return ok;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -206,6 +263,10 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("notices"),
                       QStringLiteral("Render the download's notices into this folder."),
                       QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("recording"),
+                      QStringLiteral("Render the Record button, a held key and the keys' tooltips "
+                                     "into this folder."),
+                      QStringLiteral("dir")});
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
@@ -214,6 +275,14 @@ int main(int argc, char *argv[]) {
     if (parser.isSet(QStringLiteral("screen"))) {
         const QString file = parser.value(QStringLiteral("screen"));
         return QGuiApplication::primaryScreen()->grabWindow(0).save(file) ? 0 : 1;
+    }
+    if (parser.isSet(QStringLiteral("recording"))) {
+        const QString dir = parser.value(QStringLiteral("recording"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderRecording(language, dir) && ok;
+        return ok ? 0 : 1;
     }
     if (parser.isSet(QStringLiteral("questions"))) {
         const QString dir = parser.value(QStringLiteral("questions"));

@@ -2,8 +2,9 @@
 // 1 ms timer notes the time between its turns, and the longest gap is the longest stall a
 // person could notice (the goal is under one frame, 16 ms). Measured idle (the timer's own
 // jitter), during a download of a group, and during an online run of a short table played at
-// real speed, split into its upload and its playing, and while the user disconnects during a
-// download to a device that has stopped reading (the drain waits on it). Every event the thread
+// real speed, split into its upload and its playing (the arm's line paced as the real one, at
+// 115200 baud), and while the user disconnects during a download to a device that has stopped
+// reading (the download waits for a prompt that does not come). Every event the thread
 // handles is timed too, on the clock and on the thread's processor time, and the scheduler's
 // account says how long the thread was ready but waiting for a processor: on a busy machine a gap
 // can be long with the program doing nothing, and the figures tell the two apart. Last, the
@@ -44,8 +45,8 @@ constexpr int kIdleMs = 2000;
 constexpr int kOnlineRows = 20;
 constexpr int kOnlineDurationMs = 100; // per row, played at real speed
 constexpr int kSettleMs = 300;
-// The download's drain begins some 520 ms after the click (its two pauses).
-constexpr int kDisconnectAfterMs = 800;
+// Within the second the download waits for the deaf device's first prompt.
+constexpr int kDisconnectAfterMs = 500;
 constexpr int kAutosaveRows = 1000;
 
 QElapsedTimer clock_;
@@ -350,7 +351,8 @@ int main(int argc, char **argv) {
 
     ArmWindow a;
     VirtualArmOptions options;
-    options.speed = 1; // the online run plays at the arm's own pace
+    options.speed = 1;     // the online run plays at the arm's own pace
+    options.baud = 115200; // and the line carries no more than the real one
     if (!a.start(options)) {
         std::fprintf(stderr, "could not connect to a virtual arm\n");
         return 1;
@@ -416,7 +418,7 @@ int main(int argc, char **argv) {
     report(app, online + QStringLiteral(", playing"), meter, firstMarkNs);
 
     // A device that has stopped reading, with far more waiting for it than the line holds:
-    // the download's drain waits on it when the user picks the disconnect entry.
+    // the download waits for its answer when the user picks the disconnect entry.
     PtyPair deaf;
     const QString deafName = QStringLiteral("deaf-arm");
     const QString disconnectEntry = w._translate("disconnect");

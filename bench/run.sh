@@ -4,8 +4,8 @@
 # only when a benchmark could not run.
 #
 # Usage: bench/run.sh [--full] [--no-build] [--build-dir DIR]
-#   --full        the long cases too: a 1,000-row download (about 3 minutes) and the
-#                 interface stall during one (about 3 minutes more)
+#   --full        the long case too: the interface stall during a 1,000-row download (about
+#                 half a minute more)
 #   --no-build    run what is built already
 #   --build-dir   the build folder (default build-bench; KESTRO_BENCH_BUILD_TYPE sets the
 #                 build type, default RelWithDebInfo)
@@ -61,7 +61,7 @@ long=()
 plan=(
     "bench_action_file||120"
     "bench_jog||300"
-    "bench_upload|${long[*]}|$([ $full -eq 1 ] && echo 900 || echo 300)"
+    "bench_upload||300"
     "bench_startup|$(command -v valgrind >/dev/null && echo --instructions)|600"
     "bench_ui_stall|${long[*]}|$([ $full -eq 1 ] && echo 900 || echo 300)"
 )

@@ -43,9 +43,10 @@ void ControlButton::paintEvent(QPaintEvent *) {
     initStyleOption(&option);
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
 
-    const bool hover = option.state & QStyle::State_MouseOver;
-    if (hover && m_hoverPix.isNull()) m_hoverPix = PictureLoader::pixmap(m_hoverName);
-    painter.drawPixmap(rect(), hover ? m_hoverPix : pix);
+    // The hover face also while held down by its key, with the pointer elsewhere.
+    const bool lit = option.state & (QStyle::State_MouseOver | QStyle::State_Sunken);
+    if (lit && m_hoverPix.isNull()) m_hoverPix = PictureLoader::pixmap(m_hoverName);
+    painter.drawPixmap(rect(), lit ? m_hoverPix : pix);
 
     QStyleOptionButton label = option;
     label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);

@@ -4,7 +4,8 @@
 #include <QPushButton>
 
 // A push button whose size, shape (the picture's alpha mask) and face come from a picture;
-// its hover face is the picture of the same name with "bg_" in front.
+// its hover face, also shown while it is held down, is the picture of the same name with "bg_"
+// in front.
 class ControlButton final : public QPushButton {
     Q_OBJECT
 public:

@@ -69,13 +69,18 @@ ImagButton::ImagButton(const QString &imgPath, int size, const QString &text,
     }
     layout->addStretch();
 
+    m_textSize = size >= 25 ? 15 : 12;
+    setBackground(background);
+}
+
+void ImagButton::setBackground(const QString &background) {
     const Scheme scheme = schemeFor(background);
     setStyleSheet(buttonStyle(scheme));
     if (textLabel)
         textLabel->setStyleSheet(
             QStringLiteral("color:%1;font-family:\"Microsoft YaHei\";font-size:%2px;")
                 .arg(QLatin1String(scheme.text))
-                .arg(size >= 25 ? 15 : 12));
+                .arg(m_textSize));
 }
 
 void ImagButton::setText(const QString &text) {

@@ -18,10 +18,16 @@ public:
     // Hides QPushButton::setText on purpose: the text goes to the label.
     void setText(const QString &text);
     void setImg(const QString &path);
+    // The colours of another background, as the constructor takes it ("white", "yellow",
+    // anything else red), for a button whose state changes its look.
+    void setBackground(const QString &background);
     // The shown text (the label's), empty when the button was made without one.
     QString labelText() const;
 
     QBoxLayout *layout = nullptr;
     QLabel *statusImg = nullptr;
     QLabel *textLabel = nullptr;
+
+private:
+    int m_textSize = 15; // px
 };

@@ -1,6 +1,8 @@
 #include "FileTransfer.h"
 
 #include "Console.h"
+#include "Crc32.h"
+#include "PromptExchange.h"
 #include "Replies.h"
 #include "SerialLink.h"
 #include "Statements.h"
@@ -10,14 +12,10 @@
 #include <QFile>
 
 namespace {
-constexpr int kImportPauseMs = 20;
-constexpr int kOpenPauseMs = 500;
-// At least 100 ms pass between two pieces; the read after each piece waits for a quiet line
-// anyway, so its quiet time counts toward that pause instead of adding to it.
-constexpr int kPieceSpacingMs = 100;
-constexpr int kPiecePauseMs = kPieceSpacingMs - SerialLink::kQuietMs;
+// The controller computes a stored file's checksum at about this many bytes a millisecond at
+// the least; the statement may take that long beyond the usual answer time.
+constexpr int kCrcBytesPerMs = 100;
 constexpr int kPieceChars = 128;
-constexpr int kSilenceLimitMs = 1000;
 constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
@@ -32,22 +30,24 @@ QString universalNewlines(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
+
+// Every failure but a reported one is told as "error 2" with its message.
+QString error2(const QString &message) {
+    return QStringLiteral("下载遇到错误2:%1").arg(message);
+}
+
+// Why an upload cannot go on after this answer; empty when it can.
+QString failureOf(const std::optional<QString> &answer) {
+    if (!answer) return error2(kNoAnswer);
+    if (Replies::reportsFailure(*answer)) return QStringLiteral("下载遇到错误1");
+    return {};
+}
 } // namespace
 
 FileTransfer::FileTransfer(SerialLink &link, StopSignal &stop) : m_link(link), m_stop(stop) {}
 
 bool FileTransfer::pause(int ms) {
     return m_stop.waitFor(ms);
-}
-
-QByteArray FileTransfer::readAnswer() {
-    // A controller busy writing its flash may answer after the pause; give it a while before
-    // taking silence for an answer that will not come.
-    QByteArray reply = m_link.readAll();
-    const QDeadlineTimer patience(kSilenceLimitMs);
-    while (reply.isEmpty() && !patience.hasExpired())
-        reply += m_link.readAll();
-    return reply;
 }
 
 QStringList FileTransfer::pieces(const QString &text) {
@@ -65,44 +65,115 @@ QStringList FileTransfer::pieces(const QString &text) {
     return result;
 }
 
-TransferResult FileTransfer::caught(const QString &reason) const {
+TransferResult FileTransfer::caught(const QString &reason, TransferResult::Failure failure) const {
     // Reads and drains give up with an exception once closing began; that is no failure.
-    return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason);
+    return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason, failure);
 }
 
 TransferResult FileTransfer::upload(const QString &localPath, const QString &targetName) {
-    // Every failure but a reported one is told as "error 2" with its message.
-    const auto error2 = [](const QString &message) {
-        return QStringLiteral("下载遇到错误2:%1").arg(message);
-    };
+    PromptExchange prompt(m_link);
+    bool opened = false;
     try {
-        m_link.write(Statements::importOs());
-        if (!pause(kImportPauseMs)) return TransferResult::stopped();
-        Console::printLine(targetName);
-        m_link.write(Statements::openForWrite(targetName));
-        if (!pause(kOpenPauseMs)) return TransferResult::stopped();
-        m_link.drain();
-
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly))
             return TransferResult::failed(error2(file.errorString()));
-        const QString text = Replies::decodeUtf8(file.readAll());
-        for (const QString &piece : pieces(text)) {
-            m_link.write(Statements::writeBytes(piece.toUtf8()));
-            if (!pause(kPiecePauseMs)) return TransferResult::stopped();
-            const QString reply = Replies::decodeUtf8(readAnswer());
-            Console::printLine(reply);
-            if (Replies::reportsFailure(reply))
-                return TransferResult::failed(QStringLiteral("下载遇到错误1"));
-            // The prompt echoes every line it gets: silence means nothing took the piece (a
-            // controller that hangs, an adapter without the arm), not that it was stored.
-            if (reply.isEmpty()) return TransferResult::failed(error2(kNoAnswer));
+        const QStringList parts = pieces(Replies::decodeUtf8(file.readAll()));
+        QByteArray sent;
+        for (const QString &piece : parts)
+            sent += piece.toUtf8();
+
+        // Output nobody read (the Traceback of a group that was not stored) is not ours.
+        prompt.discardWaiting();
+        QString why = failureOf(prompt.ask(Statements::importOs()));
+        if (!why.isEmpty()) return TransferResult::failed(why);
+        Console::printLine(targetName);
+        const std::optional<QString> openAnswer = prompt.ask(Statements::openForWrite(targetName));
+        why = failureOf(openAnswer);
+        // A silent open may still have created the file; a refused one did not.
+        opened = !openAnswer || why.isEmpty();
+        if (!why.isEmpty())
+            return opened ? abandon(prompt, targetName, why, TransferResult::Failure::NotStored)
+                          : TransferResult::failed(why);
+        for (const QString &piece : parts) {
+            why = failureOf(prompt.ask(Statements::writeBytes(piece.toUtf8())));
+            if (!why.isEmpty())
+                return abandon(prompt, targetName, why, TransferResult::Failure::NotStored);
         }
-    } catch (const std::exception &error) { // the port went away, or the reply is not text
-        return caught(error2(QString::fromUtf8(error.what())));
+        why = failureOf(prompt.ask(Statements::closeFile()));
+        if (!why.isEmpty())
+            return abandon(prompt, targetName, why, TransferResult::Failure::NotStored);
+        bool mismatch = false;
+        why = verify(prompt, targetName, sent, mismatch);
+        if (!why.isEmpty())
+            return abandon(prompt, targetName, why,
+                           mismatch ? TransferResult::Failure::Mismatch
+                                    : TransferResult::Failure::NotStored);
+        return TransferResult::done();
+    } catch (const std::exception &error) { // the port went away, or the file is not text
+        return caught(error2(QString::fromUtf8(error.what())),
+                      opened ? TransferResult::Failure::PartLeft : TransferResult::Failure::Other);
     }
-    m_link.write(Statements::closeFile());
-    return TransferResult::done();
+}
+
+QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const QByteArray &sent,
+                             bool &mismatch) {
+    const std::optional<QString> sizeAnswer = prompt.ask(Statements::fileSize(name));
+    QString why = failureOf(sizeAnswer);
+    if (!why.isEmpty()) return why;
+    const std::optional<qint64> size = Replies::printedNumber(*sizeAnswer);
+    if (!size) return QStringLiteral("the controller gave no size for %1").arg(name);
+    if (*size != sent.size()) {
+        mismatch = true;
+        return QStringLiteral("%1 holds %2 bytes on the controller, %3 were sent")
+            .arg(name)
+            .arg(*size)
+            .arg(sent.size());
+    }
+
+    const std::optional<QString> imported = prompt.ask(Statements::importBinascii());
+    if (!imported) return error2(kNoAnswer);
+    if (Replies::reportsFailure(*imported)) {
+        Console::printLine(
+            QStringLiteral("no binascii on the controller: the size alone is checked"));
+        return {};
+    }
+    why = failureOf(prompt.ask(Statements::crcOpen(name)));
+    if (!why.isEmpty()) return why;
+    const int crcWaitMs = PromptExchange::kAnswerMs + int(*size / kCrcBytesPerMs);
+    why = failureOf(prompt.ask(Statements::crcLoop(), crcWaitMs, {Statements::endBlock()}));
+    if (!why.isEmpty()) return why;
+    const std::optional<QString> crcAnswer = prompt.ask(Statements::crcPrint());
+    why = failureOf(crcAnswer);
+    if (!why.isEmpty()) return why;
+    const std::optional<qint64> crc = Replies::printedNumber(*crcAnswer);
+    if (!crc) return QStringLiteral("the controller gave no checksum for %1").arg(name);
+    const quint32 expected = Crc32::of(sent);
+    if (*crc != qint64(expected)) {
+        mismatch = true;
+        return QStringLiteral("%1 has the checksum %2 on the controller, %3 was sent")
+            .arg(name)
+            .arg(*crc)
+            .arg(expected);
+    }
+    return {};
+}
+
+TransferResult FileTransfer::abandon(PromptExchange &prompt, const QString &name,
+                                     const QString &why, TransferResult::Failure failure) {
+    try {
+        // Closed first: the controller may not remove a file that is still open.
+        prompt.ask(Statements::closeFile());
+        const std::optional<QString> removed = prompt.ask(Statements::removeFile(name));
+        if (removed && !Replies::reportsFailure(*removed))
+            return TransferResult::failed(QStringLiteral("%1; %2 was removed").arg(why, name),
+                                          failure);
+    } catch (const std::exception &error) { // the port went away meanwhile
+        return caught(QStringLiteral("%1; %2").arg(why, QString::fromUtf8(error.what())),
+                      TransferResult::Failure::PartLeft);
+    }
+    return TransferResult::failed(
+        QStringLiteral("%1; %2 may be left on the controller").arg(why, name),
+        TransferResult::Failure::PartLeft);
 }
 
 TransferResult FileTransfer::deleteOne(const QString &fileName) {

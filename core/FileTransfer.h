@@ -1,36 +1,53 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
+class PromptExchange;
 class SerialLink;
 class StopSignal;
 
 // What a transfer came to. A failure carries the line that says why, for the caller to print
-// once; a transfer cut short because the program is closing has nothing to report.
+// once, and what it left on the controller; a transfer cut short because the program is
+// closing has nothing to report.
 struct TransferResult {
     enum class Outcome { Done, Failed, Stopped };
+    enum class Failure {
+        Other,     // the file was never opened on the controller, or no upload at all
+        NotStored, // a statement failed after the file was opened; the file was removed
+        Mismatch,  // the stored file differed from what was sent; it was removed
+        PartLeft,  // a part of the file may be left on the controller: it was not removed
+    };
     Outcome outcome = Outcome::Done;
     QString reason;
+    Failure failure = Failure::Other;
 
     static TransferResult done() { return {}; }
-    static TransferResult failed(const QString &why) { return {Outcome::Failed, why}; }
-    static TransferResult stopped() { return {Outcome::Stopped, {}}; }
+    static TransferResult failed(const QString &why, Failure failure = Failure::Other) {
+        return {Outcome::Failed, why, failure};
+    }
+    static TransferResult stopped() { return {Outcome::Stopped, {}, Failure::Other}; }
     explicit operator bool() const { return outcome == Outcome::Done; }
 };
 
+Q_DECLARE_METATYPE(TransferResult::Failure)
+
 // Writes and removes files in the controller's file system by typing statements at its
-// prompt: there is no transfer protocol, only fixed pauses between statements. No failure
-// escapes as an exception: every one comes back as a result with its reason.
+// prompt: there is no transfer protocol. No failure escapes as an exception: every one comes
+// back as a result with its reason.
 class FileTransfer final {
 public:
     FileTransfer(SerialLink &link, StopSignal &stop);
 
-    // Types the local file into targetName on the controller in pieces of 128 characters.
-    // Fails on a failure the controller reports, a piece without any answer, or a failed step;
-    // nothing more is sent after a failure, so the controller's file stays as far as it was
-    // written.
+    // Types the local file into targetName on the controller in pieces of 128 characters,
+    // each statement sent once the controller's prompt has answered the one before, then
+    // compares the stored file's size and (where the controller offers binascii) its CRC-32
+    // with what was sent. Fails on a statement that reports a failure or gets no prompt within
+    // a second, on a mismatch, or on a failed step; nothing is typed after a failure except
+    // what closes and removes the file once it was opened, so no half group stays behind that
+    // looks whole.
     TransferResult upload(const QString &localPath, const QString &targetName);
 
     // Removes one file. Done when the controller answered as text without reporting a
@@ -48,9 +65,15 @@ public:
 private:
     bool pause(int ms);
     // A failure caught as an exception: stopped when the program is closing, else failed.
-    TransferResult caught(const QString &reason) const;
-    // What the controller printed after a piece; waits up to a second when nothing came yet.
-    QByteArray readAnswer();
+    TransferResult caught(const QString &reason,
+                          TransferResult::Failure failure = TransferResult::Failure::Other) const;
+    // Asks whether the stored file holds exactly sent: empty when it does, else why not.
+    // Sets mismatch when the controller answered and the file differs.
+    QString verify(PromptExchange &prompt, const QString &name, const QByteArray &sent,
+                   bool &mismatch);
+    // After a failure once the file was opened: closes and removes it on the controller.
+    TransferResult abandon(PromptExchange &prompt, const QString &name, const QString &why,
+                           TransferResult::Failure failure);
 
     SerialLink &m_link;
     StopSignal &m_stop;

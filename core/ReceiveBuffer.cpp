@@ -24,6 +24,27 @@ void ReceiveBuffer::append(const QByteArray &bytes) {
     m_arrived.wakeAll();
 }
 
+ReceiveBuffer::Take ReceiveBuffer::takeSome(QDeadlineTimer deadline,
+                                            const std::function<bool()> &stopping,
+                                            QByteArray &out) {
+    QMutexLocker lock(&m_mutex);
+    for (;;) {
+        if (!m_open.load()) return Take::Closed;
+        if (stopping()) return Take::Stopped;
+        if (!m_bytes.isEmpty()) {
+            out += std::exchange(m_bytes, QByteArray());
+            return Take::Quiet;
+        }
+        if (deadline.hasExpired()) return Take::Quiet;
+        m_arrived.wait(&m_mutex, deadline);
+    }
+}
+
+void ReceiveBuffer::wakeReaders() {
+    QMutexLocker lock(&m_mutex);
+    m_arrived.wakeAll();
+}
+
 ReceiveBuffer::Take ReceiveBuffer::takeOnceQuiet(int quietMs, const std::function<bool()> &stopping,
                                                  QByteArray &out) {
     QMutexLocker lock(&m_mutex);

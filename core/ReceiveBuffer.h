@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QWaitCondition>
 #include <atomic>
@@ -29,6 +30,13 @@ public:
     // Appends everything received to out, then keeps taking until a wait of quietMs brings
     // nothing. Closed or Stopped when the buffer closes or stopping() holds before that.
     Take takeOnceQuiet(int quietMs, const std::function<bool()> &stopping, QByteArray &out);
+
+    // Appends what has been received to out; when nothing has, waits until the first bytes
+    // come or the deadline passes (Quiet either way). Closed or Stopped as above.
+    Take takeSome(QDeadlineTimer deadline, const std::function<bool()> &stopping, QByteArray &out);
+
+    // Wakes every waiting reader to look at stopping() again.
+    void wakeReaders();
 
 private:
     std::atomic<bool> m_open{false};

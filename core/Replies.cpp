@@ -17,6 +17,11 @@ namespace {
 const QLatin1String kMarkerOpener("$$>");
 const QLatin1String kMarkerCloser("<$$");
 const QLatin1String kEndMarker("end");
+// Longer marker texts are not markers (a row number has at most a few digits).
+constexpr int kMarkerTextLimit = 16;
+const QLatin1String kPrompt(">>> ");
+const QLatin1String kPromptLine("\n>>> "); // the prompt after a line of output
+const QLatin1String kLineBreak("\r\n");
 
 // The replies are short; a message quotes at most this much of an offending field.
 constexpr int kQuoteLimit = 40;
@@ -157,6 +162,29 @@ PositionParse parseTuple(const QString &text, const QString &anchor, FieldKind k
     return result;
 }
 
+// The text with every complete progress marker taken out, together with the line break that
+// ends it.
+QString withoutMarkers(QString text) {
+    int from = 0;
+    for (;;) {
+        const int open = text.indexOf(kMarkerOpener, from);
+        if (open < 0) return text;
+        const int start = open + kMarkerOpener.size();
+        const int close = text.indexOf(kMarkerCloser, start);
+        if (close < 0) return text; // not complete yet
+        const QStringRef marker = text.midRef(start, close - start);
+        if (marker.size() > kMarkerTextLimit || marker.contains(QLatin1Char('\r')) ||
+            marker.contains(QLatin1Char('\n'))) {
+            from = start;
+            continue;
+        }
+        int end = close + kMarkerCloser.size();
+        if (text.midRef(end, kLineBreak.size()) == kLineBreak) end += kLineBreak.size();
+        text.remove(open, end - open);
+        from = open;
+    }
+}
+
 } // namespace
 
 QString decodeLossy(const QByteArray &bytes) {
@@ -230,6 +258,35 @@ bool holdsEndMarker(const QString &text) {
 
 bool reportsFailure(const QString &reply) {
     return reply.contains(QLatin1String("Traceback"));
+}
+
+std::optional<QString> answerTo(const QString &received, const QString &statement) {
+    const QString text = withoutMarkers(received);
+    const QString echo = withoutMarkers(statement) + kLineBreak;
+    // A prompt after a later copy of the echo would also follow the first one.
+    const int at = text.indexOf(echo);
+    if (at < 0) return std::nullopt;
+    const int start = at + echo.size();
+    int prompt = start;
+    if (!text.midRef(start).startsWith(kPrompt)) {
+        prompt = text.indexOf(kPromptLine, start);
+        if (prompt < 0) return std::nullopt;
+        ++prompt;
+    }
+    return text.mid(start, prompt - start);
+}
+
+std::optional<qint64> printedNumber(const QString &answer) {
+    const QString line = answer.endsWith(kLineBreak) ? answer.chopped(kLineBreak.size()) : answer;
+    if (line.isEmpty() || line.size() > 19) return std::nullopt;
+    const bool negative = line.startsWith(QLatin1Char('-'));
+    const QStringRef digits = line.midRef(negative ? 1 : 0);
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isAsciiDigit))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = line.toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    return value;
 }
 
 } // namespace Replies

@@ -68,6 +68,16 @@ bool holdsEndMarker(const QString &text);
 // Whether the prompt reported that a statement failed: Python prints a Traceback.
 bool reportsFailure(const QString &reply);
 
+// What the prompt printed for a statement: the text between the statement's own echo (with
+// its CR LF) and the prompt ">>> " that follows it at the start of a line; nullopt until that
+// prompt is there. Output before the echo (an earlier answer) never counts, and the progress
+// markers of a running group are left out wherever they fall, also inside the echo.
+std::optional<QString> answerTo(const QString &received, const QString &statement);
+
+// The whole number an answer prints on its one line (a size, a checksum); nullopt for
+// anything else.
+std::optional<qint64> printedNumber(const QString &answer);
+
 } // namespace Replies
 
 Q_DECLARE_METATYPE(Replies::PositionReply)

@@ -4,6 +4,7 @@
 #include "SerialIo.h"
 #include "StopSignal.h"
 
+#include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSemaphore>
 #include <QThread>
@@ -96,6 +97,29 @@ QByteArray SerialLink::readAll() {
     QByteArray out;
     switch (m_received.takeOnceQuiet(
         kQuietMs, [this] { return stopping(m_stop); }, out)) {
+    case ReceiveBuffer::Take::Quiet:
+        break;
+    case ReceiveBuffer::Take::Closed:
+        throw LinkError(SerialFailure::kNotOpen);
+    case ReceiveBuffer::Take::Stopped:
+        throw LinkError(SerialFailure::kStopped);
+    }
+    return out;
+}
+
+QByteArray SerialLink::readSome(int waitMs) {
+    // The wait may be long: a stop must end it at once, not at its deadline.
+    struct WakeOnStop {
+        StopSignal *stop;
+        int id;
+        ~WakeOnStop() {
+            if (stop) stop->unsubscribe(id);
+        }
+    } wakeOnStop{m_stop, m_stop ? m_stop->subscribe([this] { m_received.wakeReaders(); }) : 0};
+    QByteArray out;
+    switch (m_received.takeSome(
+        QDeadlineTimer(qMax(waitMs, 0), Qt::PreciseTimer), [this] { return stopping(m_stop); },
+        out)) {
     case ReceiveBuffer::Take::Quiet:
         break;
     case ReceiveBuffer::Take::Closed:

@@ -46,6 +46,10 @@ public:
     // Worker only. Everything received, waiting until a 10 ms wait brings nothing more.
     // Throws LinkError when the port is closed or gone.
     QByteArray readAll();
+    // Worker only. What has been received; when nothing has, waits up to waitMs for the first
+    // bytes and returns them as soon as they come (empty when none came). Throws LinkError
+    // when the port is closed or gone, or the stop signal stops, also while it waits.
+    QByteArray readSome(int waitMs);
     // Worker only. Waits until everything written has left the port; unread input stays.
     // Throws LinkError when the port is closed or gone.
     void drain();

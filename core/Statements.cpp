@@ -58,6 +58,32 @@ QString Statements::removeFile(const QString &fileName) {
     return QStringLiteral("os.remove(") + pythonString(fileName) + QLatin1Char(')');
 }
 
+QString Statements::fileSize(const QString &fileName) {
+    return QStringLiteral("os.stat(") + pythonString(fileName) + QStringLiteral(")[6]");
+}
+
+QString Statements::importBinascii() {
+    return QStringLiteral("import binascii");
+}
+
+QString Statements::crcOpen(const QString &fileName) {
+    return QStringLiteral("fp = open(") + pythonString(fileName) +
+           QStringLiteral(",'rb'); _b = fp.read(512); _c = 0");
+}
+
+QString Statements::crcLoop() {
+    return QStringLiteral("while _b: _c = binascii.crc32(_b, _c); _b = fp.read(512)");
+}
+
+QString Statements::endBlock() {
+    return QString();
+}
+
+QString Statements::crcPrint() {
+    // Masked: older firmware gives a signed checksum.
+    return QStringLiteral("fp.close(); print(_c & 0xffffffff)");
+}
+
 QString Statements::listDir() {
     return QStringLiteral("os.listdir()");
 }

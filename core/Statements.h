@@ -22,7 +22,16 @@ QString writeBytes(const QByteArray &bytes);   // fp.write(b'...')
 QString closeFile();                           // fp.close()
 QString removeFile(const QString &fileName);   // os.remove('name')
 QString listDir();                             // os.listdir()
-QString interrupt();                           // the single byte 3, as Ctrl-C at the prompt
+QString fileSize(const QString &fileName);     // os.stat('name')[6]: the size in bytes
+QString importBinascii();                      // import binascii
+// The CRC-32 of a stored file, computed on the controller a chunk at a time so that a large
+// file never sits in its memory whole. Sent in this order; the loop is a compound statement,
+// ended by an empty line, and the last prints the checksum.
+QString crcOpen(const QString &fileName); // fp = open('name','rb'); _b = fp.read(512); _c = 0
+QString crcLoop();                        // while _b: _c = binascii.crc32(_b, _c); _b = ...
+QString endBlock();                       // the empty line
+QString crcPrint();                       // fp.close(); print(_c & 0xffffffff)
+QString interrupt();                      // the single byte 3, as Ctrl-C at the prompt
 
 // A Python string literal in apostrophes holding text exactly, so that a file name can
 // never end the literal and change what the statement does.

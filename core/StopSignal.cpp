@@ -16,4 +16,19 @@ void StopSignal::requestStop() {
     QMutexLocker lock(&m_mutex);
     m_stopping.store(true);
     m_changed.wakeAll();
+    // Under the lock, so that no wake runs after its owner unsubscribed and went away.
+    for (const std::function<void()> &wake : qAsConst(m_wakes))
+        wake();
+}
+
+int StopSignal::subscribe(std::function<void()> wake) {
+    QMutexLocker lock(&m_mutex);
+    const int id = m_nextWake++;
+    m_wakes.insert(id, std::move(wake));
+    return id;
+}
+
+void StopSignal::unsubscribe(int id) {
+    QMutexLocker lock(&m_mutex);
+    m_wakes.remove(id);
 }

@@ -16,13 +16,14 @@ TaskRoute route(const QString &task) {
         return {};
     }
     // A text that starts with the separator is compared whole, so it matches nothing.
-    const std::array<std::pair<const QString *, TaskKind>, 6> bare{{
+    const std::array<std::pair<const QString *, TaskKind>, 7> bare{{
         {&DOWNLOAD_ACTION, TaskKind::DownloadAction},
         {&ERASE_ALL, TaskKind::EraseAll},
         {&READ_ANGLE, TaskKind::ReadAngle},
         {&RUN_ONLINE, TaskKind::RunOnline},
         {&RESET_ANGLE_READ, TaskKind::ResetAngleRead},
         {&RUN_ONLINE_START, TaskKind::RunOnlineStart},
+        {&RECORD_MOTION, TaskKind::RecordMotion},
     }};
     for (const auto &[code, kind] : bare) {
         if (task == *code) return {kind, QString()};

@@ -13,6 +13,8 @@ inline const QString DOWNLOAD_ACTION = QStringLiteral("CMD_9");
 inline const QString RUN_ONLINE_START = QStringLiteral("CMD_10");
 inline const QString SET_XYZ_VALUE = QStringLiteral("CMD_11");
 inline const QString RESET_ANGLE_READ = QStringLiteral("CMD_12");
+// Reads the position again and again while a hand moves the arm, until the recording ends.
+inline const QString RECORD_MOTION = QStringLiteral("CMD_13");
 
 inline const QString separator = QStringLiteral(":::");
 
@@ -30,6 +32,7 @@ enum class TaskKind {
     RunOnline,
     ResetAngleRead,
     RunOnlineStart,
+    RecordMotion,
     EraseSingle,
     SetXyzValue
 };

@@ -76,6 +76,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     Replies::markerRow(text);
 
+    // The first line stands for a statement, the rest for what came back for it.
+    if (const int cut = text.indexOf(QLatin1Char('\n')); cut >= 0) {
+        const QString statement = text.left(cut);
+        const QString received = text.mid(cut + 1);
+        if (const std::optional<QString> answer = Replies::answerTo(received, statement)) {
+            check(answer->size() <= received.size(), "an answer lies inside what was received");
+            // The reader looks again as more arrives: a complete answer stays complete.
+            check(Replies::answerTo(received + text, statement).has_value(),
+                  "more text keeps an answer complete");
+        }
+    }
+    if (const std::optional<qint64> number = Replies::printedNumber(text))
+        check(Replies::printedNumber(QString::number(*number)) == number,
+              "a printed number reads back as itself");
+
     bool outOfRange = false;
     if (const std::optional<int> number = WholeNumber::parse(text, &outOfRange)) {
         check(!outOfRange, "a number read is in range");

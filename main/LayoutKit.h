@@ -28,6 +28,7 @@ inline const QString kOrangeButton =
                    "font-weight:bold;") +
     kFont +
     QStringLiteral("font-size:18px;}QPushButton:hover{background:rgb(231, 97, 32);}"
+                   "QPushButton:pressed{background:rgb(231, 97, 32);}"
                    "QPushButton:disabled{background:rgb(190, 190, 190);}");
 inline const QString kStepButton =
     QStringLiteral("QPushButton{background:white;border-radius:8px;color:grey;font-weight:bold;") +

@@ -6,6 +6,7 @@
 #include "FileTransfer.h"
 #include "PortEnumerator.h"
 #include "Recovery.h"
+#include "Replies.h"
 #include "ScreenFit.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
@@ -25,7 +26,9 @@ class ComboBox;
 class ContentFit;
 class ControlView;
 class ImagButton;
+class KeyboardJog;
 class NumberEdit;
+class QAbstractButton;
 class QAction;
 class QComboBox;
 class QLayout;
@@ -211,6 +214,12 @@ public:
     void readResetAngleOver(int x, int y, int z);
     void showXYZValueSetStatus(bool status, const QString &msg);
     void showPositionLabels(int x, int y, int z);
+    // The keyboard's jog keys, on the same press, release and click path as the buttons.
+    KeyboardJog *keyboardJog = nullptr;
+    void initKeyboardJog();
+    QAbstractButton *jogButton(int index) const; // the pad's and the Z buttons, by jog index
+    void keyJogPressed(int index);
+    void keyJogReleased(int index);
 
     // ---- nozzle.cpp ----
     void nozzleValueChange(int value);
@@ -222,6 +231,26 @@ public:
     void manualClick();
     void readAngleClick();
     void readAngleOver(int x, int y, int z);
+
+    // ---- record.cpp: recording a motion taught by hand ----
+    ImagButton *recordBtn = nullptr;
+    // While it holds, jog, runs, downloads and edits are refused; the worker and the tick
+    // read it.
+    std::atomic<bool> recording{false};
+    void recordClick();
+    void stopRecording();
+    void showRecordingLook(bool on);
+    // True, with the recording_busy notice, while recording.
+    bool refusedWhileRecording();
+    // Notices of the worker carry the recording they belong to; those of an ended one are
+    // dropped.
+    bool isCurrentRecording(int session) const;
+    void recordedRow(int x, int y, int z, int durationMs, int session);
+    void handleRecordingEnded(int session);
+    void recordMotion(); // worker: reads the position until the recording ends
+    // Worker: one read of the position; nullopt when no answer came in time. Throws when the
+    // port is closed or gone.
+    std::optional<Replies::Position> samplePosition();
 
     // ---- tick.cpp ----
     void handleControlPressed(int index);
@@ -331,7 +360,9 @@ public:
 
     // ---- storedgroups.cpp ----
     void downloadClick();
-    void downloadStatusShow(bool status);
+    // A failed download says what it left on the controller.
+    void downloadStatusShow(bool status,
+                            TransferResult::Failure failure = TransferResult::Failure::Other);
     void eraseSingle();
     void eraseAll();
     void runAction();
@@ -346,6 +377,8 @@ public:
     // been stopped, or of an earlier run, are dropped.
     void runonlineRowStarted(int row, int run);
     void handleRunonlineOver(int run);
+    // The upload of a run failed: the failure is shown and the run, if still current, ends.
+    void runonlineUploadFailed(int run, TransferResult::Failure failure);
     bool isCurrentRun(int run) const;
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
@@ -354,6 +387,8 @@ public:
     void languageChange(int index);
     void changeLanguage();
     void setLanguageCode(bool chinese);
+    // The pad's, the Z buttons' and the step buttons' tooltips name their keys.
+    void relabelKeyTips();
 
     // ---- layout.cpp ----
     void initWindow();
@@ -408,14 +443,17 @@ public:
 signals:
     void disconnectSignal(const QString &port);
     void saveTipStatusSignal(bool show);
-    void downloadStatusSignal(bool status);
+    void downloadStatusSignal(bool status, TransferResult::Failure failure);
     void tooltipShowSignal(const QString &type, const QString &message);
     void runonlineOverSignal(int run);
+    void runonlineUploadFailedSignal(int run, TransferResult::Failure failure);
     void runonlineSetIndexSignal(int row, int run);
     void readAngleOverSignal(int x, int y, int z);
     void readResetAngleOverSignal(int x, int y, int z);
     void readSetPosSignal(const QString &text);
     void showXYZValueSetStatusSignal(bool status, const QString &message);
+    void recordedRowSignal(int x, int y, int z, int durationMs, int session);
+    void recordingEndedSignal(int session);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -452,12 +490,20 @@ private:
     std::atomic<int> m_onlineRun{0};
     int m_followedRun = 0; // worker only: the run the next progress loop follows
 
+    // Counts the recordings started; one is current while recording holds and no later one
+    // has started. The worker takes its number and first row's time once, under
+    // m_handoverMutex.
+    std::atomic<int> m_recording{0};
+    int m_recordHandover = 0;
+    int m_recordFirstDuration = 0;
+
     std::unique_ptr<QThread> handleTask; // the worker
     std::unique_ptr<QThread> timer;      // the tick
     bool m_askingToClose = false;
 
-    // Receives the undo stack's notices. Members are destroyed before the base class deletes
-    // its children; this one, declared last, goes first, so the stack, deleted as a child,
-    // cannot report its own clearing to a window that is mostly gone.
+    // Receives the undo stack's notices and the cells edited in place. Members are destroyed
+    // before the base class deletes its children; this one, declared last, goes first, so the
+    // stack, deleted as a child, cannot report its own clearing, nor a cell editor committing
+    // as the window closes its last edit, to a window that is mostly gone.
     QObject m_undoReceiver;
 };

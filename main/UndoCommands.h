@@ -90,3 +90,21 @@ private:
     MainWindow::TableState m_before;
     MainWindow::TableState m_after;
 };
+
+// The rows of one recording taught by hand, appended as they come. A row of the same recording
+// pushed on top of it merges into it, so one undo takes the whole recording away.
+class RecordedRowsCommand final : public QUndoCommand {
+public:
+    RecordedRowsCommand(MainWindow &window, const MainWindow::TableRow &row, int recording);
+    int id() const override { return kId; }
+    bool mergeWith(const QUndoCommand *other) override;
+    void redo() override;
+    void undo() override;
+
+private:
+    static constexpr int kId = 1;
+    MainWindow &m_window;
+    QVector<MainWindow::TableRow> m_rows;
+    int m_recording;
+    int m_markedBefore;
+};

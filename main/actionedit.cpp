@@ -53,12 +53,14 @@ void MainWindow::appendActionRow(const TableRow &row) {
 }
 
 void MainWindow::addAction() {
+    if (refusedWhileRecording()) return;
     if (const std::optional<TableRow> row = actionFromControls())
         undoStack->push(new AddRowCommand(*this, *row));
 }
 
 void MainWindow::insertAction() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     const std::optional<TableRow> row = actionFromControls();
     if (!row) return;
     undoStack->push(new InsertRowCommand(*this, std::max(actionList->currentRow(), 0), *row));
@@ -66,6 +68,7 @@ void MainWindow::insertAction() {
 
 void MainWindow::updateAction() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     const int r = actionList->currentRow();
     if (r < 0) return;
     const std::optional<TableRow> row = actionFromControls();
@@ -77,6 +80,7 @@ void MainWindow::updateAction() {
 // as changed, as ever; so that too is a command.
 void MainWindow::deleteAction() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     undoStack->push(new DeleteRowCommand(*this, actionList->currentRow()));
 }
 
@@ -84,7 +88,8 @@ void MainWindow::actionSelect(QTableWidgetItem *item) {
     if (!item) return;
     const int r = actionList->currentRow();
     Console::printLine(QString::number(actionList->currentColumn()));
-    if (item->column() == 0 && r >= 0) moveArmToRow(r);
+    // The marker's click moves the arm: not while a hand moves it for a recording.
+    if (item->column() == 0 && r >= 0 && !refusedWhileRecording()) moveArmToRow(r);
     setSelectCurrentRow(r);
 }
 

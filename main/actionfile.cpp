@@ -53,6 +53,7 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
 
 void MainWindow::openFile(bool intergrate) {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     // Opening replaces the table; appending keeps it, so only opening asks.
     if (!intergrate && !mayDiscardChanges()) return;
     const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter);

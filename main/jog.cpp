@@ -2,6 +2,9 @@
 #include "MainWindow.h"
 
 #include "Console.h"
+#include "ControlButton.h"
+#include "ControlView.h"
+#include "KeyboardJog.h"
 #include "Replies.h"
 #include "Statements.h"
 #include "TaskCodes.h"
@@ -45,6 +48,7 @@ QString MainWindow::stepAndStatement(int index) {
 
 void MainWindow::handleControl(int index) {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     Console::printLine(QString::number(index));
     if (index == 0) {
@@ -122,4 +126,46 @@ void MainWindow::showPositionLabels(int x, int y, int z) {
     xValueLabel->setText(QStringLiteral("X:%1mm").arg(x));
     yValueLabel->setText(QStringLiteral("Y:%1mm").arg(y));
     zValueLabel->setText(QStringLiteral("Z:%1mm").arg(z));
+}
+
+void MainWindow::initKeyboardJog() {
+    keyboardJog = new KeyboardJog(this);
+    connect(keyboardJog, &KeyboardJog::jogPressed, this, &MainWindow::keyJogPressed);
+    connect(keyboardJog, &KeyboardJog::jogReleased, this, &MainWindow::keyJogReleased);
+    connect(keyboardJog, &KeyboardJog::jogClicked, this, &MainWindow::handleControl);
+    // Through the button, so a key does what a click on it does.
+    connect(keyboardJog, &KeyboardJog::stepChosen, this,
+            [this](int position) { stepBtns.at(position)->click(); });
+}
+
+QAbstractButton *MainWindow::jogButton(int index) const {
+    switch (index) {
+    case 0:
+        return controlView->centerBtn;
+    case 1:
+        return controlView->upBtn;
+    case 2:
+        return controlView->downBtn;
+    case 3:
+        return controlView->leftBtn;
+    case 4:
+        return controlView->rightBtn;
+    case 5:
+        return zAddBtn;
+    case 6:
+        return zMinusBtn;
+    default:
+        return nullptr;
+    }
+}
+
+// A key held down is the button held down: it shows pressed and takes the same path.
+void MainWindow::keyJogPressed(int index) {
+    if (QAbstractButton *button = jogButton(index)) button->setDown(true);
+    if (index != 0) handleControlPressed(index); // the centre reports clicks only
+}
+
+void MainWindow::keyJogReleased(int index) {
+    if (QAbstractButton *button = jogButton(index)) button->setDown(false);
+    if (index != 0) handleControlReleased(index);
 }

@@ -1,8 +1,10 @@
 // The language switch: relabels every standing control from the chosen language table.
 #include "MainWindow.h"
 
+#include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
+#include "LanguageTool.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +35,7 @@ void MainWindow::changeLanguage() {
     suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
     manualBtn->setText(_translate("manual"));
     readAngleBtn->setText(_translate("read_angle"));
+    recordBtn->setText(_translate(recording ? "stop_record" : "record"));
     actionTimeLabel->setText(_translate("action_time"));
     totalTimeLabel1->setText(_translate("total_duration"));
     addActionBtn->setText(_translate("add_action"));
@@ -58,4 +61,19 @@ void MainWindow::changeLanguage() {
         {QString(), QStringLiteral("Index"), _translate("duration_ms"), QStringLiteral("X"),
          QStringLiteral("Y"), QStringLiteral("Z"), _translate("nozzle_angle"),
          _translate("nozzle_status")});
+    relabelKeyTips();
+}
+
+void MainWindow::relabelKeyTips() {
+    const QString hold = _translate("key_tip_hold");
+    controlView->upBtn->setToolTip(LanguageTool::fill(hold, _translate("key_up")));
+    controlView->downBtn->setToolTip(LanguageTool::fill(hold, _translate("key_down")));
+    controlView->leftBtn->setToolTip(LanguageTool::fill(hold, _translate("key_left")));
+    controlView->rightBtn->setToolTip(LanguageTool::fill(hold, _translate("key_right")));
+    zAddBtn->setToolTip(LanguageTool::fill(hold, _translate("key_page_up")));
+    zMinusBtn->setToolTip(LanguageTool::fill(hold, _translate("key_page_down")));
+    const QString once = _translate("key_tip");
+    controlView->centerBtn->setToolTip(LanguageTool::fill(once, _translate("key_home")));
+    for (int position = 0; position < stepBtns.size(); ++position)
+        stepBtns.at(position)->setToolTip(LanguageTool::fill(once, QString::number(position + 1)));
 }

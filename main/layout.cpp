@@ -91,7 +91,10 @@ void MainWindow::initWindow() {
     saveTipAnimation->setEasingCurve(QEasingCurve::Linear);
     saveTipAnimation->start();
 
-    if (language() == QLatin1String("en")) lanCombox->setCurrentIndex(1);
+    if (language() == QLatin1String("en"))
+        lanCombox->setCurrentIndex(1);
+    else
+        relabelKeyTips(); // new texts, with no Chinese built into the layout
 
     // The scroll area measures and polishes its content when it takes it: once, complete and
     // in the start language. (Taken while empty, the controls added later would be polished

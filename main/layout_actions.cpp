@@ -82,6 +82,9 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     readAngleBtn = imagButton(actionWiget, "angle.png", QStringLiteral("角度回读"), "white", "h",
                               buttonSize, "readAngleBtn");
     connect(readAngleBtn, &QPushButton::clicked, this, &MainWindow::readAngleClick);
+    recordBtn = imagButton(actionWiget, "record.png", QStringLiteral("录制动作"), "white", "h",
+                           buttonSize, "recordBtn");
+    connect(recordBtn, &QPushButton::clicked, this, &MainWindow::recordClick);
 
     auto *durationBox = new QWidget(actionWiget);
     durationBox->setFixedSize(buttonSize);
@@ -123,19 +126,22 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     connect(insertActionBtn, &QPushButton::clicked, this, &MainWindow::insertAction);
 
     for (QWidget *cell :
-         {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn), durationBox,
-          static_cast<QWidget *>(addActionBtn), static_cast<QWidget *>(deleteActionBtn),
-          static_cast<QWidget *>(updateActionBtn), static_cast<QWidget *>(insertActionBtn)})
+         {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn),
+          static_cast<QWidget *>(recordBtn), durationBox, static_cast<QWidget *>(addActionBtn),
+          static_cast<QWidget *>(deleteActionBtn), static_cast<QWidget *>(updateActionBtn),
+          static_cast<QWidget *>(insertActionBtn)})
         contentFit->addCompactWidth(cell, 166);
 
     actionLayout->addWidget(manualBtn, 0, 0);
     actionLayout->addWidget(readAngleBtn, 0, 1);
     actionLayout->addWidget(durationBox, 0, 2);
     actionLayout->addLayout(totalLayout, 0, 3);
-    actionLayout->addWidget(addActionBtn, 1, 0);
-    actionLayout->addWidget(deleteActionBtn, 1, 1);
-    actionLayout->addWidget(updateActionBtn, 1, 2);
-    actionLayout->addWidget(insertActionBtn, 1, 3);
+    // Recording belongs with teaching by hand: right below it.
+    actionLayout->addWidget(recordBtn, 1, 0);
+    actionLayout->addWidget(addActionBtn, 2, 0);
+    actionLayout->addWidget(deleteActionBtn, 2, 1);
+    actionLayout->addWidget(updateActionBtn, 2, 2);
+    actionLayout->addWidget(insertActionBtn, 2, 3);
     return actionWiget;
 }
 

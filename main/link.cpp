@@ -30,6 +30,7 @@ void MainWindow::showSerialPort() {
 void MainWindow::comPortChange(int index) {
     if (index == -1 || isComUpdating) return;
     if (comPort->isOpen()) {
+        if (recording) stopRecording();
         comPort->close();
         comCombox->setCurrentIndex(-1);
         connectStatusImgShow(false);
@@ -48,6 +49,16 @@ void MainWindow::comPortChange(int index) {
     }
     connectStatusImgShow(true);
     setCurrentPort(port.deviceName);
+    // Steps still unconfirmed when the last link ended were never taken by the arm: the next
+    // jog starts from the last confirmed position, one step away, not from where they led.
+    int x, y, z;
+    {
+        QMutexLocker lock(&posMutex);
+        xValue = x = xValueTemp;
+        yValue = y = yValueTemp;
+        zValue = z = zValueTemp;
+    }
+    showPositionLabels(x, y, z);
 }
 
 void MainWindow::connectStatusImgShow(bool connect) {
@@ -68,6 +79,7 @@ void MainWindow::handlePortLost(const QString &location) {
 }
 
 void MainWindow::dropLostPort() {
+    if (recording) stopRecording(); // the rows so far stay
     comPort->close();
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);

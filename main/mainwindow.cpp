@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "ControlView.h"
 #include "Dialogs.h"
+#include "KeyboardJog.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
 #include "SerialLink.h"
@@ -33,6 +34,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()) {
     initVaries();
     initWindow();
+    initKeyboardJog();
     initUndo();
     initRecovery();
     initSingals();
@@ -48,6 +50,10 @@ MainWindow::MainWindow(QWidget *parent)
 }
 
 MainWindow::~MainWindow() {
+    // A key still held would be let go as the base class hides the window, when none of this
+    // window's handlers may run any more.
+    delete keyboardJog;
+    keyboardJog = nullptr;
     if (!stopBackgroundThreads(kShutdownGraceMs)) {
         // A thread still inside a call that ignores the stop signal would touch this window
         // after it is gone, and a running QThread must not be destroyed: end the process, and
@@ -68,6 +74,7 @@ void MainWindow::initVaries() {
 }
 
 void MainWindow::initSingals() {
+    qRegisterMetaType<TransferResult::Failure>();
     connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect,
             Qt::QueuedConnection);
     connect(this, &MainWindow::saveTipStatusSignal, this, &MainWindow::saveTipStatus,
@@ -78,6 +85,8 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineOverSignal, this, &MainWindow::handleRunonlineOver,
             Qt::QueuedConnection);
+    connect(this, &MainWindow::runonlineUploadFailedSignal, this,
+            &MainWindow::runonlineUploadFailed, Qt::QueuedConnection);
     connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineRowStarted,
             Qt::QueuedConnection);
     connect(this, &MainWindow::readAngleOverSignal, this, &MainWindow::readAngleOver,
@@ -88,6 +97,10 @@ void MainWindow::initSingals() {
             Qt::QueuedConnection);
     connect(this, &MainWindow::showXYZValueSetStatusSignal, this,
             &MainWindow::showXYZValueSetStatus, Qt::QueuedConnection);
+    connect(this, &MainWindow::recordedRowSignal, this, &MainWindow::recordedRow,
+            Qt::QueuedConnection);
+    connect(this, &MainWindow::recordingEndedSignal, this, &MainWindow::handleRecordingEnded,
+            Qt::QueuedConnection);
     // The device can also vanish under a read before the tick's port check sees it.
     connect(comPort, &SerialLink::portLost, this, &MainWindow::handlePortLost,
             Qt::QueuedConnection);

@@ -19,7 +19,6 @@
 namespace {
 const QString kRunOnlineName = QStringLiteral("runonline");
 const QString kRunOnlineFile = QStringLiteral("runonline.rob");
-constexpr int kStartPauseMs = 100;
 
 QString runButtonStyle(const QString &picture) {
     return QStringLiteral("QPushButton{border-image:url(resources/%1);font-family:'Microsoft "
@@ -35,6 +34,7 @@ void MainWindow::showRunOnlinePicture(bool running) {
 }
 
 void MainWindow::runOnlineClick() {
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     if (actionList->rowCount() == 0) {
         dialogs().information(this, _translate("runonline"), _translate("add_action_first"));
@@ -104,6 +104,15 @@ void MainWindow::handleRunonlineOver(int run) {
     dialogs().information(this, _translate("runonline_over"), _translate("runonline_over"));
 }
 
+void MainWindow::runonlineUploadFailed(int run, TransferResult::Failure failure) {
+    downloadStatusShow(false, failure);
+    // Nothing was started: left marked as running, the window would refuse editing without a
+    // word until the run button is pressed.
+    if (!isCurrentRun(run)) return;
+    runningOnline = false;
+    showRunOnlinePicture(false);
+}
+
 void MainWindow::loopChange(bool state) {
     Console::printLine(state ? QStringLiteral("开启循环") : QStringLiteral("关闭循环"));
 }
@@ -120,10 +129,11 @@ void MainWindow::downloadRunonline() {
     if (run == 0) return;
     const TransferResult uploaded = uploadActions(actions, kRunOnlineFile);
     if (!uploaded) {
-        if (reportsTransfer(uploaded)) emit downloadStatusSignal(false);
+        if (reportsTransfer(uploaded)) emit runonlineUploadFailedSignal(run, uploaded.failure);
         return;
     }
-    if (!waitUnlessStopping(kStartPauseMs)) return;
+    // The upload ended on the controller's prompt, so it is ready: the group starts at once.
+    if (!running.load()) return;
     // Stopped by the user while the file was still being typed: starting the arm now would
     // move it after it was told to stop.
     if (!isCurrentRun(run)) return;

@@ -25,6 +25,7 @@ QString MainWindow::groupNumber() const {
 
 void MainWindow::downloadClick() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
     if (actionList->rowCount() == 0) {
         dialogs().information(this, _translate("download"), _translate("download_add_first"));
@@ -40,11 +41,26 @@ void MainWindow::downloadClick() {
     taskQueue.put(TaskCodes::DOWNLOAD_ACTION);
 }
 
-void MainWindow::downloadStatusShow(bool status) {
-    if (status)
+void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure) {
+    if (status) {
         toolTip->showText(QStringLiteral("success"), _translate("download_success"));
-    else
-        toolTip->showText(QStringLiteral("error"), _translate("download_fail"));
+    } else {
+        const char *key = "download_fail";
+        switch (failure) {
+        case TransferResult::Failure::NotStored:
+            key = "download_fail_not_stored";
+            break;
+        case TransferResult::Failure::Mismatch:
+            key = "download_fail_verify";
+            break;
+        case TransferResult::Failure::PartLeft:
+            key = "download_fail_partial";
+            break;
+        case TransferResult::Failure::Other:
+            break;
+        }
+        toolTip->showText(QStringLiteral("error"), _translate(key));
+    }
     downloadBtn->setEnabled(true);
 }
 
@@ -66,6 +82,7 @@ void MainWindow::eraseAll() {
 
 void MainWindow::runAction() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return; // a group playing would move the arm being taught
     if (!portOpenOrNotice()) return;
     writeComData(Statements::runActionGroup(actionCombox->currentText()));
 }
@@ -77,7 +94,7 @@ void MainWindow::stopRunAction() {
 
 void MainWindow::downloadAction() {
     if (!comPort->isOpen()) {
-        emit downloadStatusSignal(false);
+        emit downloadStatusSignal(false, TransferResult::Failure::Other);
         return;
     }
     // The group number counts as chosen when the task runs, not when it was queued.
@@ -88,5 +105,5 @@ void MainWindow::downloadAction() {
         actions = m_downloadActions;
     }
     const TransferResult uploaded = uploadActions(actions, fileName);
-    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded));
+    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded), uploaded.failure);
 }

@@ -13,6 +13,7 @@ void MainWindow::manualClick() {
 }
 
 void MainWindow::readAngleClick() {
+    if (refusedWhileRecording()) return; // its row would land in the middle of the recording
     if (!portOpenOrNotice()) return;
     taskQueue.put(TaskCodes::READ_ANGLE);
 }

@@ -4,6 +4,7 @@
 
 #include "Console.h"
 #include "PortEnumerator.h"
+#include "SerialLink.h"
 
 #include <QLabel>
 #include <algorithm>
@@ -15,6 +16,9 @@ constexpr int kPressConfirmMs = 300;
 
 void MainWindow::handleControlPressed(int index) {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
+    // Refused like a click: a hold without a port would pile up steps that nothing confirms.
+    if (!portOpenOrNotice()) return;
     Console::printLine(QStringLiteral("index:%1  pressed").arg(index));
     controlIndex = index;
 }
@@ -51,7 +55,10 @@ void MainWindow::handleTimer() {
     } else if (startLongPress && index == 0) {
         startLongPress = false;
     } else if (startLongPress) {
-        handleXYZChange(index);
+        // No step without a port, also when it is lost mid-hold: steps that cannot be sent
+        // would move the working position away from the arm, and the next jog after a connect
+        // would carry them all at once. None either once a recording has begun.
+        if (comPort->isOpen() && !recording.load()) handleXYZChange(index);
     }
 
     if (needSave.load()) {

@@ -42,19 +42,24 @@ void MainWindow::initUndo() {
     actionList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(actionList, &QWidget::customContextMenuRequested, this, &MainWindow::showTableMenu);
 
+    // A cell still being edited commits when the window goes: by then it reaches nobody.
     if (auto *delegate = qobject_cast<WholeNumberDelegate *>(actionList->itemDelegate()))
-        connect(delegate, &WholeNumberDelegate::cellEdited, this, &MainWindow::cellEdited);
+        connect(
+            delegate, &WholeNumberDelegate::cellEdited, &m_undoReceiver,
+            [this](int row, int column, const QString &text) { cellEdited(row, column, text); });
 }
 
 // Refused during an online run, like the other edits: the running group was read from the
-// table when the run began.
+// table when the run began. Refused while recording, whose rows are still coming.
 void MainWindow::undoClick() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     undoStack->undo();
 }
 
 void MainWindow::redoClick() {
     if (runningOnline) return;
+    if (refusedWhileRecording()) return;
     undoStack->redo();
 }
 
@@ -75,5 +80,6 @@ void MainWindow::relabelUndoActions() {
 }
 
 void MainWindow::cellEdited(int row, int column, const QString &text) {
+    if (refusedWhileRecording()) return; // the cell keeps its text
     undoStack->push(new EditCellCommand(*this, row, column, text));
 }

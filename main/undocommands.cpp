@@ -108,3 +108,28 @@ void ReplaceTableCommand::redo() {
 void ReplaceTableCommand::undo() {
     m_window.setTableState(m_before);
 }
+
+RecordedRowsCommand::RecordedRowsCommand(MainWindow &window, const MainWindow::TableRow &row,
+                                         int recording)
+    : m_window(window), m_rows{row}, m_recording(recording), m_markedBefore(window.markedRow()) {
+    setText(QStringLiteral("record"));
+}
+
+bool RecordedRowsCommand::mergeWith(const QUndoCommand *other) {
+    const auto *more = static_cast<const RecordedRowsCommand *>(other); // same id, same class
+    if (more->m_recording != m_recording) return false;
+    m_rows += more->m_rows; // already in the table: its redo ran when it was pushed
+    return true;
+}
+
+void RecordedRowsCommand::redo() {
+    for (const MainWindow::TableRow &row : qAsConst(m_rows))
+        m_window.appendActionRow(row);
+}
+
+void RecordedRowsCommand::undo() {
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_window.removeTableRow(m_window.actionList->rowCount() - 1);
+    m_window.setSelectCurrentRow(m_markedBefore);
+    m_window.updateTotalDuration();
+}

@@ -63,6 +63,9 @@ void MainWindow::dispatchTask(const QString &task) {
     case TaskKind::RunOnlineStart:
         runOnlineProgressLoop();
         break;
+    case TaskKind::RecordMotion:
+        recordMotion();
+        break;
     case TaskKind::None:
         break; // unknown texts are dropped silently
     }

@@ -26,6 +26,8 @@ namespace {
 
 // Generous: only a hang takes this long.
 constexpr int kHangMs = 15000;
+// A line this slow keeps a download of 20 rows busy for seconds.
+constexpr int kSlowBaud = 9600;
 
 enum class Operation { Jog, Origin, ReadBack, EraseOne, EraseAll, Download, OnlineRun };
 
@@ -183,6 +185,8 @@ private slots:
     void misbehavingArm_failsWithMessage();
     void tracebackMidUpload_failsAndWorkerGoesOn_data();
     void tracebackMidUpload_failsAndWorkerGoesOn();
+    void storedCopyDiffers_failsAndLeavesNoGroup_data();
+    void storedCopyDiffers_failsAndLeavesNoGroup();
     void nulByteAhead_doesNotHideAnswer_data();
     void nulByteAhead_doesNotHideAnswer();
 };
@@ -199,6 +203,7 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     FaultCase f;
     VirtualArmOptions options;
     options.fault = fault;
+    options.baud = kSlowBaud;
     QVERIFY(f.start(options, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
     MainWindow &w = f.w();
     w.actionCombox->setCurrentText(QStringLiteral("229"));
@@ -207,7 +212,8 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     if (fault.isEmpty()) f.a.arm.pullCable();
 
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
-    QVERIFY(f.a.h->noticeShows(f.text("download_fail")));
+    // The file was opened and could not be removed: the user is told it may be there.
+    QVERIFY(f.a.h->noticeShows(f.text("download_fail_partial")));
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.comPort->isOpen());
     QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
@@ -234,10 +240,12 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
     VirtualArmOptions options;
     options.speed = 1;
     if (hangUp) {
-        // "import os", the open, every piece, the close and the start are answered.
+        // "import os", the open, every piece, the close, the six lines of the check (the
+        // size, binascii, the checksum's opening, loop, empty line and print) and the start
+        // are answered.
         const int pieces =
             FileTransfer::pieces(QString::fromLatin1(ActionFile::write(actions))).size();
-        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 4);
+        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 10);
     }
     FaultCase f;
     QVERIFY(f.start(options, actions));
@@ -360,7 +368,9 @@ void TestFaults::cableLost_withEraseQueued_reportsEraseFailure_data() {
 void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
     QFETCH(Operation, operation);
     FaultCase f;
-    QVERIFY(f.start({}, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
+    VirtualArmOptions options;
+    options.baud = kSlowBaud;
+    QVERIFY(f.start(options, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
     MainWindow &w = f.w();
     QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
     w.actionCombox->setCurrentText(QStringLiteral("229"));
@@ -441,18 +451,17 @@ void TestFaults::misbehavingArm_failsWithMessage() {
         click(w.downloadBtn);
         QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
         QVERIFY(f.a.h->noticeShows(message));
-        QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+        // No prompt after the first statement: nothing more is typed, no file opened.
+        QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         break;
     case Operation::OnlineRun:
         click(w.runOnlineBtn);
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
-        QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
+        QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        // Marked as running until the user stops it.
-        QVERIFY(w.runningOnline.load());
-        click(w.runOnlineBtn);
+        // Nothing runs: the window is idle again, not left marked as running.
         QVERIFY(!w.runningOnline.load());
-        QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
+        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
         break;
     }
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
@@ -471,25 +480,72 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
     QFETCH(Operation, operation);
     FaultCase f;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("traceback-on-write");
+    options.fault = QStringLiteral("traceback-on-write 3"); // the third piece fails
     QVERIFY(f.start(options, reachableActions(3, 1000)));
     MainWindow &w = f.w();
+    const QString name = operation == Operation::Download ? QStringLiteral("229.rob")
+                                                          : QStringLiteral("runonline.rob");
+    const QString notStored = f.text("download_fail_not_stored");
     if (operation == Operation::Download) {
         w.actionCombox->setCurrentText(QStringLiteral("229"));
         click(w.downloadBtn);
         QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
-        QVERIFY(f.a.h->noticeShows(f.text("download_fail")));
+        QVERIFY(f.a.h->noticeShows(notStored));
     } else {
         click(w.runOnlineBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("download_fail")), kHangMs);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(notStored), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        QVERIFY(w.runningOnline.load());
+        // The failed run is over: the window is idle, not left marked as running.
+        QVERIFY(!w.runningOnline.load());
+        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    }
+    // Nothing more is typed after the Traceback but what closes and removes the half file,
+    // so no cut group can be run later.
+    QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 3);
+    QCOMPARE(f.a.sentStartingWith(Statements::closeFile()).size(), 1);
+    QCOMPARE(f.a.sentStartingWith(QStringLiteral("os.remove(")),
+             QStringList{Statements::removeFile(name)});
+    QVERIFY(!f.a.arm.storedFiles().contains(name));
+    f.verifyUntouched();
+    f.verifyJogConfirmed();
+}
+
+void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup_data() {
+    QTest::addColumn<Operation>("operation");
+    QTest::newRow("download") << Operation::Download;
+    QTest::newRow("online run") << Operation::OnlineRun;
+}
+
+void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup() {
+    QFETCH(Operation, operation);
+    FaultCase f;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("drop-bytes"); // the second piece loses a byte, unnoticed
+    QVERIFY(f.start(options, reachableActions(3, 1000)));
+    MainWindow &w = f.w();
+    const QString name = operation == Operation::Download ? QStringLiteral("229.rob")
+                                                          : QStringLiteral("runonline.rob");
+    const QString mismatch = f.text("download_fail_verify");
+    if (operation == Operation::Download) {
+        w.actionCombox->setCurrentText(QStringLiteral("229"));
+        click(w.downloadBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        QVERIFY(f.a.h->noticeShows(mismatch));
+    } else {
         click(w.runOnlineBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(mismatch), kHangMs);
+        // The arm never plays a copy that differs from the table.
+        QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         QVERIFY(!w.runningOnline.load());
     }
-    // Nothing more is typed after the Traceback.
-    QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
-    QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
+    QVERIFY(!f.a.arm.storedFiles().contains(name));
+    if (operation == Operation::Download) {
+        // The local copy is the whole table, kept for a look. (Not looked at for the online
+        // run: other test programs may run one meanwhile in the same folder.)
+        QFile copy(QStringLiteral("temp/229.rob"));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), f.userBytes());
+    }
     f.verifyUntouched();
     f.verifyJogConfirmed();
 }

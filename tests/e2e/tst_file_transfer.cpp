@@ -1,4 +1,5 @@
 // Writing and removing files on the controller through its prompt, against the virtual arm.
+#include "ActionFile.h"
 #include "FileTransfer.h"
 #include "SerialLink.h"
 #include "StopSignal.h"
@@ -17,8 +18,32 @@ int countCalls(const VirtualArm &arm, const QString &call) {
     return count;
 }
 
-bool sent(const VirtualArm &arm, const QString &statement) {
-    return arm.statements().contains(statement);
+QByteArray withCarriageReturns(QByteArray text) {
+    text.replace("\r\n", "\r");
+    text.replace('\n', '\r');
+    return text;
+}
+
+QByteArray actionFile(int rows) {
+    QVector<ActionInfo> actions;
+    for (int i = 0; i < rows; ++i) {
+        ActionInfo action;
+        action.duration = 200 + i * 37 % 3000;
+        action.xValue = 100 + i % 150;
+        action.yValue = -(120 + i % 90);
+        action.zValue = 20 + i % 250;
+        action.nozzleValue = i % 181 - 90;
+        actions.append(action);
+    }
+    return ActionFile::write(actions);
+}
+
+// The statements the arm received after the last one starting with prefix.
+QStringList sentAfterLast(const VirtualArm &arm, const QString &prefix) {
+    const QStringList all = arm.statements();
+    for (int i = all.size() - 1; i >= 0; --i)
+        if (all.at(i).startsWith(prefix)) return all.mid(i + 1);
+    return {};
 }
 } // namespace
 
@@ -29,7 +54,11 @@ private slots:
     void pieces_normaliseLineBreaks();
     void upload_storesTextWithCarriageReturns_data();
     void upload_storesTextWithCarriageReturns();
-    void upload_tracebackOnFirstPiece_stopsAfterOneWrite();
+    void upload_verifiesStoredFile_data();
+    void upload_verifiesStoredFile();
+    void upload_traceback_removesTheFile_data();
+    void upload_traceback_removesTheFile();
+    void upload_silentController_failsWithinASecond();
     void upload_closedPort_fails();
     void closedPort_everyTransferFailsWithItsReason_data();
     void closedPort_everyTransferFailsWithItsReason();
@@ -90,48 +119,130 @@ void TestFileTransfer::pieces_normaliseLineBreaks() {
 void TestFileTransfer::upload_storesTextWithCarriageReturns_data() {
     QTest::addColumn<QByteArray>("local");
     QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("baud"); // 0: as fast as the line goes
     QByteArray longText;
     for (int i = 0; i < 40; ++i)
         longText += "    \"line\": " + QByteArray::number(i) + ",\n";
     QByteArray longStored = longText;
     longStored.replace('\n', '\r');
     QTest::newRow("action file with lf")
-        << QByteArray("{\n    \"Actions\": []\n}") << QByteArray("{\r    \"Actions\": []\r}");
-    QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << QByteArray("a\rb\r");
+        << QByteArray("{\n    \"Actions\": []\n}") << QByteArray("{\r    \"Actions\": []\r}") << 0;
+    QTest::newRow("cr lf") << QByteArray("a\r\nb\r\n") << QByteArray("a\rb\r") << 0;
     QTest::newRow("quotes and backslashes")
-        << QByteArray("it's \"x\" \\ y") << QByteArray("it's \"x\" \\ y");
-    QTest::newRow("several pieces") << longText << longStored;
-    QTest::newRow("non-ascii") << QByteArray("动作组\n") << QByteArray("动作组\r");
+        << QByteArray("it's \"x\" \\ y") << QByteArray("it's \"x\" \\ y") << 0;
+    QTest::newRow("several pieces") << longText << longStored << 0;
+    QTest::newRow("non-ascii") << QByteArray("动作组\n") << QByteArray("动作组\r") << 0;
+    const QByteArray border = QByteArray(255, 'x') + "\r\n"; // two whole pieces
+    QTest::newRow("ends on a piece border") << border << withCarriageReturns(border) << 0;
+    QTest::newRow("one row") << actionFile(1) << withCarriageReturns(actionFile(1)) << 0;
+    QTest::newRow("many rows") << actionFile(200) << withCarriageReturns(actionFile(200)) << 0;
+    // At the real line's pace the echo of a piece comes back while it is still being sent.
+    QTest::newRow("rows at 115200 baud")
+        << actionFile(20) << withCarriageReturns(actionFile(20)) << 115200;
 }
 
 void TestFileTransfer::upload_storesTextWithCarriageReturns() {
     QFETCH(QByteArray, local);
     QFETCH(QByteArray, stored);
+    QFETCH(int, baud);
     VirtualArm arm;
-    QVERIFY(connect(arm));
+    VirtualArmOptions options;
+    options.baud = baud;
+    QVERIFY(connect(arm, options));
     FileTransfer transfer(*m_link, m_stop);
-    QVERIFY(transfer.upload(writeLocal(local), QStringLiteral("7.rob")));
-    QVERIFY(arm.waitForLog([](const QJsonObject &e) {
-        return e.value(QStringLiteral("call")).toString() == QLatin1String("file.close");
-    }));
+    const TransferResult result = transfer.upload(writeLocal(local), QStringLiteral("7.rob"));
+    QVERIFY2(result, qPrintable(result.reason));
+    // Done means checked: the controller was asked for the stored file's size and checksum.
+    QCOMPARE(countCalls(arm, QStringLiteral("os.stat")), 1);
+    QVERIFY(countCalls(arm, QStringLiteral("binascii.crc32")) >= 1);
     QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), stored);
     QCOMPARE(countCalls(arm, QStringLiteral("file.write")),
              FileTransfer::pieces(QString::fromUtf8(local)).size());
 }
 
-void TestFileTransfer::upload_tracebackOnFirstPiece_stopsAfterOneWrite() {
+void TestFileTransfer::upload_verifiesStoredFile_data() {
+    QTest::addColumn<bool>("binascii");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("checksumAsked");
+    QTest::newRow("size and checksum agree") << true << QString() << true << true;
+    QTest::newRow("no binascii: the size alone") << false << QString() << true << false;
+    QTest::newRow("a byte dropped") << true << QStringLiteral("drop-bytes") << false << false;
+    QTest::newRow("a byte dropped, no binascii")
+        << false << QStringLiteral("drop-bytes") << false << false;
+    // Same size, other content: only the checksum tells.
+    QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << false << true;
+}
+
+void TestFileTransfer::upload_verifiesStoredFile() {
+    QFETCH(bool, binascii);
+    QFETCH(QString, fault);
+    QFETCH(bool, stored);
+    QFETCH(bool, checksumAsked);
     VirtualArm arm;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("traceback-on-write");
+    options.binascii = binascii;
+    options.fault = fault;
+    QVERIFY(connect(arm, options));
+    const QByteArray local = actionFile(3);
+    const QString path = writeLocal(local);
+    const TransferResult result = FileTransfer(*m_link, m_stop).upload(path, "7.rob");
+    QCOMPARE(bool(result), stored);
+    QCOMPARE(countCalls(arm, QStringLiteral("os.stat")), 1);
+    QCOMPARE(countCalls(arm, QStringLiteral("binascii.crc32")) > 0, checksumAsked);
+    if (stored) {
+        QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), withCarriageReturns(local));
+    } else {
+        // A copy that differs is no group: it is gone, and the reason says so.
+        QCOMPARE(result.failure, TransferResult::Failure::Mismatch);
+        QVERIFY2(result.reason.contains(QLatin1String("7.rob was removed")),
+                 qPrintable(result.reason));
+        QVERIFY(!arm.storedFiles().contains(QStringLiteral("7.rob")));
+    }
+    QFile copy(path); // the local copy stays either way
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), local);
+}
+
+void TestFileTransfer::upload_traceback_removesTheFile_data() {
+    QTest::addColumn<int>("failingWrite");
+    QTest::newRow("first piece") << 1;
+    QTest::newRow("mid-upload") << 3;
+}
+
+void TestFileTransfer::upload_traceback_removesTheFile() {
+    QFETCH(int, failingWrite);
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("traceback-on-write %1").arg(failingWrite);
     QVERIFY(connect(arm, options));
     FileTransfer transfer(*m_link, m_stop);
-    QByteArray local(600, 'a');
-    QVERIFY(!transfer.upload(writeLocal(local), QStringLiteral("3.rob")));
-    int writes = 0;
-    for (const QString &statement : arm.statements())
-        if (statement.startsWith(QLatin1String("fp.write("))) ++writes;
-    QCOMPARE(writes, 1);
-    QVERIFY(!sent(arm, QStringLiteral("fp.close()")));
+    const TransferResult result = transfer.upload(writeLocal(actionFile(5)), "3.rob");
+    QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
+    QCOMPARE(result.failure, TransferResult::Failure::NotStored);
+    QCOMPARE(countCalls(arm, QStringLiteral("file.write")), failingWrite);
+    // Nothing more is typed after the failing piece but what closes and removes the file.
+    QCOMPARE(sentAfterLast(arm, QStringLiteral("fp.write(")),
+             QStringList({QStringLiteral("fp.close()"), QStringLiteral("os.remove('3.rob')")}));
+    QVERIFY(!arm.storedFiles().contains(QStringLiteral("3.rob")));
+}
+
+void TestFileTransfer::upload_silentController_failsWithinASecond() {
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent");
+    QVERIFY(connect(arm, options));
+    FileTransfer transfer(*m_link, m_stop);
+    QElapsedTimer clock;
+    clock.start();
+    const TransferResult result = transfer.upload(writeLocal(actionFile(3)), "3.rob");
+    const qint64 tookMs = clock.elapsed();
+    QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
+    QCOMPARE(result.failure, TransferResult::Failure::Other);
+    // The first statement's prompt is given its second; only a hang takes far longer.
+    QVERIFY2(tookMs >= 950 && tookMs < 10000, qPrintable(QString::number(tookMs)));
+    QVERIFY(arm.waitForLog([](const QJsonObject &e) { return e.contains("statement"); }));
+    QCOMPARE(arm.statements(), QStringList{QStringLiteral("import os")});
 }
 
 void TestFileTransfer::upload_closedPort_fails() {

@@ -6,12 +6,46 @@
 #include "ImagButton.h"
 #include "NumberEdit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableWidget>
+#include <atomic>
+
+namespace {
+// Shows the window and gives it the keyboard, as a person's click on it does.
+bool activate(MainWindow &w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// The time of a key event as the platform gives it, in ms.
+ulong keyMoment() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return ulong(clock.elapsed()) + 1;
+}
+
+// One key event to the control that has the focus, as the keyboard sends it.
+void sendKey(MainWindow &w, QEvent::Type type, int key, ulong moment = keyMoment()) {
+    const QString text = key >= Qt::Key_0 && key <= Qt::Key_9 ? QString(QChar(key)) : QString();
+    QKeyEvent event(type, key, Qt::NoModifier, text);
+    event.setTimestamp(moment);
+    QWidget *focus = QApplication::focusWidget();
+    QApplication::sendEvent(focus ? focus : &w, &event);
+}
+
+void tapKey(MainWindow &w, int key) {
+    sendKey(w, QEvent::KeyPress, key);
+    sendKey(w, QEvent::KeyRelease, key);
+}
+} // namespace
 
 class TestLinkAndJog : public QObject {
     Q_OBJECT
@@ -20,12 +54,22 @@ private slots:
 
     void selector_connectsAndDisconnects();
     void selector_openFailure_showsSystemMessage();
+    void jog_accepted_showsConfirmedPosition_data();
     void jog_accepted_showsConfirmedPosition();
     void jog_outOfReach_restoresConfirmedPosition();
     void jog_silentArm_failsAfterFourReplies();
     void centre_readsOriginAndGoesHome();
     void jog_clickIsOneStep_holdRepeats();
+    void jog_holdRepeatsNoSoonerThanConfirmation();
+    void jog_withoutLink_firstJogAfterConnectIsOneStep_data();
+    void jog_withoutLink_firstJogAfterConnectIsOneStep();
+    void jog_portLostMidHold_stopsRepeatAtOnce();
     void jog_ignoredDuringOnlineRun();
+    void keys_firstStepSendsStatement_data();
+    void keys_firstStepSendsStatement();
+    void keys_heldStreamsTapStepsOnce();
+    void keys_ignoredWhileTextHasFocus_data();
+    void keys_ignoredWhileTextHasFocus();
     void nozzle_sliderAndSuction_sendStatements();
     void teach_readBackAddsRow();
     void pulledCable_closesLinkAndStaysClosed();
@@ -78,16 +122,55 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     QCOMPARE(a.w().currentPort(), QString());
 }
 
+void TestLinkAndJog::jog_accepted_showsConfirmedPosition_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("shown"); // the three position labels once confirmed
+    // From the start position (0, -160, 210) with the 8 mm step.
+    QTest::newRow("Y+") << "upBtn"
+                        << "arm.set_position((0,-152,210),50)"
+                        << "X:0mm Y:-152mm Z:210mm";
+    QTest::newRow("Y-") << "downBtn"
+                        << "arm.set_position((0,-168,210),50)"
+                        << "X:0mm Y:-168mm Z:210mm";
+    QTest::newRow("X+") << "leftBtn"
+                        << "arm.set_position((8,-160,210),50)"
+                        << "X:8mm Y:-160mm Z:210mm";
+    QTest::newRow("X-") << "rightBtn"
+                        << "arm.set_position((-8,-160,210),50)"
+                        << "X:-8mm Y:-160mm Z:210mm";
+    QTest::newRow("Z+") << "zAddBtn"
+                        << "arm.set_position((0,-160,218),50)"
+                        << "X:0mm Y:-160mm Z:218mm";
+    QTest::newRow("Z-") << "zMinusBtn"
+                        << "arm.set_position((0,-160,202),50)"
+                        << "X:0mm Y:-160mm Z:202mm";
+}
+
 void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
+    QFETCH(QString, button);
+    QFETCH(QString, statement);
+    QFETCH(QString, shown);
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    click(w.controlView->upBtn);
-    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-152mm"));
+    auto *target = w.findChild<QAbstractButton *>(button);
+    QVERIFY(target);
+    click(target);
+    QVERIFY(a.waitForStatement(statement));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{statement});
+    const auto labels = [&w] {
+        return QStringList{w.xValueLabel->text(), w.yValueLabel->text(), w.zValueLabel->text()}
+            .join(QLatin1Char(' '));
+    };
+    QTRY_COMPARE(labels(), shown);
     QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
     QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("green")));
-    QCOMPARE(w.yValueTemp, -152);
+    QCOMPARE(QStringLiteral("X:%1mm Y:%2mm Z:%3mm")
+                 .arg(w.xValueTemp)
+                 .arg(w.yValueTemp)
+                 .arg(w.zValueTemp),
+             shown);
 }
 
 void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
@@ -169,6 +252,93 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
                  QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
 }
 
+// A slow click must stay one step: the stream starts only once the press has lasted 300 ms.
+void TestLinkAndJog::jog_holdRepeatsNoSoonerThanConfirmation() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> pressedAt{-1};
+    std::atomic<qint64> firstStepAt{-1};
+    Console::setSink([&](const QString &line) {
+        qint64 unset = -1;
+        if (line.startsWith(QLatin1String("index:2  pressed")))
+            pressedAt.compare_exchange_strong(unset, clock.elapsed());
+        else if (line.startsWith(QLatin1String("command:arm.set_position(")))
+            firstStepAt.compare_exchange_strong(unset, clock.elapsed());
+    });
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    QTRY_VERIFY(firstStepAt.load() >= 0);
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(pressedAt.load() >= 0);
+    const qint64 after = firstStepAt.load() - pressedAt.load();
+    QVERIFY2(after >= 300,
+             qPrintable(QStringLiteral("first repeated step %1 ms after the press").arg(after)));
+}
+
+void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("stepsBeforeDisconnect");
+    QTest::newRow("held with no port") << QString() << 0;
+    // An arm that stopped answering: the two steps it was sent were never confirmed.
+    QTest::newRow("steps unconfirmed when the link ended") << QStringLiteral("silent") << 2;
+}
+
+void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
+    QFETCH(QString, fault);
+    QFETCH(int, stepsBeforeDisconnect);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    const QString prefix = QStringLiteral("arm.set_position(");
+    ControlButton *up = w.controlView->upBtn;
+    for (int i = 0; i < stepsBeforeDisconnect; ++i)
+        click(up);
+    QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect);
+    QVERIFY(pickInSelector(w, a.h->text("disconnect")));
+    QVERIFY(!w.comPort->isOpen());
+
+    // Held well past the 300 ms confirmation, as a person holds it.
+    const int yBefore = w.yValue;
+    QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
+    QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
+    QTest::qWait(1500);
+    QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
+    QCOMPARE(w.yValue, yBefore);
+    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
+
+    QVERIFY(a.pick(a.arm.portName()));
+    click(up);
+    QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect + 1);
+    QCOMPARE(a.sentStartingWith(prefix).last(),
+             QStringLiteral("arm.set_position((0,-152,210),50)"));
+}
+
+void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    const auto y = [&w] { // the tick steps it too
+        QMutexLocker lock(&w.posMutex);
+        return w.yValue;
+    };
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-184,210),50)"))); // streaming
+    a.arm.pullCable();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    const int yAtLoss = y();
+    QTest::qWait(500); // ten ticks: a repeat that went on would have stepped each time
+    QCOMPARE(y(), yAtLoss);
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
+    QCOMPARE(y(), yAtLoss);
+}
+
 void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
     ArmWindow a;
     QVERIFY(a.start());
@@ -183,6 +353,108 @@ void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
     QCOMPARE(w.yValue, -160);
     QVERIFY(!w.toolTip->isShow);
     w.runningOnline = false;
+}
+
+void TestLinkAndJog::keys_firstStepSendsStatement_data() {
+    QTest::addColumn<QList<int>>("keys"); // tapped in this order
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("Up is Y+") << QList<int>{Qt::Key_Up} << "arm.set_position((0,-152,210),50)";
+    QTest::newRow("Down is Y-") << QList<int>{Qt::Key_Down} << "arm.set_position((0,-168,210),50)";
+    QTest::newRow("Left is X+") << QList<int>{Qt::Key_Left} << "arm.set_position((8,-160,210),50)";
+    QTest::newRow("Right is X-") << QList<int>{Qt::Key_Right}
+                                 << "arm.set_position((-8,-160,210),50)";
+    QTest::newRow("Page Up is Z+")
+        << QList<int>{Qt::Key_PageUp} << "arm.set_position((0,-160,218),50)";
+    QTest::newRow("Page Down is Z-")
+        << QList<int>{Qt::Key_PageDown} << "arm.set_position((0,-160,202),50)";
+    QTest::newRow("1 chooses 2 mm")
+        << QList<int>{Qt::Key_1, Qt::Key_Up} << "arm.set_position((0,-158,210),50)";
+    QTest::newRow("5 chooses 10 mm")
+        << QList<int>{Qt::Key_5, Qt::Key_Down} << "arm.set_position((0,-170,210),50)";
+    QTest::newRow("Home asks for the origin") << QList<int>{Qt::Key_Home} << "arm.ORIGIN";
+}
+
+void TestLinkAndJog::keys_firstStepSendsStatement() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, statement);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    for (int key : keys)
+        tapKey(w, key);
+    QVERIFY(a.waitForStatement(statement));
+    QCOMPARE(a.arm.statements().first(), statement);
+}
+
+void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    const QString prefix = QStringLiteral("arm.set_position(");
+    tapKey(w, Qt::Key_Down);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
+    QTest::qWait(500); // long enough for a tick to have mistaken the tap for a hold
+    QCOMPARE(a.sentStartingWith(prefix).size(), 1);
+
+    // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
+    // release and a press at one moment, not marked as a repeat.
+    sendKey(w, QEvent::KeyPress, Qt::Key_Down);
+    QVERIFY(w.controlView->downBtn->isDown());
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1000) {
+        QTest::qWait(30);
+        const ulong moment = keyMoment();
+        sendKey(w, QEvent::KeyRelease, Qt::Key_Down, moment);
+        sendKey(w, QEvent::KeyPress, Qt::Key_Down, moment);
+    }
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
+    QTRY_VERIFY(!w.controlView->downBtn->isDown());
+    QTRY_COMPARE(w.taskQueue.size(), 0);
+    QTest::qWait(200);
+    const QStringList steps = a.sentStartingWith(prefix);
+    // As a held button: a stream, one step per tick after the 0.3 s confirmation, one more at
+    // the release, and each repeat of the keyboard ignored.
+    QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
+    for (int i = 0; i < steps.size(); ++i)
+        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
+}
+
+void TestLinkAndJog::keys_ignoredWhileTextHasFocus_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("jogs");
+    QTest::newRow("time field") << "actionTimeEdit" << false;
+    QTest::newRow("cell being edited") << "cell editor" << false;
+    QTest::newRow("table not being edited") << "actionList" << true;
+    QTest::newRow("a button") << "suckUpBtn" << true;
+}
+
+void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
+    QFETCH(QString, focus);
+    QFETCH(bool, jogs);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    w.addAction(); // a row to edit
+    if (focus == QLatin1String("cell editor"))
+        w.actionList->editItem(w.actionList->item(0, 3));
+    else
+        w.findChild<QWidget *>(focus)->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    tapKey(w, Qt::Key_Up);
+    if (jogs) {
+        QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
+        return;
+    }
+    QTest::qWait(500); // a step on its way would be in the log by now
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
+    QCOMPARE(w.yValue, -160);
+    if (focus == QLatin1String("actionTimeEdit"))
+        QCOMPARE(w.actionTimeEdit->text(), QStringLiteral("1001")); // the field took the key
 }
 
 void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {

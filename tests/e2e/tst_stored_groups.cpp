@@ -2,8 +2,10 @@
 // against the virtual arm.
 #include "ArmWindow.h"
 
+#include "ActionFile.h"
 #include "ImagButton.h"
 #include "NumberEdit.h"
+#include "Statements.h"
 #include "SwitchButton.h"
 #include "TaskCodes.h"
 
@@ -46,6 +48,9 @@ private slots:
     void download_usesGroupNumberWhenTaskRuns();
     void download_traceback_failsAndReenablesButton();
     void download_refusedWithoutRows();
+    void upload_afterUnreadTraceback_succeeds_data();
+    void upload_afterUnreadTraceback_succeeds();
+    void download_whileGroupPlays_markersDoNotConfuseIt();
     void eraseSingle_asksFirst();
     void eraseAll_removesEveryActionFile();
     void runAndStop_writeStatements();
@@ -96,9 +101,9 @@ void TestStoredGroups::download_traceback_failsAndReenablesButton() {
     addRows(w, 3);
     click(w.downloadBtn);
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
-    QVERIFY(a.h->noticeShows(a.h->text("download_fail")));
+    QVERIFY(a.h->noticeShows(a.h->text("download_fail_not_stored")));
     QCOMPARE(a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
-    QVERIFY(a.sentStartingWith(QStringLiteral("fp.close(")).isEmpty());
+    QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
 }
 
 void TestStoredGroups::download_refusedWithoutRows() {
@@ -110,6 +115,86 @@ void TestStoredGroups::download_refusedWithoutRows() {
     QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
     QVERIFY(a.w().downloadBtn->isEnabled());
     QCOMPARE(a.w().taskQueue.size(), 0);
+}
+
+void TestStoredGroups::upload_afterUnreadTraceback_succeeds_data() {
+    QTest::addColumn<bool>("online");
+    QTest::newRow("download") << false;
+    QTest::newRow("online run") << true;
+}
+
+void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
+    QFETCH(bool, online);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 3, 100);
+    // Running a group that is not stored: the controller answers with a Traceback that no
+    // one reads, and it waits on the line for whatever reads next.
+    w.actionCombox->setCurrentText(QStringLiteral("9"));
+    click(w.runBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() ==
+                   QLatin1String("robot.runActionGroup") &&
+               e.contains(QStringLiteral("error"));
+    }));
+    if (online) {
+        click(w.runOnlineBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+        QCOMPARE(a.h->dialogs.informations.size(), 1);
+        QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
+        QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(),
+                 1);
+    } else {
+        click(w.downloadBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+        QVERIFY(a.h->noticeShows(a.h->text("download_success")));
+    }
+    // Held against the table, not temp/: test programs running side by side share that folder.
+    const QString name = online ? QStringLiteral("runonline.rob") : QStringLiteral("9.rob");
+    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(ActionFile::write(w.actionsInfo)));
+}
+
+void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1;
+    // At the line's pace echoes come back in slices, so markers can fall even inside them.
+    options.baud = 115200;
+    QVERIFY(a.start(options));
+    // A stored group of short rows prints a marker every 10 ms for some seconds.
+    QVector<ActionInfo> playing(400);
+    for (ActionInfo &action : playing) {
+        action.duration = 10;
+        action.yValue = -160;
+        action.zValue = 100;
+    }
+    QVERIFY(a.arm.storeFile(QStringLiteral("5.rob"), ActionFile::write(playing)));
+    MainWindow &w = a.w();
+    addRows(w, 20);
+    w.actionCombox->setCurrentText(QStringLiteral("5"));
+    click(w.runBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("event")).toString() == QLatin1String("marker");
+    }));
+    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    click(w.downloadBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    QVERIFY(a.h->noticeShows(a.h->text("download_success")));
+    QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")),
+             withCarriageReturns(ActionFile::write(w.actionsInfo)));
+
+    // The group played on while the pieces went out: markers came between them.
+    int markersAmidPieces = 0;
+    bool typing = false;
+    for (const QJsonObject &entry : a.arm.log()) {
+        const QString call = entry.value(QStringLiteral("call")).toString();
+        if (call == QLatin1String("file.write")) typing = true;
+        if (call == QLatin1String("file.close")) break;
+        if (typing && entry.value(QStringLiteral("event")).toString() == QLatin1String("marker"))
+            ++markersAmidPieces;
+    }
+    QVERIFY2(markersAmidPieces > 5, qPrintable(QString::number(markersAmidPieces)));
 }
 
 void TestStoredGroups::eraseSingle_asksFirst() {
@@ -283,9 +368,11 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
 
 void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     ArmWindow a;
-    QVERIFY(a.start());
+    VirtualArmOptions options;
+    options.baud = 9600; // some 36 pieces on a slow line: the download takes seconds
+    QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    addRows(w, 20); // some 36 pieces: the download keeps the worker busy for seconds
+    addRows(w, 20);
     click(w.downloadBtn);
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
@@ -296,16 +383,19 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     click(w.runOnlineBtn);
     QVERIFY(w.runningOnline.load());
     QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 30000);
-    QCOMPARE(a.sentStartingWith(QStringLiteral("fp = open('runonline.rob'")).size(), 1);
+    QCOMPARE(a.sentStartingWith(Statements::openForWrite(QStringLiteral("runonline.rob"))).size(),
+             1);
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
     QCOMPARE(a.h->dialogs.informations.size(), 1);
 }
 
 void TestStoredGroups::close_duringUpload_endsAtOnce() {
     ArmWindow a;
-    QVERIFY(a.start());
+    VirtualArmOptions options;
+    options.baud = 9600; // many pieces on a slow line: the upload takes seconds
+    QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    addRows(w, 40); // many pieces: the upload takes seconds
+    addRows(w, 40);
     click(w.downloadBtn);
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");

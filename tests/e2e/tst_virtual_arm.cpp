@@ -441,7 +441,8 @@ void TestVirtualArm::baud_pacesTheLine() {
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_line->send(statement));
-    QVERIFY(!m_line->readUntil([](const QByteArray &got) { return !got.isEmpty(); }).isEmpty());
+    // The echo runs along with the sending; the prompt comes once the last byte is in.
+    QVERIFY(m_line->readUntil(QByteArray("'\r\n>>> ")).endsWith("'\r\n>>> "));
     // 1000 bytes of 10 bits at 9600 baud take about 1.04 s; only a lower bound is asserted.
     QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
 }

@@ -25,8 +25,10 @@ struct HandPoint {
 struct VirtualArmOptions {
     QString name = QStringLiteral("virtual-arm"); // the port's name: the link's file name
     double speed = 50.0;                          // action groups play this many times faster
-    // "", "silent", "garbage", "traceback-on-write", "vanish-after N" or "drop-bytes [N]"
-    // (the Nth non-empty fp.write, default the 2nd, stores one byte less but answers in full)
+    // "", "silent", "garbage", "traceback-on-write [N]" (from the Nth non-empty fp.write on,
+    // default the 1st), "vanish-after N", "drop-bytes [N]" (the Nth non-empty fp.write,
+    // default the 2nd, stores one byte less but answers in full) or "flip-byte [N]" (the same,
+    // but one byte changed instead)
     QString fault;
     QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)
     QString teachPosition; // "x,y,z" where teaching_mode() puts the arm; empty: it stays

@@ -47,6 +47,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("redo_named"),
     QStringLiteral("recovery_text"),
     QStringLiteral("recovery_damaged_text"),
+    QStringLiteral("key_tip"),
+    QStringLiteral("key_tip_hold"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -63,9 +65,10 @@ const QStringList kRequiredKeys = {
     "connect_first", "set_success", "pos_exceeded", "pos_set_fail", "read_angle_fail",
     "choose_path_open", "choose_path_save", "open_file", "integrate_file", "save_file_success",
     "save_file", "add_action_first", "download_add_first", "download_success", "download_fail",
-    "delete_tip", "delete_file_tip", "delete_file_success", "delete_all_file_success",
-    "delete_file_fail", "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop",
-    "serial_erro", "serial_erro_tip", "disconnect",
+    "download_fail_not_stored", "download_fail_verify", "download_fail_partial", "delete_tip",
+    "delete_file_tip", "delete_file_success", "delete_all_file_success", "delete_file_fail",
+    "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop", "serial_erro",
+    "serial_erro_tip", "disconnect",
     // file and table errors
     "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
     // undo: the menu's texts and the names of the changes it undoes
@@ -74,7 +77,12 @@ const QStringList kRequiredKeys = {
     "unsaved_title", "unsaved_text", "unsaved_save", "unsaved_discard", "unsaved_cancel",
     // offering back the table of a run that did not end cleanly
     "recovery_title", "recovery_text", "recovery_no_file", "recovery_restore", "recovery_discard",
-    "recovery_damaged_title", "recovery_damaged_text"};
+    "recovery_damaged_title", "recovery_damaged_text",
+    // the tooltips that name the jog keys
+    "key_tip", "key_tip_hold", "key_up", "key_down", "key_left", "key_right", "key_page_up",
+    "key_page_down", "key_home",
+    // recording a motion taught by hand
+    "record", "stop_record", "recording_busy"};
 
 } // namespace
 

@@ -5,6 +5,8 @@
 using Replies::PositionReply;
 
 Q_DECLARE_METATYPE(std::optional<QStringList>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
 
 namespace {
 
@@ -45,6 +47,11 @@ private slots:
 
     void reportsFailure_data();
     void reportsFailure();
+
+    void answerTo_data();
+    void answerTo();
+    void printedNumber_data();
+    void printedNumber();
 
 private:
     // Shared columns of the two position parsers: on success the position, else a fragment
@@ -356,6 +363,75 @@ void TestReplies::reportsFailure() {
     QFETCH(QString, reply);
     QFETCH(bool, failed);
     QCOMPARE(Replies::reportsFailure(reply), failed);
+}
+
+void TestReplies::answerTo_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<std::optional<QString>>("answer");
+    const QString write = QStringLiteral("fp.write(b'x')");
+    const auto answered = [](const char *text) {
+        return std::optional<QString>(QString::fromLatin1(text));
+    };
+    const std::optional<QString> pending;
+
+    QTest::newRow("prompt right after the echo") << "import os\r\n>>> "
+                                                 << "import os" << answered("");
+    QTest::newRow("printed result") << write + "\r\n1\r\n>>> " << write << answered("1\r\n");
+    QTest::newRow("traceback") << write +
+                                      "\r\nTraceback (most recent call last):\r\nOSError\r\n>>> "
+                               << write
+                               << answered("Traceback (most recent call last):\r\nOSError\r\n");
+    QTest::newRow("nothing yet") << "" << write << pending;
+    QTest::newRow("echo still coming") << "fp.wri" << write << pending;
+    QTest::newRow("echo, no prompt yet") << write + "\r\n1\r\n" << write << pending;
+    QTest::newRow("prompt cut short") << write + "\r\n1\r\n>>" << write << pending;
+    // An earlier statement's answer and prompt, still on the line, are not ours.
+    QTest::newRow("earlier answer ahead")
+        << "robot.runActionGroup('9',1)\r\nTraceback (most recent call last):\r\n"
+           "OSError: 9.rob\r\n>>> import os\r\n>>> "
+        << "import os" << answered("");
+    QTest::newRow("earlier prompt only") << ">>> \r\n>>> " + write << write << pending;
+    QTest::newRow("marker inside the echo")
+        << "fp.wri$$>3<$$\r\nte(b'x')\r\n1\r\n>>> " << write << answered("1\r\n");
+    QTest::newRow("marker before the prompt")
+        << write + "\r\n1\r\n$$>4<$$\r\n>>> " << write << answered("1\r\n");
+    QTest::newRow("marker right after the echo")
+        << write + "\r\n$$>end<$$\r\n>>> " << write << answered("");
+    QTest::newRow("a loop ended by an empty line") << "while _b: _b = 0\r\n... \r\n>>> "
+                                                   << "while _b: _b = 0" << answered("... \r\n");
+    QTest::newRow("a loop not ended yet") << "while _b: _b = 0\r\n... "
+                                          << "while _b: _b = 0" << pending;
+}
+
+void TestReplies::answerTo() {
+    QFETCH(QString, received);
+    QFETCH(QString, statement);
+    QFETCH(std::optional<QString>, answer);
+    QCOMPARE(Replies::answerTo(received, statement), answer);
+}
+
+void TestReplies::printedNumber_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<std::optional<qint64>>("number");
+    QTest::newRow("size") << "1234\r\n" << std::optional<qint64>(1234);
+    QTest::newRow("zero") << "0\r\n" << std::optional<qint64>(0);
+    QTest::newRow("largest checksum") << "4294967295\r\n" << std::optional<qint64>(4294967295LL);
+    QTest::newRow("negative") << "-5\r\n" << std::optional<qint64>(-5);
+    QTest::newRow("no line break") << "17" << std::optional<qint64>(17);
+    QTest::newRow("nothing") << "" << std::optional<qint64>();
+    QTest::newRow("traceback") << "Traceback (most recent call last):\r\n"
+                               << std::optional<qint64>();
+    QTest::newRow("two numbers") << "12\r\n13\r\n" << std::optional<qint64>();
+    QTest::newRow("blank inside") << "12 34\r\n" << std::optional<qint64>();
+    QTest::newRow("sign alone") << "-\r\n" << std::optional<qint64>();
+    QTest::newRow("too long") << "123456789012345678901\r\n" << std::optional<qint64>();
+}
+
+void TestReplies::printedNumber() {
+    QFETCH(QString, answer);
+    QFETCH(std::optional<qint64>, number);
+    QCOMPARE(Replies::printedNumber(answer), number);
 }
 
 QTEST_GUILESS_MAIN(TestReplies)

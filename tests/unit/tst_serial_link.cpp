@@ -28,6 +28,10 @@ private slots:
     void write_fromTwoThreads_statementsArriveWholeInPrintedOrder();
     void readAll_quietLine_returnsEmptyAfterQuietWait();
     void readAll_closeBursts_comeInOnePiece();
+    void readSome_returnsOnceBytesArrive();
+    void readSome_quietLine_returnsEmptyAtDeadline();
+    void readSome_waiting_endsOnStopOrClose_data();
+    void readSome_waiting_endsOnStopOrClose();
     void drain_keepsUnreadInput();
     void stopSignal_cutsReadAndDrainShort();
     void drain_stuckLine_endsOnStopOrClose_data();
@@ -174,6 +178,57 @@ void TestSerialLink::readAll_closeBursts_comeInOnePiece() {
         }
     }
     QCOMPARE(got, whole);
+}
+
+void TestSerialLink::readSome_returnsOnceBytesArrive() {
+    std::thread device([this] {
+        QThread::msleep(100);
+        m_pty->write("128\r\n>>> ");
+    });
+    // The deadline lies far beyond any sane delay: only a read that waits for it, rather than
+    // for the bytes, comes near it.
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray got;
+    while (!got.endsWith(">>> ") && timer.elapsed() < 30000)
+        got += m_link->readSome(60000);
+    device.join();
+    QCOMPARE(got, QByteArray("128\r\n>>> "));
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSerialLink::readSome_quietLine_returnsEmptyAtDeadline() {
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(m_link->readSome(50), QByteArray());
+    QVERIFY2(timer.elapsed() >= 49, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSerialLink::readSome_waiting_endsOnStopOrClose_data() {
+    QTest::addColumn<bool>("byClose");
+    QTest::newRow("stop signal") << false;
+    QTest::newRow("port closed") << true;
+}
+
+void TestSerialLink::readSome_waiting_endsOnStopOrClose() {
+    QFETCH(bool, byClose);
+    StopSignal stop;
+    m_link->setStopSignal(&stop);
+    std::atomic<bool> threw{false};
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] {
+        try {
+            m_link->readSome(60000);
+        } catch (const LinkError &) {
+            threw = true;
+        }
+    });
+    QTest::qWait(100); // let the read start waiting first
+    byClose ? m_link->close() : stop.requestStop();
+    worker.join();
+    QVERIFY(threw.load());
+    QVERIFY2(timer.elapsed() < 30000, qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestSerialLink::drain_keepsUnreadInput() {

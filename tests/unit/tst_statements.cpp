@@ -49,6 +49,11 @@ void TestStatements::statement_data() {
     QTest::newRow("remove") << removeFile(QStringLiteral("7.rob"))
                             << QStringLiteral("os.remove('7.rob')");
     QTest::newRow("list") << listDir() << QStringLiteral("os.listdir()");
+    QTest::newRow("file size") << fileSize(QStringLiteral("7.rob"))
+                               << QStringLiteral("os.stat('7.rob')[6]");
+    QTest::newRow("checksum: open for reading") << crcOpen(QStringLiteral("7.rob"))
+                                                << QStringLiteral("fp = open('7.rob','rb'); "
+                                                                  "_b = fp.read(512); _c = 0");
     QTest::newRow("interrupt") << interrupt() << QString(QChar(3));
     QTest::newRow("hostile name stays inside the literal")
         << removeFile(QStringLiteral("x'),os.remove('main.py"))

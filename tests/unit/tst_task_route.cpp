@@ -24,6 +24,7 @@ void TestTaskRoute::route_data() {
     QTest::newRow("run online") << RUN_ONLINE << TaskKind::RunOnline << QString();
     QTest::newRow("reset angle read") << RESET_ANGLE_READ << TaskKind::ResetAngleRead << QString();
     QTest::newRow("run online start") << RUN_ONLINE_START << TaskKind::RunOnlineStart << QString();
+    QTest::newRow("record motion") << RECORD_MOTION << TaskKind::RecordMotion << QString();
     QTest::newRow("erase single") << withArgument(ERASE_SINGLE, QStringLiteral("12.rob"))
                                   << TaskKind::EraseSingle << QStringLiteral("12.rob");
     QTest::newRow("set xyz") << withArgument(SET_XYZ_VALUE,
@@ -43,6 +44,8 @@ void TestTaskRoute::route_data() {
         << withArgument(DOWNLOAD_ACTION, QString()) << TaskKind::None << QString();
     QTest::newRow("argument code alone") << ERASE_SINGLE << TaskKind::None << QString();
     QTest::newRow("set xyz alone") << SET_XYZ_VALUE << TaskKind::None << QString();
+    QTest::newRow("record motion with argument")
+        << withArgument(RECORD_MOTION, QStringLiteral("x")) << TaskKind::None << QString();
 
     QTest::newRow("separator first") << QStringLiteral(":::CMD_6") << TaskKind::None << QString();
     QTest::newRow("separator first with known code after")

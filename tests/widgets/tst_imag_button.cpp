@@ -24,6 +24,7 @@ private slots:
     void textSize_followsPictureSize();
     void background_followsScheme_data();
     void background_followsScheme();
+    void setBackground_changesColours();
     void labels_leaveMouseToButton_data();
     void labels_leaveMouseToButton();
 
@@ -155,6 +156,18 @@ void TestImagButton::background_followsScheme() {
     QCOMPARE(colourAt(button, {50, 20}), expected);
     QCOMPARE(button.styleSheet().contains(QLatin1String(":disabled")),
              scheme == QLatin1String("yellow"));
+}
+
+void TestImagButton::setBackground_changesColours() {
+    ImagButton button(QStringLiteral("teach.png"), 25, QStringLiteral("Record"),
+                      QStringLiteral("white"), QStringLiteral("h"));
+    button.resize(200, 50);
+    button.setBackground(QStringLiteral("yellow"));
+    QCOMPARE(colourAt(button, {5, 25}), QColor(249, 144, 0));
+    QCOMPARE(button.textLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    button.setBackground(QStringLiteral("white"));
+    QCOMPARE(colourAt(button, {5, 25}), QColor(Qt::white));
+    QCOMPARE(button.textLabel->palette().color(QPalette::WindowText), QColor(30, 30, 30));
 }
 
 void TestImagButton::labels_leaveMouseToButton_data() {

@@ -159,23 +159,100 @@ void TestMainWindow::startState() {
     // Tools and tests find the controls by their field names.
     for (const char *name : {"comCombox", "controlView", "zAddBtn", "nozzleSlider", "suckUpBtn",
                              "actionList", "actionTimeEdit", "downloadBtn", "runOnlineBtn",
-                             "loopSwitch", "saveTipLabel", "stepBtns3"})
+                             "loopSwitch", "saveTipLabel", "stepBtns3", "recordBtn"})
         QVERIFY2(w.findChild<QWidget *>(QString::fromLatin1(name)), name);
 }
+
+namespace {
+struct Standing {
+    QString what;     // the key, or the control
+    QString expected; // from the table
+    QString shown;
+};
+
+// Every standing text the language switch sets, with what the table says it should be.
+QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
+    const auto header = [&w](int column) {
+        return w.actionList->horizontalHeaderItem(column)->text();
+    };
+    QList<Standing> texts;
+    const auto text = [&](const char *key, const QString &shown) {
+        texts.append({QString::fromLatin1(key), table.value(QString::fromLatin1(key)), shown});
+    };
+    text("xyz_control", w.controlLabel->text());
+    text("cur_pos", w.valueLabel->text());
+    text("step", w.stepLabel->text());
+    text("nozzle_control", w.nozzleLabel->text());
+    text("turn_left", w.leftLabel->text());
+    text("turn_right", w.rightLabel->text());
+    text(w.suck ? "click_release" : "click_suck", w.suckUpBtn->text());
+    text("manual", w.manualBtn->labelText());
+    text("read_angle", w.readAngleBtn->labelText());
+    text(w.recording ? "stop_record" : "record", w.recordBtn->labelText());
+    text("action_time", w.actionTimeLabel->text());
+    text("total_duration", w.totalTimeLabel1->text());
+    text("add_action", w.addActionBtn->labelText());
+    text("delete_action", w.deleteActionBtn->labelText());
+    text("update_action", w.updateActionBtn->labelText());
+    text("insert_action", w.insertActionBtn->labelText());
+    text("run_online", w.runOnlineLabel->text());
+    text("loop", w.loopLabel->text());
+    text("open_action", w.openFileBtn->labelText());
+    text("save_action", w.saveFileBtn->labelText());
+    text("integrate_action", w.integFileBtn->labelText());
+    text("action_group", w.actionLabel->text());
+    text("download", w.downloadBtn->labelText());
+    text("single_erase", w.eraseSingleBtn->labelText());
+    text("all_erase", w.eraseAllBtn->labelText());
+    text("run_action", w.runBtn->labelText());
+    text("stop", w.stopBtn->labelText());
+    text("save_file_tips", w.saveTipLabel->text());
+    text("duration_ms", header(2));
+    text("nozzle_angle", header(6));
+    text("nozzle_status", header(7));
+
+    // The tooltips that name the keys.
+    const auto tip = [&](QWidget *control, const char *form, const QString &keyName) {
+        texts.append({control->objectName(),
+                      LanguageTool::fill(table.value(QString::fromLatin1(form)), keyName),
+                      control->toolTip()});
+    };
+    const auto name = [&](const char *key) { return table.value(QString::fromLatin1(key)); };
+    tip(w.controlView->upBtn, "key_tip_hold", name("key_up"));
+    tip(w.controlView->downBtn, "key_tip_hold", name("key_down"));
+    tip(w.controlView->leftBtn, "key_tip_hold", name("key_left"));
+    tip(w.controlView->rightBtn, "key_tip_hold", name("key_right"));
+    tip(w.zAddBtn, "key_tip_hold", name("key_page_up"));
+    tip(w.zMinusBtn, "key_tip_hold", name("key_page_down"));
+    tip(w.controlView->centerBtn, "key_tip", name("key_home"));
+    for (int position = 0; position < w.stepBtns.size(); ++position)
+        tip(w.stepBtns.at(position), "key_tip", QString::number(position + 1));
+    return texts;
+}
+
+// Fails naming the first standing text that is not the table's.
+void compareStandingTexts(MainWindow &w, const LanguageTool::Table &table) {
+    for (const Standing &text : standingTexts(w, table)) {
+        QVERIFY2(!text.expected.isEmpty(), qPrintable(text.what));
+        QVERIFY2(text.shown == text.expected,
+                 qPrintable(QStringLiteral("%1 shows \"%2\", not \"%3\"")
+                                .arg(text.what, text.shown, text.expected)));
+    }
+}
+} // namespace
 
 void TestMainWindow::languageSwitch_relabelsStandingTexts() {
     WindowHarness h;
     MainWindow &w = *h.window;
     w.lanCombox->setCurrentIndex(0);
     QCOMPARE(w.language(), QStringLiteral("cn"));
-    QCOMPARE(w.controlLabel->text(), LanguageTool::cnList.value(QStringLiteral("xyz_control")));
-    QCOMPARE(w.stopBtn->labelText(), LanguageTool::cnList.value(QStringLiteral("stop")));
-    QCOMPARE(w.actionList->horizontalHeaderItem(7)->text(),
-             LanguageTool::cnList.value(QStringLiteral("nozzle_status")));
+    compareStandingTexts(w, LanguageTool::cnList);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("复位"));
 
     w.lanCombox->setCurrentIndex(1);
-    QCOMPARE(w.controlLabel->text(), LanguageTool::enList.value(QStringLiteral("xyz_control")));
+    compareStandingTexts(w, LanguageTool::enList);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("Reset"));
 
     // Picking the language already shown relabels nothing.
@@ -301,7 +378,9 @@ void TestMainWindow::closeButton_endsAtOnce() {
 
 void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     WindowHarness h;
-    h.window->handleControlPressed(1);     // the tick now confirms the press for 300 ms
+    // A held jog button as the press handler leaves it (with a port open): the tick now
+    // confirms the press for 300 ms.
+    h.window->controlIndex = 1;
     QTest::qWait(2 * MainWindow::kTickMs); // let a tick run enter its press check
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);

@@ -1,13 +1,20 @@
 // Renders the main window to PNG files in both languages: as it first appears, and with a few
-// rows in the table and, when a port name is given, connected to that port. With --questions it
-// renders the questions that keep the user's work (unsaved changes, recovery, an unreadable
-// recovery file) and the table's context menu instead. With --screen it grabs the whole screen of
-// the running display (for looking at a session under Xvfb).
+// rows in the table and, when a port name is given, connected to that port. With --recording it
+// renders the Record button idle and recording, the pad with keys held and the keys' tooltips.
+// With --questions it renders the questions that keep the user's work (unsaved changes,
+// recovery, an unreadable recovery file) and the table's context menu instead, with --notices
+// the download's notices. With --screen it grabs the whole screen of the running display (for
+// looking at a session under Xvfb).
 #include "ComboBox.h"
+#include "ControlButton.h"
+#include "ControlView.h"
+#include "FileTransfer.h"
+#include "ImagButton.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
 #include "ProgramStart.h"
+#include "ToastTip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,12 +26,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
 #include <QUndoStack>
 #include <cstdio>
+#include <optional>
 
 namespace {
 void settle(int ms) {
@@ -135,12 +145,44 @@ bool renderStart(const QString &language, const QString &outDir) {
     return ok;
 }
 
+// The notices a download ends with: done, and each way it can fail.
+bool renderNotices(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    using Failure = TransferResult::Failure;
+    const std::pair<const char *, std::optional<Failure>> notices[] = {
+        {"done", std::nullopt},
+        {"failed", Failure::Other},
+        {"not-stored", Failure::NotStored},
+        {"mismatch", Failure::Mismatch},
+        {"part-left", Failure::PartLeft}};
+    MainWindow window;
+    window.show();
+    settle(300);
+    bool ok = true;
+    for (const auto &[name, failure] : notices) {
+        window.downloadStatusShow(!failure, failure.value_or(Failure::Other));
+        settle(100);
+        ok =
+            saved(window.toolTip->grab(),
+                  QDir(outDir).filePath(
+                      QStringLiteral("notice-%1-%2.png").arg(QLatin1String(name)).arg(language))) &&
+            ok;
+    }
+    window.close();
+    return ok;
+}
+
 bool render(const QString &language, const QString &portName, const QString &outDir) {
     QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
                                                         : QLocale(QLocale::English));
     if (!renderStart(language, outDir)) return false;
+    QTemporaryDir recovery; // the sample table is never offered back to a real user
     MainWindow window;
+    window.setRecoveryFolder(recovery.path());
     addSampleRows(window);
+    // The sample rows count as saved, so closing asks no question that nobody could answer.
+    window.undoStack->setClean();
     if (!portName.isEmpty()) connectTo(window, portName);
     window.show();
     settle(300); // let layouts settle and queued notices arrive
@@ -160,10 +202,58 @@ bool render(const QString &language, const QString &portName, const QString &out
         std::printf("%s %s\n", screenSaved ? "wrote" : "could not write", qPrintable(screenPath));
         saved = saved && screenSaved;
     }
-    // The sample rows are no one's work: closing must not stop to ask about saving them.
-    window.undoStack->setClean();
     window.close();
     return saved;
+}
+
+// The tooltip shown for widget, grabbed as it is drawn; an empty picture when none showed.
+QPixmap grabToolTip(QWidget *widget) {
+    QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
+    settle(200);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->inherits("QTipLabel") && top->isVisible()) return top->grab();
+    return QPixmap();
+}
+
+// The editing panel with the Record button idle and recording, the pad with a key held down,
+// and the tooltips that name the keys.
+bool renderRecording(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    const QDir out(outDir);
+    QTemporaryDir recovery;
+    MainWindow window;
+    window.setRecoveryFolder(recovery.path());
+    addSampleRows(window);
+    window.show();
+    settle(300);
+    const auto file = [&](const char *name) {
+        return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
+    };
+    bool ok = saved(window.actionWiget->grab(), file("record-idle"));
+    window.showRecordingLook(true);
+    settle(100);
+    ok = saved(window.actionWiget->grab(), file("record-recording")) && ok;
+    window.showRecordingLook(false);
+
+    window.controlView->upBtn->setDown(true); // as while its key is held
+    window.zMinusBtn->setDown(true);
+    settle(100);
+    ok = saved(window.controlWidget->grab(), file("pad-keys-held")) && ok;
+    window.controlView->upBtn->setDown(false);
+    window.zMinusBtn->setDown(false);
+
+    const std::pair<QWidget *, const char *> tips[] = {
+        {window.controlView->upBtn, "tip-up"},
+        {window.controlView->centerBtn, "tip-centre"},
+        {window.zAddBtn, "tip-z-plus"},
+        {window.stepBtns.at(0), "tip-step"}};
+    for (const auto &[widget, name] : tips)
+        ok = saved(grabToolTip(widget), file(name)) && ok;
+    QToolTip::hideText();
+    window.undoStack->setClean();
+    window.close();
+    return ok;
 }
 } // namespace
 
@@ -182,6 +272,13 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("questions"),
                       QStringLiteral("Render the questions and the table's menu into this folder."),
                       QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("notices"),
+                      QStringLiteral("Render the download's notices into this folder."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("recording"),
+                      QStringLiteral("Render the Record button, a held key and the keys' tooltips "
+                                     "into this folder."),
+                      QStringLiteral("dir")});
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
@@ -191,12 +288,28 @@ int main(int argc, char *argv[]) {
         const QString file = parser.value(QStringLiteral("screen"));
         return QGuiApplication::primaryScreen()->grabWindow(0).save(file) ? 0 : 1;
     }
+    if (parser.isSet(QStringLiteral("recording"))) {
+        const QString dir = parser.value(QStringLiteral("recording"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderRecording(language, dir) && ok;
+        return ok ? 0 : 1;
+    }
     if (parser.isSet(QStringLiteral("questions"))) {
         const QString dir = parser.value(QStringLiteral("questions"));
         QDir().mkpath(dir);
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
             ok = renderQuestions(language, dir) && ok;
+        return ok ? 0 : 1;
+    }
+    if (parser.isSet(QStringLiteral("notices"))) {
+        const QString dir = parser.value(QStringLiteral("notices"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderNotices(language, dir) && ok;
         return ok ? 0 : 1;
     }
     const QString outDir = parser.value(QStringLiteral("out"));

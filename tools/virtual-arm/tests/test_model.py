@@ -349,6 +349,24 @@ class FileAreaTest(unittest.TestCase):
                 dropped = [e for e in log.entries if e.get("event") == "fault"]
                 self.assertEqual(len(dropped), 1 if stored_bytes != b"".join(writes) else 0)
 
+    def test_write_faults_from_the_nth_write(self):
+        writes = [b"ab", b"", b"cdef", b"gh"]
+        rows = [("fails from the 2nd", dict(fail_from=2), b"ab", 2),
+                ("fails from the 1st", dict(fail_from=1), b"", 0),
+                ("flips the middle byte of the 2nd", dict(flip_write=2), b"abcddfgh", 8)]
+        for name, fault, stored_bytes, answered in rows:
+            with self.subTest(name):
+                area = FileArea(self.root, ListLog(), **fault)
+                results = []
+                with area.open("7.rob", "w") as stored:
+                    for data in writes:
+                        try:
+                            results.append(stored.write(data))
+                        except OSError:
+                            results.append(None)
+                self.assertEqual(sum(r for r in results if r), answered)
+                self.assertEqual(area.read_bytes("7.rob"), stored_bytes)
+
     def test_os_stand_in(self):
         os_stand_in = OsStandIn(self.area)
         self.area.open("b.rob", "w").close()
@@ -364,16 +382,24 @@ class FileAreaTest(unittest.TestCase):
 class LineAssemblerTest(unittest.TestCase):
     def test_framing(self):
         rows = [
-            ("CR LF", [b"1+1\r\n"], [("line", b"1+1", b"1+1", False)]),
-            ("LF alone", [b"a\nb\n"], [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+            ("CR LF", [b"1+1\r\n"], [("echo", b"1+1"), ("line", b"1+1", b"1+1", False)]),
+            ("LF alone", [b"a\nb\n"], [("echo", b"a"), ("line", b"a", b"a", False),
+                                       ("echo", b"b"), ("line", b"b", b"b", False)]),
             ("CR LF split across reads", [b"a\r", b"\nb\r\n"],
-             [("line", b"a", b"a", False), ("line", b"b", b"b", False)]),
+             [("echo", b"a"), ("line", b"a", b"a", False),
+              ("echo", b"b"), ("line", b"b", b"b", False)]),
             ("empty line", [b"\r\n"], [("line", b"", b"", False)]),
+            # A terminal echoes what it has read so far, before the line is complete.
+            ("partial line echoed at once", [b"fp.wr", b"ite(1)\r\n"],
+             [("echo", b"fp.wr"), ("echo", b"ite(1)"), ("line", b"fp.write(1)",
+                                                       b"fp.write(1)", False)]),
             ("interrupt as the program sends it", [b"\x03\r\n"],
              [("interrupt",), ("line", b"\x03", b"", False)]),
             ("interrupt abandons a partial line", [b"arm.rea", b"\x03x\r\n"],
-             [("interrupt",), ("line", b"arm.rea\x03x", b"x", False)]),
-            ("overlong", [b"a" * 20 + b"\r\n"], [("line", b"a" * 16, b"a" * 16, True)]),
+             [("echo", b"arm.rea"), ("interrupt",), ("echo", b"x"),
+              ("line", b"arm.rea\x03x", b"x", False)]),
+            ("overlong", [b"a" * 20 + b"\r\n"],
+             [("echo", b"a" * 16), ("line", b"a" * 16, b"a" * 16, True)]),
         ]
         for name, chunks, expected in rows:
             with self.subTest(name):
@@ -385,13 +411,16 @@ class LineAssemblerTest(unittest.TestCase):
 class FaultTest(unittest.TestCase):
     def test_parse(self):
         rows = [([], ""), (["silent"], "silent"), (["garbage"], "garbage"),
-                (["traceback-on-write"], "traceback-on-write"),
+                (["traceback-on-write"], "traceback-on-write 1"),
+                (["traceback-on-write", "3"], "traceback-on-write 3"),
+                (["flip-byte"], "flip-byte 2"), (["flip-byte", "4"], "flip-byte 4"),
                 (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2"),
                 (["drop-bytes"], "drop-bytes 2"), (["drop-bytes", "5"], "drop-bytes 5")]
         for words, text in rows:
             with self.subTest(words=words):
                 self.assertEqual(str(Fault.parse(words)), text)
-        for words in (["loud"], ["vanish-after"], ["vanish-after", "x"], ["drop-bytes", "0"]):
+        for words in (["loud"], ["vanish-after"], ["vanish-after", "x"], ["drop-bytes", "0"],
+                      ["flip-byte", "0"], ["traceback-on-write", "x"]):
             with self.subTest(words=words), self.assertRaises(ValueError):
                 Fault.parse(words)
 

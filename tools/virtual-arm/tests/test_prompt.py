@@ -156,8 +156,19 @@ class BaudTest(unittest.TestCase):
         statement = "x = b'" + "a" * 992 + "'"  # with CR LF: 1000 bytes
         start = time.monotonic()
         self.client.statement(statement)
-        self.assertTrue(self.client.read_until(lambda got: len(got) > 0))  # the echo begins
+        # The echo runs along as the bytes come in; the prompt follows the last of them.
+        self.assertTrue(self.client.read_until(lambda got: got.endswith(b"'\r\n>>> ")))
         self.assertGreaterEqual(time.monotonic() - start, self.BOUND_S)
+
+    def test_echo_follows_each_byte_before_the_line_ends(self):
+        # As a terminal echoes: the part of a line received so far comes back before the line
+        # is complete, so the echo of a long statement overlaps its sending.
+        self.client.send(b"x = 1")
+        self.assertEqual(self.client.read_until(lambda got: got.endswith(b"x = 1")), b"x = 1")
+        self.client.send(b"7\r\n")
+        self.assertEqual(self.client.read_until(lambda got: got.endswith(b">>> ")),
+                         b"7\r\n>>> ")
+        self.assertEqual(self.client.ask("x"), b"17\r\n>>> ")
 
     def test_sent_bytes_go_out_at_the_line_rate(self):
         self.client.statement("print('b' * 1000)")

@@ -60,11 +60,14 @@ fault modes (--fault):
   silent               reads and logs every statement, answers nothing at all
   garbage              answers every statement with random bytes that are not UTF-8
                        (and so never hold "True" or "False")
-  traceback-on-write   fp.write(...) fails with a Traceback; nothing is written
+  traceback-on-write [N]
+                       fp.write(...) fails with a Traceback from the Nth non-empty write
+                       to a file on (default: the 1st); nothing of those is written
   vanish-after N       answers N statements, then closes the line and removes its
                        link, as if the cable was pulled, and exits
   drop-bytes [N]       the Nth non-empty write to a file (default: the 2nd) since the
                        start loses its middle byte, yet answers the full count
+  flip-byte [N]        the same write keeps its size but has its middle byte changed
 
 hand path (--hand-path FILE): the path starts when arm.teaching_mode() is called;
   arm.read_position() then gives the last point whose time "t" (ms from the start) has
@@ -115,8 +118,8 @@ def parse_arguments(argv):
                              "of {\"t\": ms, \"x\", \"y\", \"z\"}; the arm watches the file "
                              "(see below)")
     parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
-                        help="misbehave on purpose: silent, garbage, traceback-on-write, "
-                             "vanish-after N, drop-bytes [N] (see below)")
+                        help="misbehave on purpose: silent, garbage, traceback-on-write [N], "
+                             "vanish-after N, drop-bytes [N], flip-byte [N] (see below)")
     parser.add_argument("--baud", type=parse_baud, metavar="N",
                         help="pace both directions of the line at N baud, 10 bits a byte "
                              "(default: as fast as the pseudo-terminal goes)")

@@ -52,6 +52,14 @@ def ensure_folder(path, private):
         raise OSError(errno.EPERM, f"{path} belongs to another user")
 
 
+def _unread(fd):
+    """Bytes waiting to be read on fd; 0 when it cannot tell."""
+    try:
+        return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, struct.pack("i", 0)))[0]
+    except OSError:
+        return 0
+
+
 class VirtualArm:
     def __init__(self, options):
         self.options = options
@@ -59,8 +67,10 @@ class VirtualArm:
         self.log = CallLog(options.log)
         self.link = os.path.join(options.ports, options.name)
         self.area = FileArea(
-            options.files, self.log, fail_writes=self.fault.mode == Fault.TRACEBACK_ON_WRITE,
-            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0)
+            options.files, self.log,
+            fail_from=self.fault.count if self.fault.mode == Fault.TRACEBACK_ON_WRITE else 0,
+            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0,
+            flip_write=self.fault.count if self.fault.mode == Fault.FLIP_BYTE else 0)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None
@@ -203,7 +213,7 @@ class VirtualArm:
         finally:
             os.close(fd)
 
-    def _dispatch(self, event):
+    def _dispatch(self, event, arrived=None):
         if self._deaf:
             return
         if event[0] == "interrupt":
@@ -211,13 +221,18 @@ class VirtualArm:
             if self.prompt.is_alive():
                 self.prompt.interrupt()
             return
+        answers = self.fault.mode not in (Fault.SILENT, Fault.GARBAGE)
+        if event[0] == "echo":
+            if answers:
+                self.prompt.echo(event[1], arrived)
+            return
         _, raw, text, overlong = event
         self.log.record(statement=raw.decode("utf-8", "backslashreplace"))
         self._statements += 1
         if self.fault.mode == Fault.GARBAGE:
             self.line.write(garbage_reply())
-        elif self.fault.mode != Fault.SILENT:
-            self.prompt.feed(text, text.decode("utf-8", "replace"), overlong)
+        elif answers:
+            self.prompt.feed(text, overlong)
         if self.fault.mode == Fault.VANISH_AFTER and self._statements >= self.fault.count:
             self._deaf = True
             if self.prompt.is_alive():
@@ -227,6 +242,7 @@ class VirtualArm:
 
     def run(self):
         assembler = LineAssembler()
+        streaming = False  # more bytes were waiting behind the last ones read
         both = select.poll()
         both.register(self.master, select.POLLIN)
         both.register(self._wake_r, select.POLLIN)
@@ -254,14 +270,19 @@ class VirtualArm:
                     continue
                 except OSError:
                     data = b""
+                arrived = None
                 if data and self._received.paced:
                     # Taken no faster than the line brings them; the rest waits in the
-                    # pseudo-terminal, so the client's drain waits as on a real line.
-                    if not self._wait_until(self._received.due(len(data)), wake_only):
+                    # pseudo-terminal, so the client's drain waits as on a real line. Bytes
+                    # that were waiting already came right behind the last ones.
+                    arrived = (self._received.follow(len(data)) if streaming
+                               else self._received.due(len(data)))
+                    streaming = _unread(self.master) > 0
+                    if not self._wait_until(arrived, wake_only):
                         continue
                 if data:
                     for event in assembler.feed(data):
-                        self._dispatch(event)
+                        self._dispatch(event, arrived)
                     continue
                 self._set_present(False)
             elif events & (select.POLLHUP | select.POLLERR):
@@ -273,7 +294,10 @@ class VirtualArm:
             remaining = deadline - time.monotonic()
             if remaining <= 0:
                 return True
-            if wake_only.poll(remaining * 1000):
+            # select takes the time to the microsecond; poll would round it up to a whole
+            # millisecond, and the line would lose up to that much on every wait.
+            readable, _, _ = select.select([self._wake_r], [], [], remaining)
+            if readable:
                 try:
                     os.read(self._wake_r, 4096)
                 except OSError:

@@ -26,11 +26,14 @@ def area_errors(name):
 class FileArea:
     """The controller's file system: one flat folder; nothing outside it can be reached."""
 
-    def __init__(self, root, log, fail_writes=False, drop_write=0):
+    def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0):
         self.root = os.path.abspath(root)
         self.log = log
         self.fail_writes = fail_writes
-        self.drop_write = drop_write  # this non-empty write (from 1) loses a byte; 0: none
+        # Non-empty writes counted from 1 since the start; 0: none.
+        self.fail_from = fail_from    # this one and all after it fail
+        self.drop_write = drop_write  # this one loses its middle byte
+        self.flip_write = flip_write  # this one has its middle byte changed
         self._writes = 0
         self._lock = threading.Lock()
 
@@ -64,17 +67,23 @@ class FileArea:
         return (stat.S_IFMT(info.st_mode), 0, 0, 0, 0, 0, info.st_size, mtime, mtime, mtime)
 
     def stored(self, name, data):
-        """What of a write reaches the file: all of it, unless the drop-bytes fault takes one
-        byte (the middle one) of this write."""
-        if not data or not self.drop_write:
+        """What of a write reaches the file: all of it, unless a fault takes this write: it
+        fails (OSError), loses its middle byte, or has that byte changed."""
+        if not data or not (self.fail_from or self.drop_write or self.flip_write):
             return data
         with self._lock:
             self._writes += 1
-            if self._writes != self.drop_write:
-                return data
+            count = self._writes
+        if self.fail_from and count >= self.fail_from:
+            raise OSError(errno.EIO, "EIO")
         middle = len(data) // 2
-        self.log.record(event="fault", fault="drop-bytes", file=name, dropped=1)
-        return data[:middle] + data[middle + 1:]
+        if count == self.drop_write:
+            self.log.record(event="fault", fault="drop-bytes", file=name, dropped=1)
+            return data[:middle] + data[middle + 1:]
+        if count == self.flip_write:
+            self.log.record(event="fault", fault="flip-byte", file=name, at=middle)
+            return data[:middle] + bytes([data[middle] ^ 0x01]) + data[middle + 1:]
+        return data
 
     def read_bytes(self, name):
         """For the arm's own use (a group file): not a call on the prompt, so not logged."""

@@ -10,6 +10,8 @@ import time
 
 MAX_LINE = 16384             # bytes kept of one input line; the rest is dropped and reported
 WRITE_STALL_S = 2.0          # a client that reads nothing for this long loses the output
+ECHO_PROMPT_S = 0.01         # an echo written this soon after its bytes came was not held up
+CHAIN_S = 0.002              # output this soon after the last went out follows it at once
 
 INTERRUPT_BYTE = 3
 CR = 13
@@ -40,9 +42,22 @@ class Pacer:
         """How many bytes to move at once."""
         return max(1, min(most, int(self.SLICE_S / self.byte_s))) if self.paced else most
 
-    def due(self, count):
-        """When `count` more bytes will have crossed the line, after those before them."""
-        self._clock = max(self._clock, time.monotonic()) + count * self.byte_s
+    def due(self, count, since=None, chain_s=0.0):
+        """When `count` more bytes will have crossed the line, after those before them and
+        starting no earlier than `since` (default now). Bytes that come within chain_s of the
+        line falling idle follow the ones before without a gap: a sender with a transmit
+        buffer hands them over while those are still going out, and only the thread standing
+        in for it here waited until they had."""
+        start = time.monotonic() if since is None else since
+        if self._clock <= start < self._clock + chain_s:
+            start = self._clock
+        self._clock = max(self._clock, start) + count * self.byte_s
+        return self._clock
+
+    def follow(self, count):
+        """The same for bytes that follow the last ones without a gap: a late wake-up of the
+        thread that moves them must not slow the line down."""
+        self._clock += count * self.byte_s
         return self._clock
 
 
@@ -61,16 +76,22 @@ class Line:
         self._closed = False
         self.present = False
 
-    def write(self, data):
+    def write(self, data, since=None):
+        """since: when the first byte could have started on the line at the earliest; default
+        now."""
         with self._lock:
             if self._closed or not self.present or not data:
                 return
             view = memoryview(bytes(data))
+            first = True
             try:
                 while view:
                     piece = view[:self._pacer.slice()]
                     if self._pacer.paced:
-                        due = self._pacer.due(len(piece))
+                        # The rest of one write follows its start without a gap.
+                        due = (self._pacer.due(len(piece), since, CHAIN_S) if first
+                               else self._pacer.follow(len(piece)))
+                        first = False
                         if self._closing.wait(max(0.0, due - time.monotonic())):
                             return
                     self._write_all(piece)
@@ -79,6 +100,18 @@ class Line:
                 self._log.record(event="overflow", dropped=len(view) - stalled.written)
             except OSError:
                 pass  # the client went away; the reader notices
+
+    def echo(self, data, arrived=None):
+        """The echo of received bytes, the last of which had crossed the line at `arrived`. A
+        terminal echoes each byte as it comes, so bytes echoed at once go back a byte after
+        their arrival, not a whole slice later; bytes that waited (the prompt was busy) go back
+        from now."""
+        since = None
+        if arrived is not None and self._pacer.paced:
+            first_back = arrived - (len(data) - 1) * self._pacer.byte_s
+            if time.monotonic() - arrived < ECHO_PROMPT_S:
+                since = first_back
+        self.write(data, since)
 
     def _write_all(self, piece):
         written = 0
@@ -140,7 +173,9 @@ class LineOut(io.TextIOBase):
 
 
 class LineAssembler:
-    """Cuts received bytes into lines (CR LF, CR or LF) and interrupts (byte 3)."""
+    """Cuts received bytes into lines (CR LF, CR or LF) and interrupts (byte 3). The bytes of a
+    line are also given back as they arrive, for the prompt to echo as a terminal does, before
+    the line is complete."""
 
     def __init__(self, limit=MAX_LINE):
         self._limit = limit
@@ -151,6 +186,13 @@ class LineAssembler:
 
     def feed(self, data):
         events = []
+        echo = bytearray()
+
+        def flush_echo():
+            if echo:
+                events.append(("echo", bytes(echo)))
+                echo.clear()
+
         for byte in data:
             if self._after_cr and byte == LF:
                 self._after_cr = False
@@ -158,6 +200,7 @@ class LineAssembler:
             self._after_cr = False
             if byte == CR or byte == LF:
                 self._after_cr = byte == CR
+                flush_echo()
                 events.append(("line", bytes(self._raw), bytes(self._text), self._overlong))
                 self._text.clear()
                 self._raw.clear()
@@ -166,11 +209,14 @@ class LineAssembler:
             if len(self._raw) < self._limit:
                 self._raw.append(byte)
             if byte == INTERRUPT_BYTE:
+                flush_echo()
                 self._text.clear()
                 self._overlong = False
                 events.append(("interrupt",))
             elif len(self._text) < self._limit:
                 self._text.append(byte)
+                echo.append(byte)
             else:
                 self._overlong = True
+        flush_echo()
         return events

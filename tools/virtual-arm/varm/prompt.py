@@ -26,6 +26,14 @@ class _Item:
         return self.name
 
 
+class _Echo:
+    """Received bytes of a line not complete yet, echoed when the prompt comes to them."""
+
+    def __init__(self, data, arrived):
+        self.data = data
+        self.arrived = arrived  # when the last of them had crossed the line; None: unpaced
+
+
 INTERRUPTED = _Item("INTERRUPTED")
 VANISH = _Item("VANISH")
 STOP = _Item("STOP")
@@ -77,9 +85,14 @@ class Prompt(code.InteractiveConsole):
             self._items.append(item)
             self._state.notify()
 
-    def feed(self, echo, text, overlong=False):
-        """A received line: the bytes to echo and the text to run."""
-        self._put((echo, text, overlong))
+    def echo(self, data, arrived=None):
+        """Bytes of a line as they arrive: a terminal echoes each as it reads it, so the echo of
+        a long line overlaps its sending. While a statement runs they wait their turn."""
+        self._put(_Echo(data, arrived))
+
+    def feed(self, text, overlong=False):
+        """A received line, its bytes echoed already: the text to run."""
+        self._put((text.decode("utf-8", "replace"), overlong))
 
     def vanish(self):
         self._put(VANISH)
@@ -144,8 +157,8 @@ class Prompt(code.InteractiveConsole):
 
     def handle(self, item):
         """Runs one line from the inbox; returns whether a continuation line is expected."""
-        echo, text, overlong = item
-        self._line.write(echo + b"\r\n")
+        text, overlong = item
+        self._line.write(b"\r\n")
         if overlong:
             self.write(f"Traceback (most recent call last):\n  File \"<stdin>\", line 1\n"
                        f"MemoryError: input line longer than {MAX_LINE} bytes\n")
@@ -156,11 +169,18 @@ class Prompt(code.InteractiveConsole):
     def loop(self):
         self._ident = threading.get_ident()
         more = False
+        prompt_due = True
         while True:
             try:
-                self._out.write(CONTINUATION if more else PROMPT)
-                self._out.flush()
+                if prompt_due:
+                    self._out.write(CONTINUATION if more else PROMPT)
+                    self._out.flush()
+                    prompt_due = False
                 item = self._take()
+                if isinstance(item, _Echo):
+                    self._line.echo(item.data, item.arrived)
+                    continue
+                prompt_due = True
                 if item is STOP:
                     return
                 if item is VANISH:

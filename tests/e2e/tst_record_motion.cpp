@@ -1,0 +1,221 @@
+// Recording a motion taught by hand, against the virtual arm's hand path: the rows, their
+// times, the end of a recording, and what is refused while one runs.
+#include "ArmWindow.h"
+
+#include "ImagButton.h"
+#include "NumberEdit.h"
+#include "Statements.h"
+#include "ToastTip.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTableWidget>
+#include <QUndoStack>
+
+namespace {
+// The worker reads the position this often; a row's time can be off by one read.
+constexpr int kOneSampleMs = 200;
+// What a busy machine may add to a read's lateness.
+constexpr int kBusyMachineMs = 150;
+
+// The rows as "x,y,z": what the table shows.
+QStringList positions(const MainWindow &w) {
+    QStringList rows;
+    for (int r = 0; r < w.actionList->rowCount(); ++r)
+        rows << QStringLiteral("%1,%2,%3")
+                    .arg(w.actionList->item(r, 3)->text(), w.actionList->item(r, 4)->text(),
+                         w.actionList->item(r, 5)->text());
+    return rows;
+}
+
+int durationOf(const MainWindow &w, int row) {
+    return w.actionList->item(row, 2)->text().toInt();
+}
+
+// Statements other than the recording's own reads and its teach mode.
+QStringList otherStatements(const ArmWindow &a) {
+    QStringList other;
+    for (const QString &statement : a.arm.statements())
+        if (statement != Statements::readPosition() && statement != Statements::teachingMode())
+            other << statement;
+    return other;
+}
+} // namespace
+
+class TestRecordMotion : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void record_rowsFollowHandPath();
+    void record_jitterBelowTwoMm_addsNoRows();
+    void record_pulledCable_endsAndKeepsRows();
+    void record_silentArm_endsAfterFourReads();
+    void record_refusesJogRunDownloadAndEditing_data();
+    void record_refusesJogRunDownloadAndEditing();
+    void record_closeWindow_endsAtOnce();
+};
+
+void TestRecordMotion::record_rowsFollowHandPath() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    // From the start position (0, -160, 210), reached this many ms after teach mode began.
+    options.handPath = {{600, 0, -150, 200}, {1400, 40, -150, 180}, {2200, 80, -140, 150}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.nozzleSlider->setValue(30);
+    click(w.suckUpBtn);
+    w.actionTimeEdit->setText(QStringLiteral("800"));
+
+    click(w.recordBtn);
+    QCOMPARE(w.recordBtn->labelText(), a.h->text("stop_record"));
+    QVERIFY(a.waitForStatement(Statements::teachingMode()));
+    click(w.eraseAllBtn); // queued: runs once the recording has let the worker go
+    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 4, 10000);
+    QTest::qWait(3 * kOneSampleMs); // the hand rests: nothing more comes
+    QVERIFY(!a.arm.statements().contains(Statements::listDir()));
+    click(w.recordBtn);
+    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    QVERIFY(a.waitForStatement(Statements::listDir()));
+
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
+    QCOMPARE(durationOf(w, 0), 800); // the move to where the recording began: the typed time
+    const int gaps[] = {600, 800, 800};
+    for (int r = 1; r < 4; ++r) {
+        const int off = durationOf(w, r) - gaps[r - 1];
+        QVERIFY2(qAbs(off) <= kOneSampleMs + kBusyMachineMs,
+                 qPrintable(QStringLiteral("row %1 took %2 ms").arg(r + 1).arg(durationOf(w, r))));
+    }
+    for (int r = 0; r < 4; ++r) {
+        QCOMPARE(w.actionList->item(r, 6)->text(), QStringLiteral("30"));
+        QCOMPARE(w.actionList->item(r, 7)->text(), QStringLiteral("1"));
+        QCOMPARE(w.actionsInfo.at(r).duration, durationOf(w, r));
+    }
+    QVERIFY(w.needSave.load());
+
+    // One recording, one undo step.
+    QCOMPARE(w.undoStack->count(), 1);
+    w.undoClick();
+    QCOMPARE(w.actionList->rowCount(), 0);
+    QVERIFY(!w.needSave.load());
+    w.redoClick();
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
+}
+
+void TestRecordMotion::record_jitterBelowTwoMm_addsNoRows() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    // A shaking hand, then a move of 3 mm up.
+    options.handPath = {{300, 1, -160, 210},   {600, 1, -161, 211},  {900, 0, -159, 210},
+                        {1200, -1, -160, 209}, {1500, 1, -159, 211}, {2000, 0, -160, 213}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 2, 10000);
+    click(w.recordBtn);
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-160,213"}));
+}
+
+void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.handPath = {{400, 0, -150, 210}, {800, 0, -140, 210}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 3, 10000);
+    a.arm.pullCable();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.recording.load(), 3000);
+    QVERIFY(!w.comPort->isOpen());
+    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210"}));
+    QCOMPARE(w.undoStack->count(), 1);
+    QVERIFY(w.needSave.load());
+    // The editing the recording held back works again.
+    click(w.addActionBtn);
+    QCOMPARE(w.actionList->rowCount(), 4);
+}
+
+void TestRecordMotion::record_silentArm_endsAfterFourReads() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.recording.load(), 10000);
+    QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
+    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 4);
+    QCOMPARE(w.actionList->rowCount(), 0);
+    QVERIFY(w.comPort->isOpen());
+}
+
+void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
+    QTest::addColumn<QString>("control"); // a button by its object name, or how else
+    for (const char *name : {"upBtn", "centerBtn", "zMinusBtn", "runOnlineBtn", "downloadBtn",
+                             "runBtn", "readAngleBtn", "addActionBtn", "insertActionBtn",
+                             "updateActionBtn", "deleteActionBtn", "openFileBtn", "integFileBtn"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+    QTest::newRow("marker click") << "marker";
+    QTest::newRow("cell edit") << "cell";
+    QTest::newRow("undo") << "undo";
+}
+
+void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
+    QFETCH(QString, control);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.addAction();
+    w.setSelectCurrentRow(0);
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 2, 10000);
+    const QStringList rowsBefore = positions(w);
+    const int stepsBefore = w.undoStack->count();
+    w.toolTip->tipLabel->clear(); // the refusal's notice is a new one
+
+    if (control == QLatin1String("marker")) {
+        QTableWidgetItem *marker = w.actionList->item(0, 0);
+        const QRect cell = w.actionList->visualItemRect(marker);
+        QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
+    } else if (control == QLatin1String("cell")) {
+        w.actionList->editItem(w.actionList->item(0, 3));
+        auto *editor = qobject_cast<QLineEdit *>(
+            w.actionList->indexWidget(w.actionList->model()->index(0, 3)));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("55"));
+        QTest::keyClick(editor, Qt::Key_Return); // the view commits it from its event loop
+    } else if (control == QLatin1String("undo")) {
+        w.undoAction->trigger();
+    } else {
+        auto *button = w.findChild<QAbstractButton *>(control);
+        QVERIFY(button);
+        click(button);
+    }
+    QTRY_VERIFY(a.h->noticeShows(a.h->text("recording_busy")));
+    QVERIFY(w.recording.load());
+    QCOMPARE(positions(w), rowsBefore);
+    QCOMPARE(w.undoStack->count(), stepsBefore);
+    QVERIFY(a.h->dialogs.fileCaptions.isEmpty());
+    QVERIFY(a.h->dialogs.informations.isEmpty());
+    QVERIFY(!w.runningOnline.load());
+    QTest::qWait(kOneSampleMs); // a statement on its way would be in the log by now
+    QCOMPARE(otherStatements(a), QStringList());
+}
+
+void TestRecordMotion::record_closeWindow_endsAtOnce() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 1, 10000);
+    w.close();
+    VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+}
+
+QTEST_MAIN(TestRecordMotion)
+#include "tst_record_motion.moc"

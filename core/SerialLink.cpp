@@ -26,6 +26,18 @@ void runOn(QObject *context, const std::function<void()> &f) {
     else
         QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
 }
+
+// A take from the receive buffer that did not end quietly ends the read with the reason.
+void throwUnlessQuiet(ReceiveBuffer::Take take) {
+    switch (take) {
+    case ReceiveBuffer::Take::Quiet:
+        return;
+    case ReceiveBuffer::Take::Closed:
+        throw LinkError(SerialFailure::kNotOpen);
+    case ReceiveBuffer::Take::Stopped:
+        throw LinkError(SerialFailure::kStopped);
+    }
+}
 } // namespace
 
 SerialLink::SerialLink(QObject *parent) : QObject(parent) {}
@@ -95,15 +107,8 @@ void SerialLink::write(const QString &statement) {
 
 QByteArray SerialLink::readAll() {
     QByteArray out;
-    switch (m_received.takeOnceQuiet(
-        kQuietMs, [this] { return stopping(m_stop); }, out)) {
-    case ReceiveBuffer::Take::Quiet:
-        break;
-    case ReceiveBuffer::Take::Closed:
-        throw LinkError(SerialFailure::kNotOpen);
-    case ReceiveBuffer::Take::Stopped:
-        throw LinkError(SerialFailure::kStopped);
-    }
+    throwUnlessQuiet(m_received.takeOnceQuiet(
+        kQuietMs, [this] { return stopping(m_stop); }, out));
     return out;
 }
 
@@ -117,16 +122,9 @@ QByteArray SerialLink::readSome(int waitMs) {
         }
     } wakeOnStop{m_stop, m_stop ? m_stop->subscribe([this] { m_received.wakeReaders(); }) : 0};
     QByteArray out;
-    switch (m_received.takeSome(
+    throwUnlessQuiet(m_received.takeSome(
         QDeadlineTimer(qMax(waitMs, 0), Qt::PreciseTimer), [this] { return stopping(m_stop); },
-        out)) {
-    case ReceiveBuffer::Take::Quiet:
-        break;
-    case ReceiveBuffer::Take::Closed:
-        throw LinkError(SerialFailure::kNotOpen);
-    case ReceiveBuffer::Take::Stopped:
-        throw LinkError(SerialFailure::kStopped);
-    }
+        out));
     return out;
 }
 

@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // Generous: only a hang takes this long.
@@ -82,6 +84,33 @@ bool waitForTicks(MainWindow &w, int runs) {
     return ran;
 }
 
+// Whether the arm's last word on its client is that it is there (true) or gone (false).
+bool armSeesClient(const QList<QJsonObject> &entries, bool present) {
+    bool seen = false; // an arm starts without a client
+    for (const QJsonObject &entry : entries)
+        if (entry.value(QStringLiteral("event")).toString() == QLatin1String("client"))
+            seen = entry.value(QStringLiteral("present")).toBool();
+    return seen == present;
+}
+
+// After the program closed the port: the arm has run every piece that reached it and has seen
+// the program leave, so nothing from before the loss comes back on the line.
+bool armSettledAfterLoss(const VirtualArm &arm) {
+    return QTest::qWaitFor(
+        [&arm] {
+            const QList<QJsonObject> entries = arm.log();
+            const auto pieces = std::count_if(entries.begin(), entries.end(), [](const auto &e) {
+                return e.value(QStringLiteral("statement"))
+                    .toString()
+                    .startsWith(QLatin1String("fp.write("));
+            });
+            const auto written =
+                std::count_if(entries.begin(), entries.end(), isCall("file.write"));
+            return pieces == written && armSeesClient(entries, false);
+        },
+        kHangMs);
+}
+
 // One window on its own arm, holding a group the user opened from a file of theirs.
 class FaultCase final {
 public:
@@ -125,7 +154,10 @@ public:
         } else if (!QFile::link(m_device, a.arm.portPath())) {
             return false;
         }
-        return waitForTicks(w(), 2) && a.pick(a.arm.portName()) && a.showsPicture("connect.png");
+        // The arm looks for a client coming back only now and then; a jog sent before it has
+        // seen the program would find it late for the jog's answer window.
+        return waitForTicks(w(), 2) && a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
+               QTest::qWaitFor([this] { return armSeesClient(a.arm.log(), true); }, kHangMs);
     }
 
     // A jog is sent, answered and shown: the worker takes tasks and the line works.
@@ -224,6 +256,15 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(copy.readAll(), f.userBytes());
 
+    if (fault.isEmpty()) {
+        // The slow line was there to keep the upload busy until the cable was pulled. The jog
+        // reads its answer in a fixed window sized for the program's 115200 baud; at 9600 on a
+        // busy machine the answer trickles in and may pause past that window. And the arm is
+        // still taking in the piece written before the port closed: let it finish, so its echo
+        // and answer do not fall into the jog's window either.
+        QVERIFY(f.a.arm.unpaceLine(kHangMs));
+        QVERIFY(armSettledAfterLoss(f.a.arm));
+    }
     QVERIFY(f.reconnect(!fault.isEmpty()));
     f.verifyJogConfirmed();
 }

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -56,6 +57,12 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
     if (!m_dir->isValid()) {
         m_error = QStringLiteral("no temporary folder: %1").arg(m_dir->errorString());
         return false;
+    }
+    // KESTRO_KEEP_ARM=1 keeps the folder (call log, stderr, file area) for a look after a
+    // rare failure.
+    if (qEnvironmentVariableIntValue("KESTRO_KEEP_ARM") != 0) {
+        m_dir->setAutoRemove(false);
+        qInfo("virtual arm folder kept: %s", qPrintable(m_dir->path()));
     }
     m_portsDir = options.portsDir.isEmpty() ? m_dir->filePath(QStringLiteral("ports"))
                                             : QDir(options.portsDir).absolutePath();
@@ -220,6 +227,15 @@ bool VirtualArm::waitForLog(const std::function<bool(const QJsonObject &)> &pred
         if (deadline.hasExpired()) return false;
         QTest::qWait(kLogPollMs);
     }
+}
+
+bool VirtualArm::unpaceLine(int timeoutMs) {
+    if (!isRunning() || ::kill(pid_t(m_process->processId()), SIGUSR1) != 0) return false;
+    return waitForLog(
+        [](const QJsonObject &e) {
+            return e.value(QStringLiteral("event")).toString() == QLatin1String("baud");
+        },
+        timeoutMs);
 }
 
 void VirtualArm::pullCable() {

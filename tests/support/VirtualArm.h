@@ -78,6 +78,10 @@ public:
     bool waitForLog(const std::function<bool(const QJsonObject &)> &predicate,
                     int timeoutMs = 10000) const;
 
+    // From now on the line goes as fast as the pseudo-terminal (SIGUSR1), for a test that
+    // needed a slow line only for a while; true once the arm has logged the change.
+    bool unpaceLine(int timeoutMs = 10000);
+
     // Removes the link only, as a pulled cable makes the port disappear; the arm keeps running
     // and a line that is already open keeps working.
     void pullCable();

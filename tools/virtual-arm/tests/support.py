@@ -1,5 +1,6 @@
 """Starting a virtual arm process and talking to it over its line, for the tests."""
 
+import json
 import os
 import select
 import subprocess
@@ -29,6 +30,15 @@ class ArmProcess:
             self.stop()
             raise AssertionError("the virtual arm did not announce its link")
         self.link = self.process.stdout.readline().decode().strip()
+
+    def entries(self):
+        """The call log so far, one object per complete line."""
+        try:
+            with open(self.log, encoding="utf-8") as log:
+                lines = log.read().split("\n")[:-1]
+        except FileNotFoundError:
+            return []
+        return [json.loads(line) for line in lines]
 
     def stop(self):
         if self.process.poll() is None:

@@ -7,9 +7,10 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from tests.support import SCRIPT, ArmProcess, Client
+from tests.support import DEADLINE_S, SCRIPT, ArmProcess, Client
 
 
 class LineTest(unittest.TestCase):
@@ -56,6 +57,24 @@ class LineTest(unittest.TestCase):
         self.client.close()
         self.client = Client(self.arm.link)
         self.assertEqual(self.client.ask("6*8"), b"48\r\n>>> ")
+
+
+class UnpaceTest(unittest.TestCase):
+    def test_sigusr1_lifts_the_pacing(self):
+        # At 10 baud one exchange would take seconds a byte; unpaced it is answered at once.
+        arm = ArmProcess("--baud", "10")
+        client = Client(arm.link)
+        try:
+            arm.process.send_signal(signal.SIGUSR1)
+            deadline = time.monotonic() + DEADLINE_S
+            while not any(entry.get("event") == "baud" for entry in arm.entries()):
+                self.assertLess(time.monotonic(), deadline, "no baud event in the log")
+                time.sleep(0.01)
+            self.assertEqual(client.ask("6*7"), b"42\r\n>>> ")
+            self.assertIsNone(arm.process.poll())
+        finally:
+            client.close()
+            arm.stop()
 
 
 class StartStopTest(unittest.TestCase):

@@ -196,6 +196,9 @@ def main(argv=None):
 
     for signum in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         signal.signal(signum, on_signal)
+    # SIGUSR1: the line goes as fast as the pseudo-terminal from now on, for a test that needed
+    # a slow line only for a while.
+    signal.signal(signal.SIGUSR1, lambda _signum, _frame: arm.request_unpace())
     if options.exit_with_parent:
         exit_with_parent()
     # A signal may land on any thread; the wake-up byte makes the reader's poll return at once

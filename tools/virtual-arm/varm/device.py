@@ -80,6 +80,7 @@ class VirtualArm:
         self._stop_reason = None
         self._statements = 0
         self._deaf = False
+        self._unpace_requested = False
         self._wake_r, self._wake_w = os.pipe2(os.O_NONBLOCK | os.O_CLOEXEC)
 
     # -- life cycle
@@ -149,6 +150,21 @@ class VirtualArm:
 
     def vanish(self):
         self.request_stop("vanish")
+
+    def request_unpace(self):
+        """From a signal handler: the reader lifts the pacing (it may hold the log's lock
+        right now, so the handler only asks)."""
+        self._unpace_requested = True
+        try:
+            os.write(self._wake_w, b"!")
+        except OSError:
+            pass
+
+    def _unpace(self):
+        self._unpace_requested = False
+        self._received.unpace()
+        self.line.unpace()
+        self.log.record(event="baud", baud=None)
 
     def close(self):
         self.remove_link()
@@ -249,6 +265,8 @@ class VirtualArm:
         wake_only = select.poll()
         wake_only.register(self._wake_r, select.POLLIN)
         while self._stop_reason is None:
+            if self._unpace_requested:
+                self._unpace()
             if not self.line.present:
                 ready = dict(both.poll(0))
                 if ready.get(self.master, 0) & select.POLLHUP:

@@ -38,9 +38,15 @@ class Pacer:
     def paced(self):
         return self.byte_s > 0
 
+    def unpace(self):
+        """From now on as fast as the pseudo-terminal. Another thread may be pacing bytes at the
+        moment, so every method reads byte_s once."""
+        self.byte_s = 0.0
+
     def slice(self, most=4096):
         """How many bytes to move at once."""
-        return max(1, min(most, int(self.SLICE_S / self.byte_s))) if self.paced else most
+        byte_s = self.byte_s
+        return max(1, min(most, int(self.SLICE_S / byte_s))) if byte_s > 0 else most
 
     def due(self, count, since=None, chain_s=0.0):
         """When `count` more bytes will have crossed the line, after those before them and
@@ -100,6 +106,9 @@ class Line:
                 self._log.record(event="overflow", dropped=len(view) - stalled.written)
             except OSError:
                 pass  # the client went away; the reader notices
+
+    def unpace(self):
+        self._pacer.unpace()
 
     def echo(self, data, arrived=None):
         """The echo of received bytes, the last of which had crossed the line at `arrived`. A

@@ -45,6 +45,24 @@ void tapKey(MainWindow &w, int key) {
     sendKey(w, QEvent::KeyPress, key);
     sendKey(w, QEvent::KeyRelease, key);
 }
+// The Y- steps a hold from the start position sent, once the worker is done: a stream of 8 mm
+// steps, one per tick after the 0.3 s confirmation, plus one at the release. Empty when they
+// are not.
+QStringList heldStreamDown(ArmWindow &a) {
+    if (!QTest::qWaitFor([&] { return a.w().taskQueue.size() == 0; }, 5000)) return {};
+    QTest::qWait(200);
+    const QStringList steps = a.sentStartingWith(QStringLiteral("arm.set_position("));
+    if (steps.size() < 6 || steps.size() > 20) {
+        qWarning("%lld steps", static_cast<long long>(steps.size()));
+        return {};
+    }
+    for (int i = 0; i < steps.size(); ++i)
+        if (steps.at(i) != QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i)) {
+            qWarning("step %d: %s", i, qPrintable(steps.at(i)));
+            return {};
+        }
+    return steps;
+}
 } // namespace
 
 class TestLinkAndJog : public QObject {
@@ -241,13 +259,8 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QTest::qWait(1000);
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
-    QTRY_COMPARE(w.taskQueue.size(), 0);
-    QTest::qWait(200);
-    const QStringList steps = a.sentStartingWith(prefix);
-    // A stream of steps, one per tick after the 0.3 s confirmation, plus one at release.
-    QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
-    for (int i = 0; i < steps.size(); ++i)
-        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
+    const QStringList steps = heldStreamDown(a);
+    QVERIFY(!steps.isEmpty());
     QTRY_COMPARE(w.yValueLabel->text(),
                  QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
 }
@@ -412,14 +425,8 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     }
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
     QTRY_VERIFY(!w.controlView->downBtn->isDown());
-    QTRY_COMPARE(w.taskQueue.size(), 0);
-    QTest::qWait(200);
-    const QStringList steps = a.sentStartingWith(prefix);
-    // As a held button: a stream, one step per tick after the 0.3 s confirmation, one more at
-    // the release, and each repeat of the keyboard ignored.
-    QVERIFY2(steps.size() >= 6 && steps.size() <= 20, qPrintable(QString::number(steps.size())));
-    for (int i = 0; i < steps.size(); ++i)
-        QCOMPARE(steps.at(i), QStringLiteral("arm.set_position((0,%1,210),50)").arg(-168 - 8 * i));
+    // As a held button, each repeat of the keyboard ignored.
+    QVERIFY(!heldStreamDown(a).isEmpty());
 }
 
 void TestLinkAndJog::keys_ignoredWhileTextHasFocus_data() {

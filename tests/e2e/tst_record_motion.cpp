@@ -126,8 +126,10 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     click(w.recordBtn);
     QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 3, 10000);
     a.arm.pullCable();
+    // Two notices of one loss, each queued on its own: the worker's failed read ends the
+    // recording, the link's loss (or the tick's port check) closes the port.
     QTRY_VERIFY_WITH_TIMEOUT(!w.recording.load(), 3000);
-    QVERIFY(!w.comPort->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210"}));
     QCOMPARE(w.undoStack->count(), 1);

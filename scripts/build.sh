@@ -4,8 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${KESTRO_BUILD_DIR:-build}
+# A compiler cache, where one is installed, makes rebuilds in several checkouts cheap; paths
+# below the checkout's parent count as relative, so two checkouts share their entries.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
+fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KESTRO_BUILD_TYPE:-Release}" \
-      -DKESTRO_SANITIZE="${KESTRO_SANITIZE:-OFF}" "$@" >/dev/null
+      -DKESTRO_SANITIZE="${KESTRO_SANITIZE:-OFF}" "${launcher[@]}" "$@" >/dev/null
 # KESTRO_BUILD_TARGETS: build only these targets (blank-separated), e.g. kestro_tests_unit.
 read -r -a targets <<< "${KESTRO_BUILD_TARGETS:-}"
 cmake --build "$build_dir" ${targets[@]+--target "${targets[@]}"}

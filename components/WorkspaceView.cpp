@@ -76,7 +76,7 @@ constexpr qreal kDashWidth = 16;
 constexpr qreal kLegendPad = 5;
 // Kept free when framing: above for the buttons and the legend, below for the grid's size.
 constexpr int kTopRoom = 50;
-constexpr int kSideRoom = 22;
+constexpr int kSideRoom = 32;
 constexpr int kBottomRoom = 24;
 
 // Texts claim cells of this size, so that numbers never pile up on each other or on the axes'

@@ -122,7 +122,7 @@ void TestWorkspaceView::segments_colouredBySpeed() {
 
 void TestWorkspaceView::nozzle_markerMoves() {
     m_view->setPath({});
-    m_view->showPreset(Preset::Top);
+    m_view->showPreset(Preset::ThreeD); // height shows too
     const QVector3D first(100, -150, 100), second(-100, -250, 40);
     const QPointF firstAt = m_view->projection().project(first);
     const QPointF secondAt = m_view->projection().project(second);

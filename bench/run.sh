@@ -60,6 +60,7 @@ long=()
 # name, arguments, time limit in seconds (only a hang reaches it)
 plan=(
     "bench_action_file||120"
+    "bench_workspace_view||120"
     "bench_jog||300"
     "bench_upload||300"
     "bench_startup|$(command -v valgrind >/dev/null && echo --instructions)|600"

@@ -49,6 +49,7 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("recovery_damaged_text"),
     QStringLiteral("key_tip"),
     QStringLiteral("key_tip_hold"),
+    QStringLiteral("view_grid"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -82,7 +83,10 @@ const QStringList kRequiredKeys = {
     "key_tip", "key_tip_hold", "key_up", "key_down", "key_left", "key_right", "key_page_up",
     "key_page_down", "key_home",
     // recording a motion taught by hand
-    "record", "stop_record", "recording_busy"};
+    "record", "stop_record", "recording_busy",
+    // the workspace view's tooltips and legend, which the window hands it by key
+    "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
+    "view_grid"};
 
 } // namespace
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build qtbase5-dev libqt5serialport5-dev libqt5svg5-dev
-          libfontconfig-dev python3 fonts-wqy-microhei xvfb xauth "$@")
+          libfontconfig-dev python3 fonts-wqy-microhei qttranslations5-l10n xvfb xauth "$@")
 
 missing=()
 for package in "${packages[@]}"; do

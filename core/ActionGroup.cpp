@@ -25,8 +25,8 @@ int *field(ActionInfo &a, int column) {
     }
 }
 
-int valueOf(const ActionInfo &a, int column) {
-    return *field(const_cast<ActionInfo &>(a), column);
+int valueOf(ActionInfo a, int column) {
+    return *field(a, column);
 }
 
 bool isValueColumn(int column) {

@@ -146,7 +146,6 @@ void connectProbes(TimedApplication &app, MainWindow &w) {
             &w, signal, &w, [&app, handler] { app.probe(handler); }, Qt::QueuedConnection);
     };
     probe(&MainWindow::disconnectSignal, "handleDisconnect");
-    probe(&MainWindow::saveTipStatusSignal, "saveTipStatus");
     probe(&MainWindow::downloadStatusSignal, "downloadStatusShow");
     probe(&MainWindow::runonlineOverSignal, "handleRunonlineOver");
     probe(&MainWindow::runonlineSetIndexSignal, "runonlineSetIndex");
@@ -296,7 +295,7 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
 }
 
 void fillTable(MainWindow &w, int rows, int durationMs) {
-    w.clearAction();
+    w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
         {
             QMutexLocker lock(&w.posMutex);
@@ -444,7 +443,7 @@ int main(int argc, char **argv) {
 
     // One cell typed over in a long table, then the wait and the autosave that follows it.
     fillTable(w, kAutosaveRows, 500);
-    w.autosave();
+    w.document().autosave();
     w.recovery().waitForWrites(60000); // the table as filled is on disk before the measure
     QEventLoop settled;                // and the filled table is laid out and drawn
     QTimer::singleShot(kSettleMs, &settled, &QEventLoop::quit);
@@ -456,7 +455,7 @@ int main(int argc, char **argv) {
         w.cellEdited(0, 2, QStringLiteral("600"));
         app.probe("cellEdited");
     });
-    QTimer::singleShot(MainWindow::kAutosaveDelayMs + 2000, &autosaveLoop, &QEventLoop::quit);
+    QTimer::singleShot(ActionDocument::kAutosaveDelayMs + 2000, &autosaveLoop, &QEventLoop::quit);
     autosaveLoop.exec();
     meter.stop();
     if (!w.recovery().waitForWrites(60000) || w.recovery().writesDone() == writesBefore) {

@@ -78,7 +78,7 @@ void resetCounts() {
 
 // A table with varied, reachable values, so the file has the widths real groups have.
 void fillTable(MainWindow &w, int rows) {
-    w.clearAction();
+    w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
         {
             QMutexLocker lock(&w.posMutex);

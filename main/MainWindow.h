@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionFile.h"
+#include "ActionGroup.h"
 #include "ActionInfo.h"
 #include "Dialogs.h"
 #include "FileTransfer.h"
@@ -22,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class ActionDocument;
 class ComboBox;
 class ContentFit;
 class ControlView;
@@ -37,11 +39,10 @@ class QMenu;
 class QPropertyAnimation;
 class QPushButton;
 class QScrollArea;
+class QModelIndex;
 class QSlider;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class QThread;
-class QTimer;
 class QUndoStack;
 class QWidget;
 class RecoveryStore;
@@ -88,7 +89,6 @@ public:
     QString _translate(const char *key) const;
 
     static constexpr int kTickMs = 50;
-    static constexpr int kSaveReminderTicks = 1000;
 
     // ---- state (mainwindow.cpp) ----
     bool isMaximized = false;
@@ -110,12 +110,7 @@ public:
     std::atomic<int> controlIndex{0};
     int controlIndexBack = 0;
     bool startLongPress = false;
-    QVector<ActionInfo> actionsInfo;
     ToastTip *toolTip = nullptr;
-    std::atomic<bool> needSave{false};
-    int needSaveCnt = 0;
-    // Ticks of unsaved changes before the reminder shows; tests shorten it.
-    std::atomic<int> saveReminderTicks{kSaveReminderTicks};
     std::atomic<bool> runningOnline{false};
     int suck = 0;
     int noResponseCnt = 0;
@@ -154,7 +149,7 @@ public:
     QSlider *nozzleSlider = nullptr;
     QLabel *rightLabel = nullptr;
     QPushButton *suckUpBtn = nullptr;
-    QTableWidget *actionList = nullptr;
+    QTableView *actionList = nullptr; // a view of the document's group
     QWidget *actionWiget = nullptr;
     ImagButton *manualBtn = nullptr;
     ImagButton *readAngleBtn = nullptr;
@@ -255,60 +250,38 @@ public:
     // ---- tick.cpp ----
     void handleControlPressed(int index);
     void handleControlReleased(int index);
-    void handleTimer(); // tick thread
-    void saveTipStatus(bool show);
+    void handleTimer();            // tick thread
+    void saveTipStatus(bool show); // the reminder to save, as the document asks
 
-    // ---- actiontable.cpp ----
-    // One row as the table holds it: the record and the six cell texts (as typed or read).
-    struct TableRow {
-        ActionInfo action;
-        ActionFile::Row cells;
-    };
-    // The whole group: every row, the row with the marker (-1: none) and the file path shown.
-    struct TableState {
-        QVector<TableRow> rows;
-        int markedRow = -1;
-        QString path;
-    };
+    // ---- actiontable.cpp: the table as a view of the document's action group ----
+    // The group being edited, its undo stack and its unsaved state.
+    ActionDocument &document() const { return *m_document; }
+    ActionGroup &group() const;
+    // Moves the marker to row and selects it; a row outside the group only clears the marker.
     void setSelectCurrentRow(int row);
-    void updateIndexs();
     void updateTotalDuration();
-    void updateActionsInfo();
-    // The table read out; nullopt (and an error notice) when a cell is not a whole number.
+    void showFilePath(const QString &path);
+    // The group read out for a save or an upload.
     std::optional<QVector<ActionInfo>> generateActionsJson();
-    // One row read out; nullopt, with a notice naming the row, when a cell is not a number.
-    std::optional<ActionInfo> readRow(int row);
-    void clearAction();
-    // The whole number in a cell, or nullopt when the cell is empty or holds anything else.
+    // The whole number in a cell, or nullopt when the cell holds none (the marker column).
     std::optional<int> cellNumber(int row, int column) const;
-    // Writes cells 2 to 7 of a row (duration, x, y, z, nozzle, suck) as centred texts.
-    void fillRow(int row, const ActionFile::Row &cells);
-    void setIndexCell(int row);
-    // The row that shows the marker, -1 when none does.
-    int markedRow() const;
-    // What the undo commands change: a row and its record always together. Numbering, the
-    // marker and the total are the caller's.
-    TableRow tableRow(int row) const;
-    void insertTableRow(int row, const TableRow &content);
-    void removeTableRow(int row);
-    void setTableRow(int row, const TableRow &content);
-    TableState tableState() const;
-    void setTableState(const TableState &state); // also numbers, marks and totals
-    // The record a row's cells stand for, as reading the table makes it.
-    static ActionInfo recordOf(const ActionFile::Row &cells);
+    int currentRow() const; // the table's current row, -1 when there is none
 
     // ---- actionedit.cpp ----
     void addAction();
     void insertAction();
     void updateAction();
     void deleteAction();
-    void actionSelect(QTableWidgetItem *item);
-    // What a new or updated row takes: the record and the cell texts (the duration exactly as
-    // typed). nullopt, with a notice, when the duration field holds no whole number.
-    std::optional<TableRow> actionFromControls();
-    void appendActionRow(const TableRow &row);
+    void actionSelect(const QModelIndex &index);
+    // What a new or updated row takes: the position, the nozzle and the time (shown as typed).
+    // nullopt, with a notice, when the duration field holds no whole number.
+    std::optional<ActionRow> actionFromControls();
     // A click on a row's marker: the arm, the nozzle and the suction go to that row.
     void moveArmToRow(int row);
+    // The one place that says whether the group may be changed now: never during a recording
+    // (with its notice), and only by adding during an online run (silently).
+    enum class TableEdit { Add, Change };
+    bool refusesTableEdit(TableEdit edit = TableEdit::Change);
 
     // ---- actionfile.cpp ----
     // Returns false (and shows why) when the text is not a usable action file. path is what
@@ -325,8 +298,6 @@ public:
     void saveFileClick();
 
     // ---- undo.cpp: undo and redo of every change to the action group ----
-    // Its clean state is the last save or open; needSave mirrors "not clean" for the tick.
-    QUndoStack *undoStack = nullptr;
     QAction *undoAction = nullptr; // Ctrl+Z, and in the table's context menu
     QAction *redoAction = nullptr; // Ctrl+Shift+Z and Ctrl+Y
     QMenu *tableMenu = nullptr;
@@ -335,28 +306,21 @@ public:
     void redoClick();
     void showTableMenu(const QPoint &pos);
     void relabelUndoActions();
+    // A cell typed over in place: refused, with a notice saying why, when the column does
+    // not take the text; the cell then keeps its value.
     void cellEdited(int row, int column, const QString &text);
 
-    // ---- keepwork.cpp: the unsaved state, the question before discarding it, autosave and
-    // recovery ----
-    static constexpr int kAutosaveDelayMs = 1000;
-    QTimer *autosaveTimer = nullptr; // gathers the changes of about a second into one write
-    void initRecovery();
-    void unsavedStateChanged(); // follows the undo stack
+    // ---- keepwork.cpp: the question before discarding unsaved changes, and offering back
+    // a recovery file ----
     // True when nothing unsaved would be lost: there was none, it was saved, or the user chose
     // to discard it.
     bool mayDiscardChanges();
-    void autosave();
-    Recovery::Snapshot recoverySnapshot() const;
     // At start: offers back, one by one, tables left by runs that did not end cleanly, until
     // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
     void offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer = std::nullopt);
-    void restoreTable(const Recovery::Snapshot &snapshot);
-    // A clean end: nothing is left to recover.
-    void endRecovery();
     // Tests keep their recovery files in a folder of their own; call before any change.
     void setRecoveryFolder(const QString &folder);
-    RecoveryStore &recovery() const { return *m_recovery; }
+    RecoveryStore &recovery() const;
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -442,7 +406,7 @@ public:
 
 signals:
     void disconnectSignal(const QString &port);
-    void saveTipStatusSignal(bool show);
+    void tickRan(); // after every run of the tick; tests count runs by it
     void downloadStatusSignal(bool status, TransferResult::Failure failure);
     void tooltipShowSignal(const QString &type, const QString &message);
     void runonlineOverSignal(int run);
@@ -470,7 +434,8 @@ private:
     void requestStop();
 
     std::unique_ptr<Dialogs> m_dialogs;
-    std::unique_ptr<RecoveryStore> m_recovery;
+    // Made before the controls, which show it; it outlives the receiver below.
+    std::unique_ptr<ActionDocument> m_document;
     StopSignal m_stop;
     std::optional<QPoint> _startPos;
     QRect m_screenArea;     // the last area fitted to
@@ -501,7 +466,7 @@ private:
     std::unique_ptr<QThread> timer;      // the tick
     bool m_askingToClose = false;
 
-    // Receives the undo stack's notices and the cells edited in place. Members are destroyed
+    // Receives the document's notices and the cells edited in place. Members are destroyed
     // before the base class deletes its children; this one, declared last, goes first, so the
     // stack, deleted as a child, cannot report its own clearing, nor a cell editor committing
     // as the window closes its last edit, to a window that is mostly gone.

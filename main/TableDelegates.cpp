@@ -1,5 +1,7 @@
 #include "TableDelegates.h"
 
+#include "ActionGroup.h"
+#include "PictureLoader.h"
 #include "WholeNumber.h"
 
 #include <QLineEdit>
@@ -38,9 +40,11 @@ void WholeNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
         emit cellEdited(index.row(), index.column(), line->text());
 }
 
-void CentredIconDelegate::initStyleOption(QStyleOptionViewItem *option,
-                                          const QModelIndex &index) const {
+void MarkerDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
     QStyledItemDelegate::initStyleOption(option, index);
+    if (!index.data(ActionGroup::MarkedRole).toBool()) return;
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = PictureLoader::icon(QStringLiteral("play.png"));
     option->decorationAlignment = Qt::AlignCenter;
     option->decorationSize = option->rect.size().boundedTo(QSize(18, 18));
 }

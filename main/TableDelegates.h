@@ -18,8 +18,9 @@ signals:
     void cellEdited(int row, int column, const QString &text) const;
 };
 
-// Draws the current-row marker in the middle of its narrow cell.
-class CentredIconDelegate final : public QStyledItemDelegate {
+// Draws the current-row marker, where the model marks the row, in the middle of its narrow
+// cell.
+class MarkerDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

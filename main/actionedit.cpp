@@ -1,6 +1,7 @@
-// Editing the action table: add, insert, update, delete, and moving the arm to a row.
+// Editing the action group: add, insert, update, delete, and moving the arm to a row.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "Console.h"
 #include "NumberEdit.h"
 #include "Statements.h"
@@ -10,10 +11,9 @@
 
 #include <QMutexLocker>
 #include <QSlider>
-#include <QTableWidget>
-#include <QUndoStack>
+#include <QTableView>
 
-std::optional<MainWindow::TableRow> MainWindow::actionFromControls() {
+std::optional<ActionRow> MainWindow::actionFromControls() {
     const QString durationText = actionTimeEdit->text();
     const std::optional<int> duration = parseWholeNumber(durationText);
     if (!duration) {
@@ -21,91 +21,77 @@ std::optional<MainWindow::TableRow> MainWindow::actionFromControls() {
         toolTip->showText(QStringLiteral("info"), _translate("duration_invalid"));
         return std::nullopt;
     }
-    TableRow row;
-    row.action.duration = *duration;
+    ActionInfo action;
+    action.duration = *duration;
     {
         QMutexLocker lock(&posMutex);
-        row.action.xValue = xValue;
-        row.action.yValue = yValue;
-        row.action.zValue = zValue;
+        action.xValue = xValue;
+        action.yValue = yValue;
+        action.zValue = zValue;
     }
-    row.action.nozzleValue = nozzleValue;
-    row.action.suck = suck;
-    row.cells = {durationText,
-                 QString::number(row.action.xValue),
-                 QString::number(row.action.yValue),
-                 QString::number(row.action.zValue),
-                 QString::number(row.action.nozzleValue),
-                 QString::number(row.action.suck)};
-    return row;
+    action.nozzleValue = nozzleValue;
+    action.suck = suck;
+    return ActionGroup::make(action, durationText);
+}
+
+bool MainWindow::refusesTableEdit(TableEdit edit) {
+    if (edit != TableEdit::Add && runningOnline) return true;
+    return refusedWhileRecording();
 }
 
 // Every change goes through the undo stack; the commands do the work (UndoCommands.h).
-void MainWindow::appendActionRow(const TableRow &row) {
-    const int r = actionList->rowCount();
-    actionList->setRowCount(r + 1);
-    setSelectCurrentRow(r);
-    setIndexCell(r);
-    fillRow(r, row.cells);
-    actionList->scrollToBottom();
-    actionsInfo.append(row.action);
-    updateTotalDuration();
-}
-
 void MainWindow::addAction() {
-    if (refusedWhileRecording()) return;
-    if (const std::optional<TableRow> row = actionFromControls())
-        undoStack->push(new AddRowCommand(*this, *row));
+    if (refusesTableEdit(TableEdit::Add)) return;
+    if (const std::optional<ActionRow> row = actionFromControls())
+        document().undoStack().push(new AddRowCommand(group(), *row));
 }
 
 void MainWindow::insertAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    const std::optional<TableRow> row = actionFromControls();
+    if (refusesTableEdit()) return;
+    const std::optional<ActionRow> row = actionFromControls();
     if (!row) return;
-    undoStack->push(new InsertRowCommand(*this, std::max(actionList->currentRow(), 0), *row));
+    document().undoStack().push(new InsertRowCommand(group(), std::max(currentRow(), 0), *row));
 }
 
 void MainWindow::updateAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    const int r = actionList->currentRow();
+    if (refusesTableEdit()) return;
+    const int r = currentRow();
     if (r < 0) return;
-    const std::optional<TableRow> row = actionFromControls();
+    const std::optional<ActionRow> row = actionFromControls();
     if (!row) return;
-    undoStack->push(new UpdateRowCommand(*this, r, *row));
+    document().undoStack().push(new UpdateRowCommand(group(), r, *row));
 }
 
 // Without a current row nothing is removed, yet the markers are cleared and the group counts
 // as changed, as ever; so that too is a command.
 void MainWindow::deleteAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    undoStack->push(new DeleteRowCommand(*this, actionList->currentRow()));
+    if (refusesTableEdit()) return;
+    document().undoStack().push(new DeleteRowCommand(group(), currentRow()));
 }
 
-void MainWindow::actionSelect(QTableWidgetItem *item) {
-    if (!item) return;
-    const int r = actionList->currentRow();
-    Console::printLine(QString::number(actionList->currentColumn()));
+void MainWindow::actionSelect(const QModelIndex &index) {
+    if (!index.isValid()) return;
+    const int r = currentRow();
+    Console::printLine(QString::number(actionList->currentIndex().column()));
     // The marker's click moves the arm: not while a hand moves it for a recording.
-    if (item->column() == 0 && r >= 0 && !refusedWhileRecording()) moveArmToRow(r);
+    if (index.column() == ActionGroup::Marker && r >= 0 && !refusedWhileRecording())
+        moveArmToRow(r);
     setSelectCurrentRow(r);
 }
 
 void MainWindow::moveArmToRow(int r) {
-    const std::optional<ActionInfo> row = readRow(r);
-    if (!row) return;
+    if (r < 0 || r >= group().size()) return;
+    const ActionInfo row = group().at(r).action;
     {
         QMutexLocker lock(&posMutex);
-        xValue = row->xValue;
-        yValue = row->yValue;
-        zValue = row->zValue;
+        xValue = row.xValue;
+        yValue = row.yValue;
+        zValue = row.zValue;
     }
-    showPositionLabels(row->xValue, row->yValue, row->zValue);
+    showPositionLabels(row.xValue, row.yValue, row.zValue);
     taskQueue.put(TaskCodes::withArgument(
         TaskCodes::SET_XYZ_VALUE,
-        Statements::setPosition(row->xValue, row->yValue, row->zValue, row->duration)));
-    nozzleSlider->setValue(row->nozzleValue);
-    setSuckStatus(row->suck);
+        Statements::setPosition(row.xValue, row.yValue, row.zValue, row.duration)));
+    nozzleSlider->setValue(row.nozzleValue);
+    setSuckStatus(row.suck);
 }

@@ -1,6 +1,7 @@
 // Action files: open, append and save .rob files.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "ActionFile.h"
 #include "Console.h"
 #include "Dialogs.h"
@@ -11,8 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QTableWidget>
-#include <QUndoStack>
 
 namespace {
 const QString kFilter = QStringLiteral("rob Files (*.rob)");
@@ -33,27 +32,21 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
     Console::printLine(QString::fromUtf8(fileStr));
     if (result.rows.isEmpty()) return true;
 
-    TableState after;
-    if (intergrate) {
-        after = tableState();
-        // Reading a file takes every record from the cells again, the earlier rows' too.
-        for (TableRow &row : after.rows)
-            row.action = recordOf(row.cells);
-    }
+    ReplaceGroupCommand::State after;
+    if (intergrate) after = ReplaceGroupCommand::stateOf(group());
     after.rows.reserve(after.rows.size() + result.rows.size());
-    for (const ActionFile::Row &cells : result.rows)
-        after.rows.append({recordOf(cells), cells});
+    for (const ActionFile::Row &texts : result.rows)
+        after.rows.append(ActionGroup::fromTexts(texts));
     after.markedRow = 0; // the first row, also when appending
-    after.path = path.isNull() ? filePathLabel->text() : path;
-    undoStack->push(new ReplaceTableCommand(*this, after,
-                                            intergrate ? QStringLiteral("integrate_action")
-                                                       : QStringLiteral("open_action")));
+    after.path = path.isNull() ? group().path() : path;
+    document().undoStack().push(new ReplaceGroupCommand(
+        group(), after,
+        intergrate ? QStringLiteral("integrate_action") : QStringLiteral("open_action")));
     return true;
 }
 
 void MainWindow::openFile(bool intergrate) {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refusesTableEdit()) return;
     // Opening replaces the table; appending keeps it, so only opening asks.
     if (!intergrate && !mayDiscardChanges()) return;
     const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter);
@@ -71,12 +64,12 @@ bool MainWindow::openPath(const QString &path, bool intergrate) {
     }
     if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
     // The path is shown only for a file that was really read.
-    filePathLabel->setText(path);
+    group().setPath(path);
     toolTip->showText(QStringLiteral("success"),
                       intergrate ? _translate("integrate_file") : _translate("open_file"));
     // An opened file is the saved state. Appended rows are a change like any other: the
     // combined group is in no file yet, so it stays unsaved.
-    if (!intergrate) undoStack->setClean();
+    if (!intergrate) document().markSaved();
     return true;
 }
 
@@ -94,7 +87,7 @@ void MainWindow::saveFileClick() {
 }
 
 bool MainWindow::saveToFile() {
-    if (actionList->rowCount() == 0) {
+    if (group().size() == 0) {
         dialogs().information(this, _translate("save_file"), _translate("add_action_first"));
         return false;
     }
@@ -117,6 +110,6 @@ bool MainWindow::saveToFile() {
     }
     Console::printLine(QString::fromLatin1(text));
     toolTip->showText(QStringLiteral("success"), _translate("save_file_success"));
-    undoStack->setClean();
+    document().markSaved();
     return true;
 }

@@ -1,45 +1,23 @@
-// Keeping the user's work: the unsaved state that follows from the undo stack, the question
-// before unsaved changes would be discarded, the autosave of the table to a recovery file,
-// and offering such a file back after a run that did not end cleanly.
+// Keeping the user's work: the question before unsaved changes would be discarded, and
+// offering a recovery file back after a run that did not end cleanly. The unsaved state and
+// the autosave are the document's.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "Console.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
 
-#include <QLabel>
-#include <QTableWidget>
-#include <QTimer>
-#include <QUndoStack>
-
-void MainWindow::initRecovery() {
-    m_recovery = std::make_unique<RecoveryStore>(Recovery::defaultFolder());
-    autosaveTimer = new QTimer(this);
-    autosaveTimer->setObjectName(QStringLiteral("autosaveTimer"));
-    autosaveTimer->setSingleShot(true);
-    autosaveTimer->setInterval(kAutosaveDelayMs);
-    connect(autosaveTimer, &QTimer::timeout, this, &MainWindow::autosave);
-}
-
 void MainWindow::setRecoveryFolder(const QString &folder) {
-    m_recovery = std::make_unique<RecoveryStore>(folder);
+    m_document->setRecoveryFolder(folder);
 }
 
-void MainWindow::unsavedStateChanged() {
-    const bool unsaved = !undoStack->isClean();
-    needSave = unsaved;
-    if (unsaved) {
-        // The first change starts the wait; the write then takes all made meanwhile.
-        if (!autosaveTimer->isActive()) autosaveTimer->start();
-        return;
-    }
-    saveTipStatus(false);
-    autosaveTimer->stop();
-    m_recovery->discard(); // saved, opened, or undone back to either: nothing to recover
+RecoveryStore &MainWindow::recovery() const {
+    return m_document->recovery();
 }
 
 bool MainWindow::mayDiscardChanges() {
-    if (undoStack->isClean()) return true;
+    if (!m_document->unsaved()) return true;
     const Dialogs::Question question{
         _translate("unsaved_title"),
         _translate("unsaved_text"),
@@ -55,26 +33,10 @@ bool MainWindow::mayDiscardChanges() {
     return false;
 }
 
-// Only the cell texts are read here; the file is encoded and written on the store's thread.
-void MainWindow::autosave() {
-    if (!undoStack->isClean()) m_recovery->save(recoverySnapshot());
-}
-
-Recovery::Snapshot MainWindow::recoverySnapshot() const {
-    Recovery::Snapshot snapshot;
-    snapshot.sourcePath = filePathLabel->text();
-    snapshot.markedRow = markedRow();
-    snapshot.rows.reserve(actionList->rowCount());
-    for (int r = 0; r < actionList->rowCount(); ++r)
-        snapshot.rows.append(tableRow(r).cells);
-    return snapshot;
-}
-
 void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer) {
     for (;;) {
         QVector<RecoveryStore::SetAside> setAside;
-        const std::optional<RecoveryStore::LeftOver> leftOver =
-            m_recovery->claimLeftOver(&setAside);
+        const std::optional<RecoveryStore::LeftOver> leftOver = recovery().claimLeftOver(&setAside);
         for (const RecoveryStore::SetAside &file : qAsConst(setAside)) {
             Console::printLine(QStringLiteral("recovery file unreadable, %1: %2 kept as %3")
                                    .arg(file.error, file.path, file.keptAs));
@@ -96,34 +58,14 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
             presetAnswer ? *presetAnswer : dialogs().askRecovery(this, question);
         if (answer == Dialogs::RecoveryAnswer::Restore) {
             // Adopted first: from now on this window's autosave keeps that very file.
-            m_recovery->adoptClaimed();
-            restoreTable(leftOver->snapshot);
-            Console::printLine(
-                QStringLiteral("recovered %1: %2")
-                    .arg(leftOver->path, QString::fromUtf8(Recovery::encode(recoverySnapshot()))));
+            recovery().adoptClaimed();
+            m_document->restore(leftOver->snapshot);
+            Console::printLine(QStringLiteral("recovered %1: %2")
+                                   .arg(leftOver->path, QString::fromUtf8(Recovery::encode(
+                                                            m_document->snapshot()))));
             return;
         }
-        m_recovery->discardClaimed();
+        recovery().discardClaimed();
         Console::printLine(QStringLiteral("recovery discarded: ") + leftOver->path);
     }
-}
-
-void MainWindow::restoreTable(const Recovery::Snapshot &snapshot) {
-    TableState state;
-    state.rows.reserve(snapshot.rows.size());
-    for (const ActionFile::Row &cells : snapshot.rows)
-        state.rows.append({recordOf(cells), cells});
-    state.markedRow = snapshot.markedRow;
-    state.path = snapshot.sourcePath;
-    undoStack->clear();
-    setTableState(state);
-    // The table as it stands is in no file: unsaved until saved, and no undo reaches a state
-    // that counts as saved.
-    undoStack->resetClean();
-    unsavedStateChanged();
-}
-
-void MainWindow::endRecovery() {
-    autosaveTimer->stop();
-    m_recovery->discard();
 }

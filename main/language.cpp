@@ -8,7 +8,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace {
 // Codes with static storage, so the worker can read the current one without a lock.
@@ -57,10 +56,9 @@ void MainWindow::changeLanguage() {
     saveTipLabel->adjustSize();
 
     controlView->setLanguage(language());
-    actionList->setHorizontalHeaderLabels(
-        {QString(), QStringLiteral("Index"), _translate("duration_ms"), QStringLiteral("X"),
-         QStringLiteral("Y"), QStringLiteral("Z"), _translate("nozzle_angle"),
-         _translate("nozzle_status")});
+    group().setHeaderTexts({QString(), QStringLiteral("Index"), _translate("duration_ms"),
+                            QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                            _translate("nozzle_angle"), _translate("nozzle_status")});
     relabelKeyTips();
 }
 

@@ -2,6 +2,7 @@
 // the save reminder, and the online-run, file and stored-group panels.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "ContentFit.h"
 #include "LayoutKit.h"
 #include "NumberEdit.h"
@@ -14,7 +15,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMutexLocker>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace LayoutKit;
@@ -40,7 +41,7 @@ QLayout *MainWindow::buildRightColumn(QWidget *parent) {
 QWidget *MainWindow::buildActionTable(QWidget *parent) {
     // The columns come after the fonts: every font change makes the header measure all its
     // sections again, which is slow for texts not yet drawn.
-    actionList = named(new QTableWidget(parent), "actionList");
+    actionList = named(new QTableView(parent), "actionList");
     // The same family and size as the rest of the window's texts, so the headers fit their
     // columns whatever the system's default font is.
     QFont tableFont(QStringLiteral("Microsoft YaHei"));
@@ -51,22 +52,21 @@ QWidget *MainWindow::buildActionTable(QWidget *parent) {
     // Under the window's style sheet a font set on the header does not reach the viewport the
     // sections are painted on.
     header->viewport()->setFont(tableFont);
-    actionList->setColumnCount(8);
-    actionList->setHorizontalHeaderLabels({QString(), QStringLiteral("Index"),
-                                           QStringLiteral("运行时间(ms)"), QStringLiteral("X"),
-                                           QStringLiteral("Y"), QStringLiteral("Z"),
-                                           QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
+    group().setHeaderTexts({QString(), QStringLiteral("Index"), QStringLiteral("运行时间(ms)"),
+                            QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
+                            QStringLiteral("吸嘴角度"), QStringLiteral("吸嘴状态")});
+    actionList->setModel(&group());
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(0, QHeaderView::Interactive);
-    header->setSectionResizeMode(2, QHeaderView::Interactive);
-    actionList->setColumnWidth(0, 30);
-    actionList->setColumnWidth(2, 100);
+    header->setSectionResizeMode(ActionGroup::Marker, QHeaderView::Interactive);
+    header->setSectionResizeMode(ActionGroup::Time, QHeaderView::Interactive);
+    actionList->setColumnWidth(ActionGroup::Marker, 30);
+    actionList->setColumnWidth(ActionGroup::Time, 100);
     actionList->verticalHeader()->hide();
     actionList->setSelectionBehavior(QAbstractItemView::SelectRows);
     actionList->setSelectionMode(QAbstractItemView::SingleSelection);
     actionList->setItemDelegate(new WholeNumberDelegate(actionList));
-    actionList->setItemDelegateForColumn(0, new CentredIconDelegate(actionList));
-    connect(actionList, &QTableWidget::itemClicked, this, &MainWindow::actionSelect);
+    actionList->setItemDelegateForColumn(ActionGroup::Marker, new MarkerDelegate(actionList));
+    connect(actionList, &QTableView::clicked, this, &MainWindow::actionSelect);
     return actionList;
 }
 

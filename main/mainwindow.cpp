@@ -1,6 +1,7 @@
 // The window's state, its start and its end, and the wiring of the cross-thread notices.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "ComboBox.h"
 #include "Console.h"
 #include "ControlView.h"
@@ -18,7 +19,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QThread>
 #include <cstdio>
 #include <cstdlib>
@@ -31,12 +32,12 @@ constexpr int kStuckExitCode = 3;
 } // namespace
 
 MainWindow::MainWindow(QWidget *parent)
-    : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()) {
+    : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()),
+      m_document(std::make_unique<ActionDocument>()) {
     initVaries();
     initWindow();
     initKeyboardJog();
     initUndo();
-    initRecovery();
     initSingals();
     timer.reset(QThread::create([this] {
         while (m_stop.waitFor(kTickMs) && running.load())
@@ -62,6 +63,8 @@ MainWindow::~MainWindow() {
         std::fflush(stdout);
         std::_Exit(kStuckExitCode);
     }
+    // The group goes with the document, before the table that shows it.
+    actionList->setModel(nullptr);
     delete toolTip;
 }
 
@@ -76,8 +79,6 @@ void MainWindow::initVaries() {
 void MainWindow::initSingals() {
     qRegisterMetaType<TransferResult::Failure>();
     connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::saveTipStatusSignal, this, &MainWindow::saveTipStatus,
             Qt::QueuedConnection);
     connect(this, &MainWindow::downloadStatusSignal, this, &MainWindow::downloadStatusShow,
             Qt::QueuedConnection);
@@ -132,7 +133,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    endRecovery();
+    m_document->endRecovery();
     requestStop();
     toolTip->close();
     event->accept();

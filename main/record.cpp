@@ -2,6 +2,7 @@
 // five times a second, and every move of at least 2 mm becomes a row with the time it took.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "Console.h"
 #include "ImagButton.h"
 #include "MotionRecorder.h"
@@ -75,11 +76,8 @@ bool MainWindow::isCurrentRecording(int session) const {
 // can switch suction while moving the arm.
 void MainWindow::recordedRow(int x, int y, int z, int durationMs, int session) {
     if (!isCurrentRecording(session)) return; // read just before the user stopped
-    TableRow row;
-    row.action = {durationMs, x, y, z, nozzleValue, suck};
-    row.cells = {QString::number(durationMs), QString::number(x),           QString::number(y),
-                 QString::number(z),          QString::number(nozzleValue), QString::number(suck)};
-    undoStack->push(new RecordedRowsCommand(*this, row, session));
+    const ActionRow row = ActionGroup::make({durationMs, x, y, z, nozzleValue, suck});
+    document().undoStack().push(new RecordedRowsCommand(group(), row, session));
 }
 
 void MainWindow::handleRecordingEnded(int session) {

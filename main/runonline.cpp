@@ -12,7 +12,6 @@
 
 #include <QMutexLocker>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include <utility>
 
@@ -36,7 +35,7 @@ void MainWindow::showRunOnlinePicture(bool running) {
 void MainWindow::runOnlineClick() {
     if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
-    if (actionList->rowCount() == 0) {
+    if (group().size() == 0) {
         dialogs().information(this, _translate("runonline"), _translate("add_action_first"));
         return;
     }
@@ -60,7 +59,7 @@ void MainWindow::runOnlineClick() {
 }
 
 void MainWindow::runonlineSetIndex(int index) {
-    if (index < 0 || index >= actionList->rowCount()) return;
+    if (index < 0 || index >= group().size()) return;
     const std::optional<int> x = cellNumber(index, 3);
     const std::optional<int> y = cellNumber(index, 4);
     const std::optional<int> z = cellNumber(index, 5);

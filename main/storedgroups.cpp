@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QMutexLocker>
-#include <QTableWidget>
 
 namespace {
 const QString kRobSuffix = QStringLiteral(".rob");
@@ -27,7 +26,7 @@ void MainWindow::downloadClick() {
     if (runningOnline) return;
     if (refusedWhileRecording()) return;
     if (!portOpenOrNotice()) return;
-    if (actionList->rowCount() == 0) {
+    if (group().size() == 0) {
         dialogs().information(this, _translate("download"), _translate("download_add_first"));
         return;
     }

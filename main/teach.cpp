@@ -1,6 +1,7 @@
 // Teach mode and reading the arm's position back into a new row.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "Statements.h"
 #include "TaskCodes.h"
 #include "UndoCommands.h"
@@ -19,14 +20,11 @@ void MainWindow::readAngleClick() {
 }
 
 void MainWindow::readAngleOver(int x, int y, int z) {
-    std::optional<TableRow> row = actionFromControls();
+    std::optional<ActionRow> row = actionFromControls();
     if (!row) return;
     // The row records where the arm was taught; the working position stays where it was.
     row->action.xValue = x;
     row->action.yValue = y;
     row->action.zValue = z;
-    row->cells.x = QString::number(x);
-    row->cells.y = QString::number(y);
-    row->cells.z = QString::number(z);
-    undoStack->push(new AddRowCommand(*this, *row));
+    document().undoStack().push(new AddRowCommand(group(), *row));
 }

@@ -1,5 +1,5 @@
-// The tick: port check, press-and-hold repeat, and the save reminder's timing. It runs on a
-// thread of its own and reaches the window only through queued notices and the task queue.
+// The tick: port check and press-and-hold repeat. It runs on a thread of its own and reaches
+// the window only through queued notices and the task queue.
 #include "MainWindow.h"
 
 #include "Console.h"
@@ -60,15 +60,7 @@ void MainWindow::handleTimer() {
         // would carry them all at once. None either once a recording has begun.
         if (comPort->isOpen() && !recording.load()) handleXYZChange(index);
     }
-
-    if (needSave.load()) {
-        if (++needSaveCnt >= saveReminderTicks.load()) {
-            emit saveTipStatusSignal(true);
-            needSaveCnt = 0;
-        }
-    } else {
-        needSaveCnt = 0;
-    }
+    emit tickRan();
 }
 
 void MainWindow::saveTipStatus(bool show) {

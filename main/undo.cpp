@@ -1,21 +1,34 @@
 // Undo and redo of the action group: the stack, its keys and the table's context menu.
 #include "MainWindow.h"
 
+#include "ActionDocument.h"
 #include "LanguageTool.h"
 #include "TableDelegates.h"
+#include "ToastTip.h"
 #include "UndoCommands.h"
 
 #include <QAction>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUndoStack>
 
 void MainWindow::initUndo() {
-    undoStack = new QUndoStack(this);
+    QUndoStack *undoStack = &m_document->undoStack();
+    connect(m_document.get(), &ActionDocument::saveReminder, &m_undoReceiver,
+            [this](bool show) { saveTipStatus(show); });
+    // The table and the labels follow the group, whatever changed it.
+    ActionGroup *actions = &group();
+    connect(actions, &ActionGroup::markerMoved, &m_undoReceiver, [this](int row) {
+        if (row >= 0) actionList->selectRow(row);
+    });
+    connect(actions, &ActionGroup::appended, &m_undoReceiver,
+            [this] { actionList->scrollToBottom(); });
+    connect(actions, &ActionGroup::totalChanged, &m_undoReceiver,
+            [this] { updateTotalDuration(); });
     connect(undoStack, &QUndoStack::indexChanged, &m_undoReceiver,
-            [this] { unsavedStateChanged(); });
-    connect(undoStack, &QUndoStack::cleanChanged, &m_undoReceiver,
-            [this] { unsavedStateChanged(); });
+            [this] { updateTotalDuration(); });
+    connect(actions, &ActionGroup::pathChanged, &m_undoReceiver,
+            [this](const QString &path) { showFilePath(path); });
 
     undoAction = new QAction(this);
     undoAction->setObjectName(QStringLiteral("undoAction"));
@@ -52,15 +65,13 @@ void MainWindow::initUndo() {
 // Refused during an online run, like the other edits: the running group was read from the
 // table when the run began. Refused while recording, whose rows are still coming.
 void MainWindow::undoClick() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    undoStack->undo();
+    if (refusesTableEdit()) return;
+    m_document->undoStack().undo();
 }
 
 void MainWindow::redoClick() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    undoStack->redo();
+    if (refusesTableEdit()) return;
+    m_document->undoStack().redo();
 }
 
 void MainWindow::showTableMenu(const QPoint &pos) {
@@ -75,11 +86,38 @@ void MainWindow::relabelUndoActions() {
                              : LanguageTool::fill(_translate(named),
                                                   LanguageTool::getTranslateStr(language(), key));
     };
-    undoAction->setText(label("undo", "undo_named", undoStack->undoText()));
-    redoAction->setText(label("redo", "redo_named", undoStack->redoText()));
+    const QUndoStack &undoStack = m_document->undoStack();
+    undoAction->setText(label("undo", "undo_named", undoStack.undoText()));
+    redoAction->setText(label("redo", "redo_named", undoStack.redoText()));
 }
 
 void MainWindow::cellEdited(int row, int column, const QString &text) {
-    if (refusedWhileRecording()) return; // the cell keeps its text
-    undoStack->push(new EditCellCommand(*this, row, column, text));
+    if (refusesTableEdit()) return; // the cell keeps its value
+    if (row < 0 || row >= group().size()) return;
+    const char *refusalKey = nullptr;
+    switch (ActionGroup::check(column, text)) {
+    case ActionGroup::Refusal::None:
+        break;
+    case ActionGroup::Refusal::Time:
+        refusalKey = "cell_time_invalid";
+        break;
+    case ActionGroup::Refusal::Angle:
+        refusalKey = "cell_angle_invalid";
+        break;
+    case ActionGroup::Refusal::Suction:
+        refusalKey = "cell_suction_invalid";
+        break;
+    case ActionGroup::Refusal::NotWholeNumber:
+    case ActionGroup::Refusal::NotEditable:
+        refusalKey = "cell_invalid";
+        break;
+    }
+    if (refusalKey) {
+        toolTip->showText(QStringLiteral("error"),
+                          LanguageTool::fill(_translate(refusalKey), QString::number(row + 1)));
+        return;
+    }
+    const std::optional<ActionRow> after = ActionGroup::withCell(group().at(row), column, text);
+    document().undoStack().push(
+        new UpdateRowCommand(group(), row, *after, QStringLiteral("edit_cell")));
 }

@@ -1,135 +1,115 @@
-// The undo commands of the action table: each change and its reverse.
+// The undo commands of the action group: each change and its reverse.
 #include "UndoCommands.h"
 
-#include <QTableWidget>
-
-AddRowCommand::AddRowCommand(MainWindow &window, const MainWindow::TableRow &row)
-    : m_window(window), m_row(row), m_markedBefore(window.markedRow()) {
+AddRowCommand::AddRowCommand(ActionGroup &group, const ActionRow &row)
+    : m_group(group), m_row(row), m_markedBefore(group.markedRow()) {
     setText(QStringLiteral("add_action"));
 }
 
 void AddRowCommand::redo() {
-    m_window.appendActionRow(m_row);
+    m_group.append(m_row);
+    m_group.setMarkedRow(m_group.size() - 1);
 }
 
 void AddRowCommand::undo() {
-    m_window.removeTableRow(m_window.actionList->rowCount() - 1);
-    m_window.setSelectCurrentRow(m_markedBefore);
-    m_window.updateTotalDuration();
+    m_group.remove(m_group.size() - 1);
+    m_group.setMarkedRow(m_markedBefore);
 }
 
-InsertRowCommand::InsertRowCommand(MainWindow &window, int row, const MainWindow::TableRow &content)
-    : m_window(window), m_row(row), m_content(content), m_markedBefore(window.markedRow()) {
+InsertRowCommand::InsertRowCommand(ActionGroup &group, int row, const ActionRow &content)
+    : m_group(group), m_row(qBound(0, row, group.size())), m_content(content),
+      m_markedBefore(group.markedRow()) {
     setText(QStringLiteral("insert_action"));
 }
 
 void InsertRowCommand::redo() {
-    m_window.insertTableRow(m_row, m_content);
-    m_window.setSelectCurrentRow(m_row);
-    m_window.updateIndexs();
-    m_window.updateTotalDuration();
+    m_group.insert(m_row, m_content);
+    m_group.setMarkedRow(m_row);
 }
 
 void InsertRowCommand::undo() {
-    m_window.removeTableRow(m_row);
-    m_window.updateIndexs();
-    m_window.setSelectCurrentRow(m_markedBefore);
-    m_window.updateTotalDuration();
+    m_group.remove(m_row);
+    m_group.setMarkedRow(m_markedBefore);
 }
 
-UpdateRowCommand::UpdateRowCommand(MainWindow &window, int row, const MainWindow::TableRow &after)
-    : m_window(window), m_row(row), m_before(window.tableRow(row)), m_after(after) {
-    setText(QStringLiteral("update_action"));
+UpdateRowCommand::UpdateRowCommand(ActionGroup &group, int row, const ActionRow &after,
+                                   const QString &nameKey)
+    : m_group(group), m_row(row), m_before(group.at(row)), m_after(after) {
+    setText(nameKey);
 }
 
 void UpdateRowCommand::redo() {
-    m_window.setTableRow(m_row, m_after);
-    m_window.updateTotalDuration();
+    m_group.replace(m_row, m_after);
 }
 
 void UpdateRowCommand::undo() {
-    m_window.setTableRow(m_row, m_before);
-    m_window.updateTotalDuration();
+    m_group.replace(m_row, m_before);
 }
 
-DeleteRowCommand::DeleteRowCommand(MainWindow &window, int row)
-    : m_window(window), m_row(row), m_markedBefore(window.markedRow()) {
-    if (m_row >= 0) m_content = window.tableRow(m_row);
+DeleteRowCommand::DeleteRowCommand(ActionGroup &group, int row)
+    : m_group(group), m_row(row < group.size() ? row : -1), m_markedBefore(group.markedRow()) {
+    if (m_row >= 0) m_content = group.at(m_row);
     setText(QStringLiteral("delete_action"));
 }
 
 void DeleteRowCommand::redo() {
-    m_window.removeTableRow(m_row);
-    const int rows = m_window.actionList->rowCount();
+    m_group.remove(m_row);
+    const int rows = m_group.size();
     if (rows > 0)
-        m_window.setSelectCurrentRow(m_row >= rows ? m_row - 1 : m_row);
+        m_group.setMarkedRow(m_row >= rows ? m_row - 1 : m_row);
     else
-        m_window.setSelectCurrentRow(-1);
-    m_window.updateIndexs();
-    m_window.updateTotalDuration();
+        m_group.setMarkedRow(-1);
 }
 
 void DeleteRowCommand::undo() {
-    if (m_row >= 0) m_window.insertTableRow(m_row, m_content);
-    m_window.updateIndexs();
-    m_window.setSelectCurrentRow(m_markedBefore);
-    m_window.updateTotalDuration();
+    if (m_row >= 0) m_group.insert(m_row, m_content);
+    m_group.setMarkedRow(m_markedBefore);
 }
 
-EditCellCommand::EditCellCommand(MainWindow &window, int row, int column, const QString &after)
-    : m_window(window), m_row(row), m_column(column), m_after(after) {
-    if (const QTableWidgetItem *item = window.actionList->item(row, column))
-        m_before = item->text();
-    setText(QStringLiteral("edit_cell"));
-}
-
-void EditCellCommand::writeCell(const QString &text) {
-    if (QTableWidgetItem *item = m_window.actionList->item(m_row, m_column)) item->setText(text);
-}
-
-void EditCellCommand::redo() {
-    writeCell(m_after);
-}
-
-void EditCellCommand::undo() {
-    writeCell(m_before);
-}
-
-ReplaceTableCommand::ReplaceTableCommand(MainWindow &window, const MainWindow::TableState &after,
+ReplaceGroupCommand::ReplaceGroupCommand(ActionGroup &group, const State &after,
                                          const QString &nameKey)
-    : m_window(window), m_before(window.tableState()), m_after(after) {
+    : m_group(group), m_before(stateOf(group)), m_after(after) {
     setText(nameKey);
 }
 
-void ReplaceTableCommand::redo() {
-    m_window.setTableState(m_after);
+ReplaceGroupCommand::State ReplaceGroupCommand::stateOf(const ActionGroup &group) {
+    return {group.rows(), group.markedRow(), group.path()};
 }
 
-void ReplaceTableCommand::undo() {
-    m_window.setTableState(m_before);
+void ReplaceGroupCommand::redo() {
+    apply(m_after);
 }
 
-RecordedRowsCommand::RecordedRowsCommand(MainWindow &window, const MainWindow::TableRow &row,
-                                         int recording)
-    : m_window(window), m_rows{row}, m_recording(recording), m_markedBefore(window.markedRow()) {
+void ReplaceGroupCommand::undo() {
+    apply(m_before);
+}
+
+void ReplaceGroupCommand::apply(const State &state) {
+    m_group.reset(state.rows, state.markedRow);
+    m_group.setPath(state.path);
+}
+
+RecordedRowsCommand::RecordedRowsCommand(ActionGroup &group, const ActionRow &row, int recording)
+    : m_group(group), m_rows{row}, m_recording(recording), m_markedBefore(group.markedRow()) {
     setText(QStringLiteral("record"));
 }
 
 bool RecordedRowsCommand::mergeWith(const QUndoCommand *other) {
     const auto *more = static_cast<const RecordedRowsCommand *>(other); // same id, same class
     if (more->m_recording != m_recording) return false;
-    m_rows += more->m_rows; // already in the table: its redo ran when it was pushed
+    m_rows += more->m_rows; // already in the group: its redo ran when it was pushed
     return true;
 }
 
 void RecordedRowsCommand::redo() {
-    for (const MainWindow::TableRow &row : qAsConst(m_rows))
-        m_window.appendActionRow(row);
+    for (const ActionRow &row : qAsConst(m_rows)) {
+        m_group.append(row);
+        m_group.setMarkedRow(m_group.size() - 1);
+    }
 }
 
 void RecordedRowsCommand::undo() {
     for (int i = 0; i < m_rows.size(); ++i)
-        m_window.removeTableRow(m_window.actionList->rowCount() - 1);
-    m_window.setSelectCurrentRow(m_markedBefore);
-    m_window.updateTotalDuration();
+        m_group.remove(m_group.size() - 1);
+    m_group.setMarkedRow(m_markedBefore);
 }

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -49,16 +48,7 @@ QVector<ActionInfo> reachableActions(int count, int duration) {
 
 // The table as the user sees it, one text per row: index, duration, x, y, z, nozzle, suck.
 QStringList tableTexts(const MainWindow &w) {
-    QStringList rows;
-    for (int row = 0; row < w.actionList->rowCount(); ++row) {
-        QStringList cells;
-        for (int column = 1; column < w.actionList->columnCount(); ++column) {
-            const QTableWidgetItem *item = w.actionList->item(row, column);
-            cells << (item ? item->text() : QStringLiteral("<no cell>"));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
+    return TableText::rows(w.group());
 }
 
 std::function<bool(const QJsonObject &)> isCall(const char *name) {
@@ -69,18 +59,14 @@ std::function<bool(const QJsonObject &)> isCall(const char *name) {
 
 // Waits until the tick has run `runs` times from now. A port check that began before a link
 // came back may still report the old loss; once a later run is over, that report has been
-// handled, so a port picked afterwards stays open. The save reminder, made due at every run,
-// marks the runs (its notices reach this thread after any loss reported before them).
+// handled, so a port picked afterwards stays open. The tick's report of each run reaches this
+// thread after any loss reported before it.
 bool waitForTicks(MainWindow &w, int runs) {
     const auto seen = std::make_shared<int>(0);
-    w.saveReminderTicks = 1;
-    w.needSave = true;
     const QMetaObject::Connection counting = QObject::connect(
-        &w, &MainWindow::saveTipStatusSignal, &w, [seen] { ++*seen; }, Qt::QueuedConnection);
+        &w, &MainWindow::tickRan, &w, [seen] { ++*seen; }, Qt::QueuedConnection);
     const bool ran = QTest::qWaitFor([&] { return *seen >= runs; }, kHangMs);
     QObject::disconnect(counting);
-    w.needSave = false;
-    w.saveReminderTicks = MainWindow::kSaveReminderTicks;
     return ran;
 }
 
@@ -129,7 +115,7 @@ public:
         a.h->dialogs.openPath = m_userFile;
         click(w().openFileBtn);
         m_table = tableTexts(w());
-        m_actions = w().actionsInfo;
+        m_actions = w().group().actions();
         m_total = w().totalTimeLabel->text();
         return m_table.size() == actions.size();
     }
@@ -137,7 +123,7 @@ public:
     // The table (cells, records, total) and the user's file are as they were.
     void verifyUntouched() {
         QCOMPARE(tableTexts(w()), m_table);
-        QVERIFY(w().actionsInfo == m_actions);
+        QVERIFY(w().group().actions() == m_actions);
         QCOMPARE(w().totalTimeLabel->text(), m_total);
         QCOMPARE(w().filePathLabel->text(), m_userFile);
         QFile file(m_userFile);

@@ -14,7 +14,6 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSlider>
-#include <QTableWidget>
 #include <atomic>
 
 namespace {
@@ -447,7 +446,7 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
     QVERIFY(activate(w));
     w.addAction(); // a row to edit
     if (focus == QLatin1String("cell editor"))
-        w.actionList->editItem(w.actionList->item(0, 3));
+        w.actionList->edit(w.group().index(0, ActionGroup::X));
     else
         w.findChild<QWidget *>(focus)->setFocus();
     QTRY_VERIFY(QApplication::focusWidget());
@@ -493,12 +492,11 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
     w.actionTimeEdit->setText(QStringLiteral("1500"));
     click(w.readAngleBtn);
-    QTRY_COMPARE(w.actionList->rowCount(), 1);
-    const QStringList expected{"1", "1500", "150", "-100", "50", "0", "0"};
-    for (int c = 1; c < 8; ++c)
-        QCOMPARE(w.actionList->item(0, c)->text(), expected.at(c - 1));
-    QCOMPARE(w.actionsInfo.at(0).xValue, 150);
-    QVERIFY(w.needSave.load());
+    QTRY_COMPARE(w.group().size(), 1);
+    QCOMPARE(TableText::cells(w.group()),
+             QStringList({"1", "1500", "150", "-100", "50", "0", "0"}));
+    QCOMPARE(w.group().at(0).action.xValue, 150);
+    QVERIFY(w.document().unsaved());
     // The working position is not the taught one.
     QCOMPARE(w.xValue, 0);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));

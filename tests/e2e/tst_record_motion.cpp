@@ -10,7 +10,6 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSlider>
-#include <QTableWidget>
 #include <QUndoStack>
 
 namespace {
@@ -21,16 +20,17 @@ constexpr int kBusyMachineMs = 150;
 
 // The rows as "x,y,z": what the table shows.
 QStringList positions(const MainWindow &w) {
+    const QStringList xs = TableText::column(w.group(), ActionGroup::X);
+    const QStringList ys = TableText::column(w.group(), ActionGroup::Y);
+    const QStringList zs = TableText::column(w.group(), ActionGroup::Z);
     QStringList rows;
-    for (int r = 0; r < w.actionList->rowCount(); ++r)
-        rows << QStringLiteral("%1,%2,%3")
-                    .arg(w.actionList->item(r, 3)->text(), w.actionList->item(r, 4)->text(),
-                         w.actionList->item(r, 5)->text());
+    for (int r = 0; r < xs.size(); ++r)
+        rows << QStringLiteral("%1,%2,%3").arg(xs.at(r), ys.at(r), zs.at(r));
     return rows;
 }
 
 int durationOf(const MainWindow &w, int row) {
-    return w.actionList->item(row, 2)->text().toInt();
+    return TableText::column(w.group(), ActionGroup::Time).at(row).toInt();
 }
 
 // Statements other than the recording's own reads and its teach mode.
@@ -72,7 +72,7 @@ void TestRecordMotion::record_rowsFollowHandPath() {
     QCOMPARE(w.recordBtn->labelText(), a.h->text("stop_record"));
     QVERIFY(a.waitForStatement(Statements::teachingMode()));
     click(w.eraseAllBtn); // queued: runs once the recording has let the worker go
-    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 10000);
     QTest::qWait(3 * kOneSampleMs); // the hand rests: nothing more comes
     QVERIFY(!a.arm.statements().contains(Statements::listDir()));
     click(w.recordBtn);
@@ -88,17 +88,16 @@ void TestRecordMotion::record_rowsFollowHandPath() {
                  qPrintable(QStringLiteral("row %1 took %2 ms").arg(r + 1).arg(durationOf(w, r))));
     }
     for (int r = 0; r < 4; ++r) {
-        QCOMPARE(w.actionList->item(r, 6)->text(), QStringLiteral("30"));
-        QCOMPARE(w.actionList->item(r, 7)->text(), QStringLiteral("1"));
-        QCOMPARE(w.actionsInfo.at(r).duration, durationOf(w, r));
+        QCOMPARE(TableText::column(w.group(), ActionGroup::Angle).at(r), QStringLiteral("30"));
+        QCOMPARE(TableText::column(w.group(), ActionGroup::Suction).at(r), QStringLiteral("1"));
     }
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
 
     // One recording, one undo step.
-    QCOMPARE(w.undoStack->count(), 1);
+    QCOMPARE(w.document().undoStack().count(), 1);
     w.undoClick();
-    QCOMPARE(w.actionList->rowCount(), 0);
-    QVERIFY(!w.needSave.load());
+    QCOMPARE(w.group().size(), 0);
+    QVERIFY(!w.document().unsaved());
     w.redoClick();
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
 }
@@ -112,7 +111,7 @@ void TestRecordMotion::record_jitterBelowTwoMm_addsNoRows() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(w.recordBtn);
-    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
     click(w.recordBtn);
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-160,213"}));
 }
@@ -124,7 +123,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(w.recordBtn);
-    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 3, 10000);
     a.arm.pullCable();
     // Two notices of one loss, each queued on its own: the worker's failed read ends the
     // recording, the link's loss (or the tick's port check) closes the port.
@@ -132,11 +131,11 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210"}));
-    QCOMPARE(w.undoStack->count(), 1);
-    QVERIFY(w.needSave.load());
+    QCOMPARE(w.document().undoStack().count(), 1);
+    QVERIFY(w.document().unsaved());
     // The editing the recording held back works again.
     click(w.addActionBtn);
-    QCOMPARE(w.actionList->rowCount(), 4);
+    QCOMPARE(w.group().size(), 4);
 }
 
 void TestRecordMotion::record_silentArm_endsAfterFourReads() {
@@ -150,7 +149,7 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
     QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 4);
-    QCOMPARE(w.actionList->rowCount(), 0);
+    QCOMPARE(w.group().size(), 0);
     QVERIFY(w.comPort->isOpen());
 }
 
@@ -175,19 +174,18 @@ void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
     w.addAction();
     w.setSelectCurrentRow(0);
     click(w.recordBtn);
-    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
     const QStringList rowsBefore = positions(w);
-    const int stepsBefore = w.undoStack->count();
+    const int stepsBefore = w.document().undoStack().count();
     w.toolTip->tipLabel->clear(); // the refusal's notice is a new one
 
     if (control == QLatin1String("marker")) {
-        QTableWidgetItem *marker = w.actionList->item(0, 0);
-        const QRect cell = w.actionList->visualItemRect(marker);
+        const QRect cell = w.actionList->visualRect(w.group().index(0, ActionGroup::Marker));
         QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
     } else if (control == QLatin1String("cell")) {
-        w.actionList->editItem(w.actionList->item(0, 3));
+        w.actionList->edit(w.group().index(0, ActionGroup::X));
         auto *editor = qobject_cast<QLineEdit *>(
-            w.actionList->indexWidget(w.actionList->model()->index(0, 3)));
+            w.actionList->indexWidget(w.group().index(0, ActionGroup::X)));
         QVERIFY(editor);
         editor->setText(QStringLiteral("55"));
         QTest::keyClick(editor, Qt::Key_Return); // the view commits it from its event loop
@@ -201,7 +199,7 @@ void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
     QTRY_VERIFY(a.h->noticeShows(a.h->text("recording_busy")));
     QVERIFY(w.recording.load());
     QCOMPARE(positions(w), rowsBefore);
-    QCOMPARE(w.undoStack->count(), stepsBefore);
+    QCOMPARE(w.document().undoStack().count(), stepsBefore);
     QVERIFY(a.h->dialogs.fileCaptions.isEmpty());
     QVERIFY(a.h->dialogs.informations.isEmpty());
     QVERIFY(!w.runningOnline.load());
@@ -214,7 +212,7 @@ void TestRecordMotion::record_closeWindow_endsAtOnce() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     click(w.recordBtn);
-    QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 1, 10000);
     w.close();
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
 }

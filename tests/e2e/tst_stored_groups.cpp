@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTableWidget>
 
 namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
@@ -152,7 +151,7 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
     }
     // Held against the table, not temp/: test programs running side by side share that folder.
     const QString name = online ? QStringLiteral("runonline.rob") : QStringLiteral("9.rob");
-    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(ActionFile::write(w.actionsInfo)));
+    QCOMPARE(a.arm.storedFile(name), withCarriageReturns(ActionFile::write(w.group().actions())));
 }
 
 void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
@@ -182,7 +181,7 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
     QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")),
-             withCarriageReturns(ActionFile::write(w.actionsInfo)));
+             withCarriageReturns(ActionFile::write(w.group().actions())));
 
     // The group played on while the pieces went out: markers came between them.
     int markersAmidPieces = 0;
@@ -260,7 +259,7 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
     QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
     QCOMPARE(rowsOf(marks), QList<int>({0, 1, 2}));
-    QCOMPARE(w.actionList->currentRow(), 2);
+    QCOMPARE(w.currentRow(), 2);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:102mm"));
     QCOMPARE(a.h->dialogs.informations.size(), 1);
     QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
@@ -302,10 +301,10 @@ void TestStoredGroups::onlineRun_ignoresMarkersBeyondTable() {
     w.setSelectCurrentRow(0);
     w.runonlineSetIndex(5);
     w.runonlineSetIndex(-1);
-    QCOMPARE(w.actionList->currentRow(), 0);
+    QCOMPARE(w.currentRow(), 0);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
     w.runonlineSetIndex(1);
-    QCOMPARE(w.actionList->currentRow(), 1);
+    QCOMPARE(w.currentRow(), 1);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:101mm"));
 }
 

@@ -2,11 +2,13 @@
 
 // A window with its dialogs answered by FakeDialogs and its printed lines captured, for the
 // widget and end-to-end tests. Header-only: only tests that link the window include it.
+#include "ActionDocument.h"
 #include "ComboBox.h"
 #include "Console.h"
 #include "FakeDialogs.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
+#include "TableText.h"
 #include "ToastTip.h"
 
 #include <QAbstractButton>
@@ -16,6 +18,7 @@
 #include <QMutexLocker>
 #include <QPixmap>
 #include <QStringList>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -51,6 +54,11 @@ private:
     mutable QMutex m_mutex;
     QStringList m_lines;
 };
+
+// Makes a cell of the action table current, as a click on it does; -1 leaves none current.
+inline void setCurrentCell(QTableView *table, int row, int column) {
+    table->setCurrentIndex(table->model()->index(row, column));
+}
 
 // A left click in the middle of a button, as a person gives it.
 inline void click(QAbstractButton *button) {

@@ -43,6 +43,9 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("open_file_fail"),
     QStringLiteral("save_file_fail"),
     QStringLiteral("cell_invalid"),
+    QStringLiteral("cell_time_invalid"),
+    QStringLiteral("cell_angle_invalid"),
+    QStringLiteral("cell_suction_invalid"),
     QStringLiteral("undo_named"),
     QStringLiteral("redo_named"),
     QStringLiteral("recovery_text"),
@@ -71,7 +74,8 @@ const QStringList kRequiredKeys = {
     "runonline", "runonline_over", "runonline_stop", "disconnect_to_stop", "serial_erro",
     "serial_erro_tip", "disconnect",
     // file and table errors
-    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid",
+    "open_file_fail", "save_file_fail", "cell_invalid", "duration_invalid", "cell_time_invalid",
+    "cell_angle_invalid", "cell_suction_invalid",
     // undo: the menu's texts and the names of the changes it undoes
     "undo", "redo", "undo_named", "redo_named", "edit_cell",
     // the question before unsaved changes are discarded

@@ -4,23 +4,15 @@
 #include "NumberEdit.h"
 
 #include <QSlider>
-#include <QTableWidget>
 #include <QtTest>
 
 namespace {
-QStringList column(const QTableWidget *table, int c) {
-    QStringList texts;
-    for (int r = 0; r < table->rowCount(); ++r)
-        texts.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-    return texts;
+QStringList column(const MainWindow &w, int c) {
+    return TableText::column(w.group(), c);
 }
 
-// The rows that show the current-row marker.
-QList<int> markedRows(const QTableWidget *table) {
-    QList<int> rows;
-    for (int r = 0; r < table->rowCount(); ++r)
-        if (table->item(r, 0) && !table->item(r, 0)->icon().isNull()) rows.append(r);
-    return rows;
+QList<int> markedRows(const MainWindow &w) {
+    return TableText::markedRows(w.group());
 }
 
 // Adds a row at x with the given duration text.
@@ -49,7 +41,8 @@ private slots:
     void onlineRun_ignoresAllButAdd();
     void clickValueCell_onlyMovesMarker();
     void clickMarkerCell_movesArmToRow();
-    void readOut_refusesCellThatIsNoNumber();
+    void cellEdit_refusesWhatTheColumnDoesNotTake_data();
+    void cellEdit_refusesWhatTheColumnDoesNotTake();
 
 private:
     std::unique_ptr<WindowHarness> h;
@@ -61,64 +54,63 @@ void TestActionEditing::add_appendsCurrentStateAndMarksIt() {
     w.suck = 1;
     addRowAt(w, 5);
     addRowAt(w, 6, QStringLiteral("1500"));
-    QCOMPARE(w.actionList->rowCount(), 2);
-    QCOMPARE(column(w.actionList, 1), QStringList({"1", "2"}));
-    QCOMPARE(column(w.actionList, 3), QStringList({"5", "6"}));
-    QCOMPARE(column(w.actionList, 6), QStringList({"30", "30"}));
-    QCOMPARE(column(w.actionList, 7), QStringList({"1", "1"}));
-    QCOMPARE(markedRows(w.actionList), QList<int>{1});
-    QCOMPARE(w.actionList->currentRow(), 1);
-    QCOMPARE(w.actionsInfo.size(), 2);
+    QCOMPARE(w.group().size(), 2);
+    QCOMPARE(column(w, 1), QStringList({"1", "2"}));
+    QCOMPARE(column(w, 3), QStringList({"5", "6"}));
+    QCOMPARE(column(w, 6), QStringList({"30", "30"}));
+    QCOMPARE(column(w, 7), QStringList({"1", "1"}));
+    QCOMPARE(markedRows(w), QList<int>{1});
+    QCOMPARE(w.currentRow(), 1);
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.500s"));
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
 }
 
 void TestActionEditing::add_keepsTypedDurationText() {
     MainWindow &w = *h->window;
     addRowAt(w, 0, QStringLiteral("0500"));
-    QCOMPARE(w.actionList->item(0, 2)->text(), QStringLiteral("0500"));
-    QCOMPARE(w.actionsInfo.at(0).duration, 500);
+    QCOMPARE(column(w, ActionGroup::Time), QStringList{"0500"});
+    QCOMPARE(w.group().at(0).action.duration, 500);
     QCOMPARE(w.generateActionsJson()->at(0).duration, 500);
 }
 
 void TestActionEditing::add_withoutDuration_isRefused() {
     MainWindow &w = *h->window;
     addRowAt(w, 0, QString());
-    QCOMPARE(w.actionList->rowCount(), 0);
+    QCOMPARE(w.group().size(), 0);
     QVERIFY(h->noticeShows(h->text("duration_invalid")));
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
 }
 
 void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.actionList->setCurrentCell(-1, -1);
+    setCurrentCell(w.actionList, -1, -1);
     w.xValue = 9;
     w.insertAction();
-    QCOMPARE(column(w.actionList, 3), QStringList({"9", "1", "2"}));
-    QCOMPARE(column(w.actionList, 1), QStringList({"1", "2", "3"}));
-    QCOMPARE(markedRows(w.actionList), QList<int>{0});
-    QCOMPARE(w.actionsInfo.at(0).xValue, 9);
+    QCOMPARE(column(w, 3), QStringList({"9", "1", "2"}));
+    QCOMPARE(column(w, 1), QStringList({"1", "2", "3"}));
+    QCOMPARE(markedRows(w), QList<int>{0});
+    QCOMPARE(w.group().at(0).action.xValue, 9);
 
-    w.actionList->setCurrentCell(2, 3);
+    setCurrentCell(w.actionList, 2, 3);
     w.xValue = 7;
     w.insertAction();
-    QCOMPARE(column(w.actionList, 3), QStringList({"9", "1", "7", "2"}));
-    QCOMPARE(column(w.actionList, 1), QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(column(w, 3), QStringList({"9", "1", "7", "2"}));
+    QCOMPARE(column(w, 1), QStringList({"1", "2", "3", "4"}));
 }
 
 void TestActionEditing::update_rewritesCurrentRowOnly() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.actionList->setCurrentCell(0, 3);
+    setCurrentCell(w.actionList, 0, 3);
     w.xValue = 42;
     w.actionTimeEdit->setText(QStringLiteral("3000"));
     w.updateAction();
-    QCOMPARE(w.actionList->rowCount(), 2);
-    QCOMPARE(column(w.actionList, 3), QStringList({"42", "2"}));
-    QCOMPARE(column(w.actionList, 1), QStringList({"1", "2"}));
+    QCOMPARE(w.group().size(), 2);
+    QCOMPARE(column(w, 3), QStringList({"42", "2"}));
+    QCOMPARE(column(w, 1), QStringList({"1", "2"}));
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("4.000s"));
 }
 
@@ -140,42 +132,42 @@ void TestActionEditing::delete_movesMarker() {
     MainWindow &w = *h->window;
     for (int r = 0; r < rows; ++r)
         addRowAt(w, r);
-    w.actionList->setCurrentCell(current, 3);
-    w.needSave = false;
+    setCurrentCell(w.actionList, current, 3);
+    w.document().markSaved();
     w.deleteAction();
-    QCOMPARE(w.actionList->rowCount(), rows - 1);
-    QCOMPARE(w.actionsInfo.size(), rows - 1);
-    QCOMPARE(markedRows(w.actionList), marked);
+    QCOMPARE(w.group().size(), rows - 1);
+    QCOMPARE(markedRows(w), marked);
     QCOMPARE(w.totalTimeLabel->text(), total);
-    QVERIFY(w.needSave.load());
-    for (int r = 0; r < w.actionList->rowCount(); ++r)
-        QCOMPARE(w.actionList->item(r, 1)->text(), QString::number(r + 1));
+    QVERIFY(w.document().unsaved());
+    for (int r = 0; r < w.group().size(); ++r)
+        QCOMPARE(column(w, ActionGroup::Index).at(r), QString::number(r + 1));
 }
 
 void TestActionEditing::delete_withoutCurrentRow_removesNothing() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.actionList->setCurrentCell(-1, -1);
-    w.needSave = false;
+    setCurrentCell(w.actionList, -1, -1);
+    w.document().markSaved();
     w.deleteAction();
-    QCOMPARE(w.actionList->rowCount(), 2);
-    QCOMPARE(markedRows(w.actionList), QList<int>{});
-    QVERIFY(w.needSave.load());
+    QCOMPARE(w.group().size(), 2);
+    QCOMPARE(markedRows(w), QList<int>{});
+    QVERIFY(w.document().unsaved());
 }
 
 void TestActionEditing::onlineRun_ignoresAllButAdd() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
-    w.actionList->setCurrentCell(0, 3);
+    setCurrentCell(w.actionList, 0, 3);
     w.runningOnline = true;
     w.xValue = 50;
     w.insertAction();
     w.updateAction();
     w.deleteAction();
-    QCOMPARE(column(w.actionList, 3), QStringList({"1"}));
+    w.cellEdited(0, ActionGroup::X, QStringLiteral("77")); // typed over in place
+    QCOMPARE(column(w, 3), QStringList({"1"}));
     w.addAction();
-    QCOMPARE(column(w.actionList, 3), QStringList({"1", "50"}));
+    QCOMPARE(column(w, 3), QStringList({"1", "50"}));
     w.runningOnline = false;
 }
 
@@ -184,9 +176,9 @@ void TestActionEditing::clickValueCell_onlyMovesMarker() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     h->printed.clear();
-    w.actionList->setCurrentCell(0, 4);
-    w.actionSelect(w.actionList->item(0, 4));
-    QCOMPARE(markedRows(w.actionList), QList<int>{0});
+    setCurrentCell(w.actionList, 0, 4);
+    w.actionSelect(w.group().index(0, ActionGroup::Y));
+    QCOMPARE(markedRows(w), QList<int>{0});
     QCOMPARE(w.taskQueue.size() + h->printed.statements().size(), 0);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
 }
@@ -196,29 +188,59 @@ void TestActionEditing::clickMarkerCell_movesArmToRow() {
     w.yValue = -200;
     w.nozzleValue = 0;
     addRowAt(w, 120, QStringLiteral("700"));
-    w.actionList->item(0, 6)->setText(QStringLiteral("45"));
-    w.actionList->item(0, 7)->setText(QStringLiteral("1"));
+    w.cellEdited(0, ActionGroup::Angle, QStringLiteral("45"));
+    w.cellEdited(0, ActionGroup::Suction, QStringLiteral("1"));
     addRowAt(w, 2);
     h->printed.clear();
-    w.actionList->setCurrentCell(0, 0);
-    w.actionSelect(w.actionList->item(0, 0));
+    setCurrentCell(w.actionList, 0, 0);
+    w.actionSelect(w.group().index(0, ActionGroup::Marker));
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:120mm"));
     QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-200mm"));
-    QCOMPARE(markedRows(w.actionList), QList<int>{0});
+    QCOMPARE(markedRows(w), QList<int>{0});
     QCOMPARE(w.nozzleSlider->value(), 45);
     QCOMPARE(w.suck, 1);
     // With the port closed the statements are printed but not sent.
     QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(45,1000)", "nozzle.on()"}));
 }
 
-void TestActionEditing::readOut_refusesCellThatIsNoNumber() {
+void TestActionEditing::cellEdit_refusesWhatTheColumnDoesNotTake_data() {
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("noticeKey");
+    QTest::newRow("y no number") << int(ActionGroup::Y) << "abc"
+                                 << "cell_invalid";
+    QTest::newRow("angle 500") << int(ActionGroup::Angle) << "500"
+                               << "cell_angle_invalid";
+    QTest::newRow("angle -91") << int(ActionGroup::Angle) << "-91"
+                               << "cell_angle_invalid";
+    QTest::newRow("suction 7") << int(ActionGroup::Suction) << "7"
+                               << "cell_suction_invalid";
+    QTest::newRow("negative time") << int(ActionGroup::Time) << "-5"
+                                   << "cell_time_invalid";
+    QTest::newRow("time with a sign") << int(ActionGroup::Time) << "+5"
+                                      << "cell_time_invalid";
+    QTest::newRow("empty time") << int(ActionGroup::Time) << ""
+                                << "cell_time_invalid";
+}
+
+// A refused cell keeps its value, is no change to undo, and never reaches a save or the arm.
+void TestActionEditing::cellEdit_refusesWhatTheColumnDoesNotTake() {
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(QString, noticeKey);
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.actionList->item(1, 4)->setText(QStringLiteral("abc"));
-    QVERIFY(!w.generateActionsJson());
-    QVERIFY(h->noticeShows(LanguageTool::fill(h->text("cell_invalid"), QStringLiteral("2"))));
-    w.actionList->item(1, 4)->setText(QStringLiteral(" -7 "));
+    w.document().markSaved();
+    const QStringList before = TableText::cells(w.group());
+    w.cellEdited(1, column, text);
+    QVERIFY(h->noticeShows(
+        LanguageTool::fill(h->text(noticeKey.toLatin1().constData()), QStringLiteral("2"))));
+    QCOMPARE(TableText::cells(w.group()), before);
+    QVERIFY(!w.document().unsaved());
+    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
+
+    w.cellEdited(1, ActionGroup::Y, QStringLiteral(" -7 "));
     QCOMPARE(w.generateActionsJson()->at(1).yValue, -7);
 }
 

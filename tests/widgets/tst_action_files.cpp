@@ -5,21 +5,12 @@
 #include "NumberEdit.h"
 
 #include <QFile>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ActionInfo)
 
 namespace {
-QStringList tableTexts(const QTableWidget *table) {
-    QStringList texts;
-    for (int r = 0; r < table->rowCount(); ++r)
-        for (int c = 1; c < table->columnCount(); ++c)
-            texts.append(table->item(r, c) ? table->item(r, c)->text() : QString());
-    return texts;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -87,21 +78,20 @@ void TestActionFiles::saveThenOpen_givesSameTable() {
     QFETCH(QList<ActionInfo>, rows);
     MainWindow &w = *h->window;
     addRows(rows);
-    const QStringList before = tableTexts(w.actionList);
+    const QStringList before = TableText::cells(w.group());
     const QString total = w.totalTimeLabel->text();
 
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("group.rob"));
     w.saveFileClick();
     QVERIFY(h->noticeShows(h->text("save_file_success")));
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
 
-    w.clearAction();
-    w.actionsInfo.clear();
+    w.group().reset({}, -1);
     h->dialogs.openPath = h->dialogs.savePath;
     w.openFileClick();
-    QCOMPARE(tableTexts(w.actionList), before);
+    QCOMPARE(TableText::cells(w.group()), before);
     QCOMPARE(w.totalTimeLabel->text(), total);
-    QCOMPARE(w.actionsInfo.size(), rows.size());
+    QCOMPARE(w.group().size(), rows.size());
     QCOMPARE(w.filePathLabel->text(), h->dialogs.openPath);
     QVERIFY(h->noticeShows(h->text("open_file")));
 }
@@ -113,11 +103,11 @@ void TestActionFiles::append_numbersOnAndMarksFirstRow() {
     writeFile(path, kThreeActions);
     h->dialogs.openPath = path;
     w.integFileClick();
-    QCOMPARE(w.actionList->rowCount(), 5);
-    for (int r = 0; r < 5; ++r)
-        QCOMPARE(w.actionList->item(r, 1)->text(), QString::number(r + 1));
-    QCOMPARE(w.actionList->item(4, 3)->text(), QStringLiteral("-9"));
-    QVERIFY(!w.actionList->item(0, 0)->icon().isNull());
+    QCOMPARE(w.group().size(), 5);
+    QCOMPARE(TableText::column(w.group(), ActionGroup::Index),
+             QStringList({"1", "2", "3", "4", "5"}));
+    QCOMPARE(TableText::column(w.group(), ActionGroup::X).at(4), QStringLiteral("-9"));
+    QCOMPARE(TableText::markedRows(w.group()), QList<int>{0});
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.600s"));
     QVERIFY(h->noticeShows(h->text("integrate_file")));
     QCOMPARE(w.filePathLabel->text(), path);
@@ -130,8 +120,8 @@ void TestActionFiles::openEmptyActions_keepsTableButClearsUnsaved() {
     writeFile(path, "{\"Actions\": []}");
     h->dialogs.openPath = path;
     w.openFileClick();
-    QCOMPARE(w.actionList->rowCount(), 1);
-    QVERIFY(!w.needSave.load());
+    QCOMPARE(w.group().size(), 1);
+    QVERIFY(!w.document().unsaved());
     QVERIFY(h->noticeShows(h->text("open_file")));
 }
 
@@ -142,7 +132,7 @@ void TestActionFiles::openWindowsFile_readsCrLf() {
     writeFile(path, text);
     h->dialogs.openPath = path;
     w.openFileClick();
-    QCOMPARE(tableTexts(w.actionList), QStringList({"1", "500", "1", "2", "3", "4", "1"}));
+    QCOMPARE(TableText::cells(w.group()), QStringList({"1", "500", "1", "2", "3", "4", "1"}));
 }
 
 void TestActionFiles::badFile_changesNothing_data() {
@@ -168,8 +158,8 @@ void TestActionFiles::badFile_changesNothing() {
     QFETCH(QString, detail);
     MainWindow &w = *h->window;
     addRows({{1000, 3, -160, 210, 0, 0}, {800, 4, -150, 200, 10, 1}});
-    w.filePathLabel->setText(QStringLiteral("before.rob"));
-    const QStringList before = tableTexts(w.actionList);
+    w.group().setPath(QStringLiteral("before.rob"));
+    const QStringList before = TableText::cells(w.group());
     const QString total = w.totalTimeLabel->text();
     const QString path = m_dir.filePath(QStringLiteral("bad.rob"));
     writeFile(path, content);
@@ -177,11 +167,10 @@ void TestActionFiles::badFile_changesNothing() {
 
     for (auto open : {&MainWindow::openFileClick, &MainWindow::integFileClick}) {
         (w.*open)();
-        QCOMPARE(tableTexts(w.actionList), before);
-        QCOMPARE(w.actionsInfo.size(), 2);
+        QCOMPARE(TableText::cells(w.group()), before);
         QCOMPARE(w.totalTimeLabel->text(), total);
         QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
-        QVERIFY(w.needSave.load());
+        QVERIFY(w.document().unsaved());
         QVERIFY(w.toolTip->isShow);
         const QString notice = w.toolTip->tipLabel->text();
         QVERIFY2(notice.contains(detail), qPrintable(notice));
@@ -193,7 +182,7 @@ void TestActionFiles::failedSave_keepsOldFileAndUnsavedState() {
     addRows({{1000, 0, -160, 210, 0, 0}});
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("missing-folder/group.rob"));
     w.saveFileClick();
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
     QVERIFY(w.toolTip->isShow);
     QVERIFY(w.toolTip->tipLabel->text() != h->text("save_file_success"));
     QVERIFY(!QFile::exists(h->dialogs.savePath));
@@ -250,9 +239,7 @@ void TestActionFiles::clickMarkerCell_ofFileRow_movesArm() {
     const QRect cell = w.actionList->visualRect(w.actionList->model()->index(row, 0));
     h->printed.clear();
     QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(w.actionList->item(row, 0));
-    QVERIFY(!w.actionList->item(row, 0)->icon().isNull());
-    QVERIFY(w.actionList->item(0, 0)->icon().isNull());
+    QCOMPARE(TableText::markedRows(w.group()), QList<int>{row});
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:5mm"));
     QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:7mm"));
     QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(8,1000)", "nozzle.on()"}));

@@ -2,7 +2,6 @@
 #include "WindowHarness.h"
 
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 class TestCellEditor : public QObject {
@@ -37,10 +36,9 @@ void TestCellEditor::typing_keepsOnlyWholeNumbers() {
     WindowHarness h;
     MainWindow &w = *h.window;
     w.addAction();
-    QTableWidgetItem *duration = w.actionList->item(0, 2);
-    w.actionList->editItem(duration);
-    auto *editor = qobject_cast<QLineEdit *>(w.actionList->indexWidget(
-        w.actionList->model()->index(duration->row(), duration->column())));
+    const QModelIndex duration = w.group().index(0, ActionGroup::Time);
+    w.actionList->edit(duration);
+    auto *editor = qobject_cast<QLineEdit *>(w.actionList->indexWidget(duration));
     QVERIFY(editor);
     editor->clear();
     QTest::keyClicks(editor, typed);

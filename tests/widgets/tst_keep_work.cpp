@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -28,18 +27,10 @@ void addRowAt(MainWindow &w, int x) {
     w.addAction();
 }
 
-// The table as shown: marker, every cell, and the file path.
+// The table as shown: the file path, the total, and every row with its marker.
 QStringList shown(const MainWindow &w) {
-    QStringList lines{w.filePathLabel->text(), w.totalTimeLabel->text()};
-    for (int r = 0; r < w.actionList->rowCount(); ++r) {
-        QStringList cells;
-        const QTableWidgetItem *marker = w.actionList->item(r, 0);
-        cells << (marker && !marker->icon().isNull() ? QStringLiteral(">") : QStringLiteral(" "));
-        for (int c = 1; c < 8; ++c)
-            cells << (w.actionList->item(r, c) ? w.actionList->item(r, c)->text() : QString());
-        lines << cells.join(QLatin1Char('|'));
-    }
-    return lines;
+    return QStringList{w.filePathLabel->text(), w.totalTimeLabel->text()} +
+           TableText::rows(w.group());
 }
 
 QStringList recoveryFiles(const QString &folder) {
@@ -110,8 +101,8 @@ void TestKeepWork::closeWithUnsaved() {
                                          h->text("unsaved_cancel")}));
     QCOMPARE(w.isVisible(), !closes);
     QCOMPARE(w.running.load(), !closes); // an answered close still ends everything at once
-    QCOMPARE(w.actionList->rowCount(), 2);
-    QCOMPARE(w.needSave.load(), !(closes && answer == UnsavedAnswer::Save));
+    QCOMPARE(w.group().size(), 2);
+    QCOMPARE(w.document().unsaved(), !(closes && answer == UnsavedAnswer::Save));
     if (answer == UnsavedAnswer::Save && closes) {
         QFile saved(h->dialogs.savePath);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -150,8 +141,8 @@ void TestKeepWork::openWithUnsaved() {
     QCOMPARE(h->dialogs.unsavedQuestions.size(), 1);
     // The file is chosen only once the table may go.
     QCOMPARE(h->dialogs.fileCaptions.contains(h->text("choose_path_open")), opens);
-    QCOMPARE(w.actionList->rowCount(), opens ? 1 : 2);
-    QCOMPARE(w.needSave.load(), !opens);
+    QCOMPARE(w.group().size(), opens ? 1 : 2);
+    QCOMPARE(w.document().unsaved(), !opens);
 }
 
 void TestKeepWork::appendWithUnsaved_asksNothing() {
@@ -161,8 +152,8 @@ void TestKeepWork::appendWithUnsaved_asksNothing() {
     h->dialogs.openPath = m_file;
     w.integFileClick();
     QVERIFY(h->dialogs.unsavedQuestions.isEmpty());
-    QCOMPARE(w.actionList->rowCount(), 2);
-    QVERIFY(w.needSave.load()); // the combined group is in no file yet
+    QCOMPARE(w.group().size(), 2);
+    QVERIFY(w.document().unsaved()); // the combined group is in no file yet
 }
 
 void TestKeepWork::autosave_followsUnsavedState() {
@@ -174,14 +165,14 @@ void TestKeepWork::autosave_followsUnsavedState() {
         addRowAt(w, x);
     QTRY_COMPARE_WITH_TIMEOUT(w.recovery().writesDone(), 1, 10000);
     // Changes close together are gathered into one write, about a second after the first.
-    QVERIFY2(sinceChange.elapsed() >= MainWindow::kAutosaveDelayMs / 2,
+    QVERIFY2(sinceChange.elapsed() >= ActionDocument::kAutosaveDelayMs / 2,
              qPrintable(QString::number(sinceChange.elapsed())));
     QCOMPARE(recoveryFiles(folder).size(), 1);
     QFile file(w.recovery().ownPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString error;
     QCOMPARE(Recovery::encode(*Recovery::decode(file.readAll(), &error)),
-             Recovery::encode(w.recoverySnapshot()));
+             Recovery::encode(w.document().snapshot()));
     file.close();
 
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
@@ -212,10 +203,10 @@ void TestKeepWork::leftOver_isOfferedBack() {
     h->dialogs.openPath = m_file;
     running.integFileClick();
     addRowAt(running, 2);
-    running.actionList->item(0, 2)->setText(QStringLiteral("0700"));
+    running.group().setData(running.group().index(0, ActionGroup::Time), QStringLiteral("0700"));
     running.cellEdited(1, 4, QStringLiteral(" -12 "));
     running.setSelectCurrentRow(1);
-    running.autosave();
+    running.document().autosave();
     QVERIFY(running.recovery().waitForWrites(10000));
     const QString leftOver = QDir(folder).filePath(QStringLiteral("left-over.recovery"));
     QVERIFY(QFile::copy(running.recovery().ownPath(), leftOver));
@@ -232,18 +223,17 @@ void TestKeepWork::leftOver_isOfferedBack() {
     QVERIFY(QFile::exists(running.recovery().ownPath()));
 
     if (answer == RecoveryAnswer::Restore) {
-        QStringList expected = shown(running);
-        expected[1] = QStringLiteral("1.700s"); // the total is taken from the cells again
-        QCOMPARE(shown(w), expected);
+        QCOMPARE(shown(w), shown(running));
+        QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("1.700s"));
         QCOMPARE(w.filePathLabel->text(), m_file);
-        QVERIFY(w.needSave.load());
-        QVERIFY(!w.undoStack->canUndo());
+        QVERIFY(w.document().unsaved());
+        QVERIFY(!w.document().undoStack().canUndo());
         // The restored table now lives in that file; a clean end removes it.
         QCOMPARE(w.recovery().ownPath(), leftOver);
         QVERIFY(w.close());
     } else {
-        QCOMPARE(w.actionList->rowCount(), 0);
-        QVERIFY(!w.needSave.load());
+        QCOMPARE(w.group().size(), 0);
+        QVERIFY(!w.document().unsaved());
     }
     QVERIFY(!QFile::exists(leftOver));
     QCOMPARE(recoveryFiles(folder).size(), 1); // the running window's own
@@ -264,7 +254,7 @@ void TestKeepWork::unreadableLeftOver_isKeptAsideAndReported() {
     QCOMPARE(box.text, LanguageTool::fill(h->text("recovery_damaged_text"), path + ".damaged"));
     QVERIFY(QFile::exists(path + ".damaged"));
     QVERIFY(!QFile::exists(path));
-    QCOMPARE(w.actionList->rowCount(), 0);
+    QCOMPARE(w.group().size(), 0);
 }
 
 QTEST_MAIN(TestKeepWork)

@@ -20,7 +20,7 @@
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QSlider>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -50,7 +50,7 @@ QList<QWidget *> controls(MainWindow &w) {
         if (qobject_cast<QScrollBar *>(widget) || qobject_cast<ControlButton *>(widget)) continue;
         if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
             qobject_cast<QSlider *>(widget) || qobject_cast<QLineEdit *>(widget) ||
-            qobject_cast<QTableWidget *>(widget) || qobject_cast<SwitchButton *>(widget) ||
+            qobject_cast<QTableView *>(widget) || qobject_cast<SwitchButton *>(widget) ||
             qobject_cast<ControlView *>(widget))
             found.append(widget);
     }
@@ -99,7 +99,7 @@ private slots:
     void closeButton_endsAtOnce();
     void closeDuringPressCheck_endsAtOnce();
     void stuckWorker_stopFailsAtDeadline();
-    void saveReminder_showsAfterUnsavedTicks();
+    void saveReminder_showsAfterUnsavedTime();
 };
 
 void TestMainWindow::startLanguage_data() {
@@ -131,11 +131,13 @@ void TestMainWindow::startLanguage() {
         // The texts built into the layout stay until the user switches.
         QCOMPARE(w.controlLabel->text(), QStringLiteral("末端坐标控制"));
         QCOMPARE(w.manualBtn->labelText(), QStringLiteral("手掰编程"));
-        QCOMPARE(w.actionList->horizontalHeaderItem(2)->text(), QStringLiteral("运行时间(ms)"));
+        QCOMPARE(w.actionList->model()->headerData(2, Qt::Horizontal).toString(),
+                 QStringLiteral("运行时间(ms)"));
     } else {
         QCOMPARE(w.controlLabel->text(), h.text("xyz_control"));
         QCOMPARE(w.manualBtn->labelText(), h.text("manual"));
-        QCOMPARE(w.actionList->horizontalHeaderItem(2)->text(), h.text("duration_ms"));
+        QCOMPARE(w.actionList->model()->headerData(2, Qt::Horizontal).toString(),
+                 h.text("duration_ms"));
         QVERIFY(!w.controlLabel->text().isEmpty());
     }
 }
@@ -153,9 +155,9 @@ void TestMainWindow::startState() {
     QCOMPARE(w.actionCombox->currentText(), QStringLiteral("1"));
     QCOMPARE(w.comCombox->count(), 0);
     QVERIFY(!w.saveTipLabel->isVisible());
-    QCOMPARE(w.actionList->columnCount(), 8);
+    QCOMPARE(w.actionList->model()->columnCount(), 8);
     QVERIFY(!w.runningOnline.load());
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
     // Tools and tests find the controls by their field names.
     for (const char *name : {"comCombox", "controlView", "zAddBtn", "nozzleSlider", "suckUpBtn",
                              "actionList", "actionTimeEdit", "downloadBtn", "runOnlineBtn",
@@ -173,7 +175,7 @@ struct Standing {
 // Every standing text the language switch sets, with what the table says it should be.
 QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     const auto header = [&w](int column) {
-        return w.actionList->horizontalHeaderItem(column)->text();
+        return w.actionList->model()->headerData(column, Qt::Horizontal).toString();
     };
     QList<Standing> texts;
     const auto text = [&](const char *key, const QString &shown) {
@@ -555,20 +557,20 @@ void TestMainWindow::tinyScreen_everyControlScrollsIntoView() {
     }
 }
 
-void TestMainWindow::saveReminder_showsAfterUnsavedTicks() {
+void TestMainWindow::saveReminder_showsAfterUnsavedTime() {
     QTemporaryDir dir;
     WindowHarness h;
     MainWindow &w = *h.window;
     w.show();
-    w.saveReminderTicks = 4;
+    w.document().setSaveReminderMs(200);
     w.addAction();
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
     QTRY_VERIFY_WITH_TIMEOUT(w.saveTipLabel->isVisible(), 5000);
 
     h.dialogs.savePath = dir.filePath(QStringLiteral("group.rob"));
     w.saveFileClick();
     QVERIFY(!w.saveTipLabel->isVisible());
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -11,40 +11,16 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 // Everything an edit can change, one line per row and the totals after, so a difference shows
-// where it is: marker, index, the six cells, the record beside them.
+// where it is: marker, index and the six cells.
 QStringList describe(const MainWindow &w) {
-    QStringList lines;
-    const QTableWidget *table = w.actionList;
-    for (int r = 0; r < table->rowCount(); ++r) {
-        QStringList cells;
-        const QTableWidgetItem *marker = table->item(r, 0);
-        cells << (!marker                   ? QStringLiteral("no marker cell")
-                  : marker->icon().isNull() ? QStringLiteral(" ")
-                                            : QStringLiteral(">"));
-        for (int c = 1; c < 8; ++c)
-            cells << (table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("(none)"));
-        if (r < w.actionsInfo.size()) {
-            const ActionInfo &a = w.actionsInfo.at(r);
-            cells << QStringLiteral("| %1 %2 %3 %4 %5 %6")
-                         .arg(a.duration)
-                         .arg(a.xValue)
-                         .arg(a.yValue)
-                         .arg(a.zValue)
-                         .arg(a.nozzleValue)
-                         .arg(a.suck);
-        }
-        lines << cells.join(QLatin1Char(' '));
-    }
-    lines << QStringLiteral("records: %1").arg(w.actionsInfo.size())
-          << QStringLiteral("total: ") + w.totalTimeLabel->text()
-          << QStringLiteral("path: ") + w.filePathLabel->text();
-    return lines;
+    return TableText::rows(w.group()) +
+           QStringList{QStringLiteral("total: ") + w.totalTimeLabel->text(),
+                       QStringLiteral("path: ") + w.filePathLabel->text()};
 }
 
 void addRowAt(MainWindow &w, int x, int duration = 1000) {
@@ -67,6 +43,7 @@ private slots:
 
     void edit_undoneAndRedone_data();
     void edit_undoneAndRedone();
+    void cellEdit_totalFollowsThroughUndoAndRedo();
     void undoToSavedOrOpened_clearsUnsaved();
     void undoRedo_refusedDuringOnlineRun();
     void keys_undoAndRedo_data();
@@ -107,19 +84,20 @@ void TestUndo::apply(Edit edit) {
         w.deleteAction();
         break;
     case Edit::DeleteWithoutRow:
-        w.actionList->setCurrentCell(-1, -1);
+        setCurrentCell(w.actionList, -1, -1);
         w.deleteAction();
         break;
     case Edit::EditCell: {
         // Typed over in place, as a person does it: the editor opens, takes the text and is
         // closed with Enter.
-        w.actionList->editItem(w.actionList->item(1, 2));
+        w.actionList->edit(w.group().index(1, ActionGroup::Time));
         auto *editor = w.actionList->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("4500"));
         QTest::keyClick(editor, Qt::Key_Return); // the view commits it from its event loop
-        QTRY_COMPARE(w.actionList->item(1, 2)->text(), QStringLiteral("4500"));
+        QTRY_COMPARE(w.group().index(1, ActionGroup::Time).data().toString(),
+                     QStringLiteral("4500"));
         break;
     }
     case Edit::Open:
@@ -151,13 +129,13 @@ void TestUndo::edit_undoneAndRedone() {
     MainWindow &w = *h->window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.filePathLabel->setText(QStringLiteral("earlier.rob"));
+    w.group().setPath(QStringLiteral("earlier.rob"));
     addRowAt(w, 1, 1000);
     addRowAt(w, 2, 2000);
     addRowAt(w, 3, 3000);
-    // A hand edit the records do not follow: undo must bring back both as they were.
-    w.actionList->item(0, 2)->setText(QStringLiteral("1111"));
-    w.actionList->setCurrentCell(1, 3);
+    // A time as typed, which undo must bring back to the letter.
+    w.group().setData(w.group().index(0, ActionGroup::Time), QStringLiteral("01111"));
+    setCurrentCell(w.actionList, 1, 3);
     w.setSelectCurrentRow(1);
 
     const QStringList before = describe(w);
@@ -172,7 +150,21 @@ void TestUndo::edit_undoneAndRedone() {
     QCOMPARE(describe(w), after);
     w.undoClick();
     QCOMPARE(describe(w), before);
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
+}
+
+void TestUndo::cellEdit_totalFollowsThroughUndoAndRedo() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1, 1000);
+    addRowAt(w, 2, 1000);
+    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
+    w.cellEdited(0, ActionGroup::Time, QStringLiteral("5000"));
+    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("6.000s"));
+    w.undoClick();
+    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
+    w.redoClick();
+    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("6.000s"));
+    QCOMPARE(w.generateActionsJson()->at(0).duration, 5000);
 }
 
 void TestUndo::undoToSavedOrOpened_clearsUnsaved() {
@@ -180,28 +172,28 @@ void TestUndo::undoToSavedOrOpened_clearsUnsaved() {
     addRowAt(w, 1);
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
     w.saveFileClick();
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
 
     addRowAt(w, 2);
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
     w.saveTipStatus(true);
     w.undoClick();
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
     QVERIFY(w.saveTipLabel->isHidden());
     w.undoClick(); // before the save: unsaved again
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
     w.redoClick();
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
 
     h->dialogs.openPath = m_file;
     w.openFileClick();
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
     w.deleteAction();
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
     w.undoClick();
-    QVERIFY(!w.needSave.load());
+    QVERIFY(!w.document().unsaved());
     w.undoClick(); // before the open
-    QVERIFY(w.needSave.load());
+    QVERIFY(w.document().unsaved());
 }
 
 void TestUndo::undoRedo_refusedDuringOnlineRun() {
@@ -217,7 +209,7 @@ void TestUndo::undoRedo_refusedDuringOnlineRun() {
     QCOMPARE(describe(w), before);
     w.runningOnline = false;
     w.redoClick();
-    QCOMPARE(w.actionList->rowCount(), 2);
+    QCOMPARE(w.group().size(), 2);
 }
 
 void TestUndo::keys_undoAndRedo_data() {
@@ -236,9 +228,9 @@ void TestUndo::keys_undoAndRedo() {
     addRowAt(w, 2);
     w.actionList->setFocus();
     QTest::keySequence(&w, QKeySequence(Qt::CTRL + Qt::Key_Z));
-    QCOMPARE(w.actionList->rowCount(), 1);
+    QCOMPARE(w.group().size(), 1);
     QTest::keySequence(&w, redoKey);
-    QCOMPARE(w.actionList->rowCount(), 2);
+    QCOMPARE(w.group().size(), 2);
 }
 
 void TestUndo::contextMenu_namesWhatItUndoes_data() {
@@ -260,7 +252,7 @@ void TestUndo::contextMenu_namesWhatItUndoes() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     w.undoClick(); // redo now offers the second add
-    w.actionList->setCurrentCell(0, 3);
+    setCurrentCell(w.actionList, 0, 3);
     w.deleteAction(); // a new change: the redo is gone
     addRowAt(w, 3);
     w.undoClick();
@@ -278,7 +270,7 @@ void TestUndo::contextMenu_namesWhatItUndoes() {
     QVERIFY(items.at(1)->isEnabled());
 
     items.at(0)->trigger();
-    QCOMPARE(w.actionList->rowCount(), 1); // the deleted row is back
+    QCOMPARE(w.group().size(), 1); // the deleted row is back
     w.tableMenu->hide();
 }
 

@@ -5,6 +5,7 @@
 // recovery, an unreadable recovery file) and the table's context menu instead, with --notices
 // the download's notices. With --screen it grabs the whole screen of the running display (for
 // looking at a session under Xvfb).
+#include "ActionDocument.h"
 #include "ComboBox.h"
 #include "ControlButton.h"
 #include "ControlView.h"
@@ -105,7 +106,7 @@ bool renderQuestions(const QString &language, const QString &outDir) {
     window.show();
     settle(300);
 
-    window.showTableMenu(window.actionList->visualItemRect(window.actionList->item(1, 3)).center());
+    window.showTableMenu(window.actionList->visualRect(window.group().index(1, 3)).center());
     settle(200);
     ok = saved(window.tableMenu->grab(),
                out.filePath(QStringLiteral("menu-%1.png").arg(language))) &&
@@ -117,7 +118,7 @@ bool renderQuestions(const QString &language, const QString &outDir) {
     window.mayDiscardChanges();
 
     // A table left by a killed run, then one whose file cannot be read.
-    Recovery::Snapshot leftOver = window.recoverySnapshot();
+    Recovery::Snapshot leftOver = window.document().snapshot();
     leftOver.sourcePath = QStringLiteral("/home/student/groups/pick-and-place.rob");
     QFile file(recovery.filePath(QStringLiteral("left-over.recovery")));
     ok = file.open(QIODevice::WriteOnly) && file.write(Recovery::encode(leftOver)) > 0 && ok;
@@ -182,7 +183,7 @@ bool render(const QString &language, const QString &portName, const QString &out
     window.setRecoveryFolder(recovery.path());
     addSampleRows(window);
     // The sample rows count as saved, so closing asks no question that nobody could answer.
-    window.undoStack->setClean();
+    window.document().markSaved();
     if (!portName.isEmpty()) connectTo(window, portName);
     window.show();
     settle(300); // let layouts settle and queued notices arrive
@@ -251,7 +252,7 @@ bool renderRecording(const QString &language, const QString &outDir) {
     for (const auto &[widget, name] : tips)
         ok = saved(grabToolTip(widget), file(name)) && ok;
     QToolTip::hideText();
-    window.undoStack->setClean();
+    window.document().markSaved();
     window.close();
     return ok;
 }

@@ -97,6 +97,8 @@ private slots:
     void faultGarbage_notUtf8NoVerdict();
     void faultTracebackOnWrite_nothingWritten();
     void faultVanishAfter_linkGoneAndHangUp();
+    void faultSilentOpen_noPromptUntilInterrupt();
+    void faultSlowCrc_rightButLate();
     void log_recordsStatementsAndCalls();
     void reconnect_worksAndStartsClean();
     void pullCable_removesLinkOnly();
@@ -333,6 +335,34 @@ void TestVirtualArm::faultVanishAfter_linkGoneAndHangUp() {
     QVERIFY(m_arm->waitForExit(10000));
 }
 
+void TestVirtualArm::faultSilentOpen_noPromptUntilInterrupt() {
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent-open");
+    QVERIFY(connectArm(options));
+    QVERIFY(m_line->send("fp = open('7.rob','w')"));
+    // The echo of what was typed, then nothing: no result, no prompt.
+    QCOMPARE(m_line->readUntilQuiet(kQuietMs), QByteArray("fp = open('7.rob','w')\r\n"));
+    QVERIFY(m_line->sendInterrupt());
+    const QByteArray interrupted = m_line->readUntil("KeyboardInterrupt\r\n>>> ");
+    QVERIFY2(interrupted.contains("KeyboardInterrupt\r\n>>> "), interrupted.constData());
+    QCOMPARE(m_arm->storedFiles(), QStringList());
+    // Only the first open hangs.
+    QCOMPARE(m_line->ask("fp = open('7.rob','w')"), QByteArray(">>> "));
+    QCOMPARE(m_arm->storedFiles(), QStringList{"7.rob"});
+}
+
+void TestVirtualArm::faultSlowCrc_rightButLate() {
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("slow-crc 2000"); // microseconds a byte
+    QVERIFY(connectArm(options));
+    QCOMPARE(m_line->ask("import binascii"), QByteArray(">>> "));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(m_line->ask("binascii.crc32(b'a' * 500)"), QByteArray("93470993\r\n>>> "));
+    // 500 bytes at 2 ms take about 1 s; only a lower bound is asserted.
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+}
+
 void TestVirtualArm::log_recordsStatementsAndCalls() {
     QVERIFY(connectArm());
     const QByteArrayList sent{"arm.set_position((0,-152,210),50)", "nozzle.on()",
@@ -429,6 +459,21 @@ void TestVirtualArm::options_reachTheArm_data() {
                                  << traceback << QByteArray();
     QTest::newRow("stat after an upload") << plain << upload << QByteArray("os.stat('7.rob')[6]")
                                           << QByteArray("8\r\n>>> ") << QByteArray("abcdefgh");
+    VirtualArmOptions extraByte;
+    extraByte.fault = QStringLiteral("extra-byte");
+    QTest::newRow("extra-byte: full answers, a byte more")
+        << extraByte << upload << QByteArray("os.stat('7.rob')[6]") << QByteArray("9\r\n>>> ")
+        << QByteArray("abcdefggh");
+    VirtualArmOptions refuseRemove;
+    refuseRemove.fault = QStringLiteral("refuse-remove");
+    QTest::newRow("refuse-remove: a Traceback, the file stays")
+        << refuseRemove << upload << QByteArray("os.remove('7.rob')") << traceback
+        << QByteArray("abcdefgh");
+    VirtualArmOptions missRead;
+    missRead.fault = QStringLiteral("miss-read 1");
+    QTest::newRow("miss-read: no position, only the prompt")
+        << missRead << QByteArrayList() << QByteArray("arm.read_position()") << QByteArray(">>> ")
+        << QByteArray();
     QTest::newRow("drop-bytes: full answers, a byte short")
         << dropBytes << upload << QByteArray("os.stat('7.rob')[6]") << QByteArray("7\r\n>>> ")
         << QByteArray("abcdefh");

@@ -77,6 +77,16 @@ fault modes (--fault):
   drop-bytes [N]       the Nth non-empty write to a file (default: the 2nd) since the
                        start loses its middle byte, yet answers the full count
   flip-byte [N]        the same write keeps its size but has its middle byte changed
+  extra-byte [N]       the same write stores its middle byte twice: one byte more
+                       than written, yet answers the count written
+  silent-open [N]      the Nth open(...) since the start (default: the 1st) hangs: no
+                       result, no prompt, nothing created, until an interrupt (byte 3)
+  refuse-remove [N]    os.remove(...) fails with a Traceback from the Nth call on
+                       (default: the 1st); the file stays
+  slow-crc [US]        binascii.crc32 takes US microseconds per byte (default: 2000,
+                       about 2 s a kilobyte) before it answers
+  miss-read [N]        every Nth arm.read_position() (default: every 3rd) prints
+                       nothing, only the next prompt
 
 hand path (--hand-path FILE): the path starts when arm.teaching_mode() is called;
   arm.read_position() then gives the last point whose time "t" (ms from the start) has
@@ -130,8 +140,7 @@ def parse_arguments(argv):
                              "of {\"t\": ms, \"x\", \"y\", \"z\"}; the arm watches the file "
                              "(see below)")
     parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
-                        help="misbehave on purpose: silent, garbage, traceback-on-write [N], "
-                             "vanish-after N, drop-bytes [N], flip-byte [N] (see below)")
+                        help="misbehave on purpose: " + Fault.USAGE + " (see below)")
     parser.add_argument("--baud", type=parse_baud, metavar="N",
                         help="pace both directions of the line at N baud, 10 bits a byte "
                              "(default: as fast as the pseudo-terminal goes)")

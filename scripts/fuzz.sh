@@ -1,14 +1,41 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang into $KESTRO_BUILD_DIR (default build-fuzz) and runs
-# each for the given number of seconds (default 20), starting from its seeds in fuzz/corpus/.
-# What the runs discover goes to <build>/fuzz/corpus/<target>; a crashing input is written to
-# <build>/fuzz/artifacts/ and should become a row of the matching unit test.
+# each in turn, starting from its seeds in fuzz/corpus/, for as long as asked:
+#   bash scripts/fuzz.sh [SECONDS]     each target for SECONDS seconds (default 20)
+#   bash scripts/fuzz.sh --minutes M   each target for M minutes
+#   bash scripts/fuzz.sh --runs N      each target for N executions (however long they take)
+# Each target's executions and time are printed. What the runs discover goes to
+# <build>/fuzz/corpus/<target>; a crashing input is written to <build>/fuzz/artifacts/ and
+# should become a row of the matching unit test.
 #
-# CI runs it short: `bash scripts/fuzz.sh 10` installs clang if missing, builds and fuzzes
+# CI runs it short: `bash scripts/fuzz.sh 5` installs clang if missing, builds and fuzzes
 # every target in a little over a minute on two cores, the clang build included.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-20}
+usage() {
+    echo "usage: bash scripts/fuzz.sh [SECONDS | --minutes M | --runs N]" >&2
+    exit 2
+}
+whole() { [[ $1 =~ ^[1-9][0-9]*$ ]]; }
+limit=(-max_total_time=20)
+what="20 s"
+case $# in
+0) ;;
+1)
+    whole "$1" || usage
+    limit=(-max_total_time="$1")
+    what="$1 s"
+    ;;
+2)
+    whole "$2" || usage
+    case $1 in
+    --minutes) limit=(-max_total_time=$(($2 * 60))) what="$2 min" ;;
+    --runs) limit=(-runs="$2") what="$2 executions" ;;
+    *) usage ;;
+    esac
+    ;;
+*) usage ;;
+esac
 build_dir=${KESTRO_BUILD_DIR:-build-fuzz}
 
 bash scripts/setup.sh clang libclang-rt-14-dev
@@ -29,16 +56,20 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$artifacts"
     seeds=()
     [ -d "fuzz/corpus/$target" ] && seeds=("fuzz/corpus/$target")
-    echo "== $target: $seconds s"
+    echo "== $target: $what"
+    log=$build_dir/fuzz/$target.log
+    started=$(date +%s.%N)
     # -timeout and -rss_limit_mb turn a hang or a runaway allocation into a reported fault.
-    if ! "$build_dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build_dir/fuzz/$target" "${limit[@]}" -timeout=10 -rss_limit_mb=2048 \
             -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-            "$corpus" "${seeds[@]}" 2>"$build_dir/fuzz/$target.log"; then
-        tail -n 40 "$build_dir/fuzz/$target.log" >&2
+            "$corpus" "${seeds[@]}" 2>"$log"; then
+        tail -n 40 "$log" >&2
         failed+=("$target")
     fi
-    grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+[[:space:]]+DONE)' \
-        "$build_dir/fuzz/$target.log" || true
+    took=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+    peak=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
+    echo "$target: ${executions:-?} executions in $took s, peak ${peak:-?} MB"
 done
 
 if ((${#failed[@]})); then

@@ -97,6 +97,8 @@ private slots:
     void faultGarbage_notUtf8NoVerdict();
     void faultTracebackOnWrite_nothingWritten();
     void faultVanishAfter_linkGoneAndHangUp();
+    void faultSilentOpen_noPromptUntilInterrupt();
+    void faultSlowCrc_rightButLate();
     void log_recordsStatementsAndCalls();
     void reconnect_worksAndStartsClean();
     void pullCable_removesLinkOnly();
@@ -104,6 +106,7 @@ private slots:
     void options_reachTheArm();
     void baud_pacesTheLine();
     void handPath_readsFollowThePathAndItsChanges();
+    void start_refusedOptions_sayWhy_data();
     void start_refusedOptions_sayWhy();
 };
 
@@ -332,6 +335,34 @@ void TestVirtualArm::faultVanishAfter_linkGoneAndHangUp() {
     QVERIFY(m_arm->waitForExit(10000));
 }
 
+void TestVirtualArm::faultSilentOpen_noPromptUntilInterrupt() {
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent-open");
+    QVERIFY(connectArm(options));
+    QVERIFY(m_line->send("fp = open('7.rob','w')"));
+    // The echo of what was typed, then nothing: no result, no prompt.
+    QCOMPARE(m_line->readUntilQuiet(kQuietMs), QByteArray("fp = open('7.rob','w')\r\n"));
+    QVERIFY(m_line->sendInterrupt());
+    const QByteArray interrupted = m_line->readUntil("KeyboardInterrupt\r\n>>> ");
+    QVERIFY2(interrupted.contains("KeyboardInterrupt\r\n>>> "), interrupted.constData());
+    QCOMPARE(m_arm->storedFiles(), QStringList());
+    // Only the first open hangs.
+    QCOMPARE(m_line->ask("fp = open('7.rob','w')"), QByteArray(">>> "));
+    QCOMPARE(m_arm->storedFiles(), QStringList{"7.rob"});
+}
+
+void TestVirtualArm::faultSlowCrc_rightButLate() {
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("slow-crc 2000"); // microseconds a byte
+    QVERIFY(connectArm(options));
+    QCOMPARE(m_line->ask("import binascii"), QByteArray(">>> "));
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(m_line->ask("binascii.crc32(b'a' * 500)"), QByteArray("93470993\r\n>>> "));
+    // 500 bytes at 2 ms take about 1 s; only a lower bound is asserted.
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+}
+
 void TestVirtualArm::log_recordsStatementsAndCalls() {
     QVERIFY(connectArm());
     const QByteArrayList sent{"arm.set_position((0,-152,210),50)", "nozzle.on()",
@@ -405,6 +436,22 @@ void TestVirtualArm::options_reachTheArm_data() {
     dropBytes.fault = QStringLiteral("drop-bytes");
     const QByteArrayList upload{"fp = open('7.rob','w')", "fp.write(b'abcd')", "fp.write(b'efgh')",
                                 "fp.close()", "import os"};
+    VirtualArmOptions placed;
+    placed.start = QStringLiteral("120,-130,90");
+    QTest::newRow("start position")
+        << placed << QByteArrayList() << QByteArray("arm.read_position()")
+        << QByteArray("(120, -130, 90)\r\n>>> ") << QByteArray();
+    VirtualArmOptions noReplace;
+    noReplace.renameReplaces = false;
+    const QByteArrayList twoFiles{
+        "fp = open('7.rob','w')", "fp.write(b'abcd')", "fp.close()", "fp = open('8.rob','w')",
+        "fp.write(b'efgh')",      "fp.close()",        "import os"};
+    QTest::newRow("rename over a file replaces it")
+        << plain << twoFiles << QByteArray("os.rename('8.rob','7.rob')") << QByteArray(">>> ")
+        << QByteArray("efgh");
+    QTest::newRow("rename-no-replace: refused, both stay")
+        << noReplace << twoFiles << QByteArray("os.rename('8.rob','7.rob')") << traceback
+        << QByteArray("abcd");
     QTest::newRow("crc32") << plain << QByteArrayList{"import binascii"}
                            << QByteArray("binascii.crc32(b'hello world')")
                            << QByteArray("222957957\r\n>>> ") << QByteArray();
@@ -412,6 +459,21 @@ void TestVirtualArm::options_reachTheArm_data() {
                                  << traceback << QByteArray();
     QTest::newRow("stat after an upload") << plain << upload << QByteArray("os.stat('7.rob')[6]")
                                           << QByteArray("8\r\n>>> ") << QByteArray("abcdefgh");
+    VirtualArmOptions extraByte;
+    extraByte.fault = QStringLiteral("extra-byte");
+    QTest::newRow("extra-byte: full answers, a byte more")
+        << extraByte << upload << QByteArray("os.stat('7.rob')[6]") << QByteArray("9\r\n>>> ")
+        << QByteArray("abcdefggh");
+    VirtualArmOptions refuseRemove;
+    refuseRemove.fault = QStringLiteral("refuse-remove");
+    QTest::newRow("refuse-remove: a Traceback, the file stays")
+        << refuseRemove << upload << QByteArray("os.remove('7.rob')") << traceback
+        << QByteArray("abcdefgh");
+    VirtualArmOptions missRead;
+    missRead.fault = QStringLiteral("miss-read 1");
+    QTest::newRow("miss-read: no position, only the prompt")
+        << missRead << QByteArrayList() << QByteArray("arm.read_position()") << QByteArray(">>> ")
+        << QByteArray();
     QTest::newRow("drop-bytes: full answers, a byte short")
         << dropBytes << upload << QByteArray("os.stat('7.rob')[6]") << QByteArray("7\r\n>>> ")
         << QByteArray("abcdefh");
@@ -473,14 +535,30 @@ void TestVirtualArm::handPath_readsFollowThePathAndItsChanges() {
     QCOMPARE(follow(c), (QByteArrayList{b, c}));
 }
 
+void TestVirtualArm::start_refusedOptions_sayWhy_data() {
+    QTest::addColumn<VirtualArmOptions>("options");
+    QTest::addColumn<QString>("named"); // the option the refusal names
+
+    VirtualArmOptions origin;
+    origin.origin = QStringLiteral("1,2");
+    VirtualArmOptions startShort;
+    startShort.start = QStringLiteral("120,-130");
+    VirtualArmOptions startOutOfReach;
+    startOutOfReach.start = QStringLiteral("0,-50,210");
+    QTest::newRow("origin of two numbers") << origin << QStringLiteral("--origin");
+    QTest::newRow("start of two numbers") << startShort << QStringLiteral("--start");
+    QTest::newRow("start out of reach")
+        << startOutOfReach << QStringLiteral("out of the arm's reach");
+}
+
 void TestVirtualArm::start_refusedOptions_sayWhy() {
+    QFETCH(VirtualArmOptions, options);
+    QFETCH(QString, named);
     VirtualArm arm;
-    VirtualArmOptions options;
-    options.origin = QStringLiteral("1,2");
     QVERIFY(!arm.start(options));
     QVERIFY2(arm.errorString().contains(QLatin1String("exited with code 2")),
              qPrintable(arm.errorString()));
-    QVERIFY2(arm.errorString().contains(QLatin1String("--origin")), qPrintable(arm.errorString()));
+    QVERIFY2(arm.errorString().contains(named), qPrintable(arm.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualArm)

@@ -96,6 +96,7 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                           m_handPathFile, // need not exist: setHandPath() may write it later
                           QStringLiteral("--exit-with-parent")};
     if (!options.origin.isEmpty()) arguments << QStringLiteral("--origin") << options.origin;
+    if (!options.start.isEmpty()) arguments << QStringLiteral("--start") << options.start;
     if (!options.teachPosition.isEmpty())
         arguments << QStringLiteral("--teach-position") << options.teachPosition;
     if (!options.fault.isEmpty())
@@ -103,6 +104,7 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                   << options.fault.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (options.baud > 0) arguments << QStringLiteral("--baud") << QString::number(options.baud);
     if (!options.binascii) arguments << QStringLiteral("--no-binascii");
+    if (!options.renameReplaces) arguments << QStringLiteral("--rename-no-replace");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));

@@ -27,14 +27,22 @@ struct VirtualArmOptions {
     double speed = 50.0;                          // action groups play this many times faster
     // "", "silent", "garbage", "traceback-on-write [N]" (from the Nth non-empty fp.write on,
     // default the 1st), "vanish-after N", "drop-bytes [N]" (the Nth non-empty fp.write,
-    // default the 2nd, stores one byte less but answers in full) or "flip-byte [N]" (the same,
-    // but one byte changed instead)
+    // default the 2nd, stores one byte less but answers in full), "flip-byte [N]" (the same,
+    // but one byte changed instead), "extra-byte [N]" (the same, one byte more),
+    // "silent-open [N]" (the Nth open() hangs until interrupted, default the 1st),
+    // "refuse-remove [N]" (os.remove fails from the Nth on, default the 1st),
+    // "slow-crc [US]" (binascii.crc32 takes US microseconds a byte, default 2000) or
+    // "miss-read [N]" (every Nth arm.read_position() prints nothing, default every 3rd);
+    // see tools/virtual-arm/README.md
     QString fault;
     QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)
+    QString start;         // "x,y,z" where the arm stands at start; empty: (0, -160, 210)
     QString teachPosition; // "x,y,z" where teaching_mode() puts the arm; empty: it stays
     QString portsDir;      // a ports folder to share with other arms; empty: one of its own
     int baud = 0;          // paces both directions at this rate, 10 bits a byte; 0: unpaced
     bool binascii = true;  // false: `import binascii` fails, as on a firmware without it
+    // false: os.rename() over an existing file raises OSError instead of replacing it
+    bool renameReplaces = true;
     // Where a hand moves the arm once teaching_mode() is called; setHandPath() changes it.
     QVector<HandPoint> handPath;
 };

@@ -1,5 +1,6 @@
 """The virtual arm's insides, without a line: reach, origin, playback, file area, framing."""
 
+import errno
 import json
 import os
 import random
@@ -67,6 +68,14 @@ class ReachTest(unittest.TestCase):
                 self.assertTrue(all(isinstance(c, float) for c in arm.ORIGIN))
                 arm.go_home(1500)
                 self.assertEqual(arm.read_position(), home)
+
+    def test_miss_read_prints_nothing_every_nth_read(self):
+        log = ListLog()
+        arm = Arm(log, miss_read_every=3)
+        reads = [arm.read_position() for _ in range(6)]
+        self.assertEqual(reads, [START_POSITION, START_POSITION, None] * 2)
+        self.assertEqual([e["read"] for e in log.entries if e.get("fault") == "miss-read"],
+                         [3, 6])
 
     def test_teaching_mode_takes_the_hand_position(self):
         arm = Arm(ListLog(), teach_position=(120.0, -130.0, 90.0))
@@ -353,7 +362,9 @@ class FileAreaTest(unittest.TestCase):
         writes = [b"ab", b"", b"cdef", b"gh"]
         rows = [("fails from the 2nd", dict(fail_from=2), b"ab", 2),
                 ("fails from the 1st", dict(fail_from=1), b"", 0),
-                ("flips the middle byte of the 2nd", dict(flip_write=2), b"abcddfgh", 8)]
+                ("flips the middle byte of the 2nd", dict(flip_write=2), b"abcddfgh", 8),
+                ("stores the middle byte of the 2nd twice", dict(extra_write=2), b"abcdeefgh",
+                 8)]
         for name, fault, stored_bytes, answered in rows:
             with self.subTest(name):
                 area = FileArea(self.root, ListLog(), **fault)
@@ -377,6 +388,62 @@ class FileAreaTest(unittest.TestCase):
         with self.assertRaises(OSError) as raised:
             os_stand_in.remove("a.rob")
         self.assertNotIn(self.root, str(raised.exception))  # no host folder in the message
+
+    def test_refused_removals_from_the_nth_keep_the_file(self):
+        os_stand_in = OsStandIn(FileArea(self.root, ListLog(), refuse_remove_from=2))
+        for name in ("a.rob", "b.rob", "c.rob"):
+            self.area.open(name, "w").close()
+        os_stand_in.remove("a.rob")
+        for name in ("b.rob", "c.rob"):
+            with self.subTest(name=name), self.assertRaises(OSError) as raised:
+                os_stand_in.remove(name)
+            self.assertEqual(raised.exception.errno, errno.EACCES)
+        self.assertEqual(self.area.listdir(), ["b.rob", "c.rob"])
+
+    def test_slow_crc32_waits_in_proportion_to_the_bytes(self):
+        waits = []
+        log = ListLog()
+        binascii = BinasciiStandIn(log, seconds_per_byte=0.002, wait=waits.append)
+        self.assertEqual(binascii.crc32(b"x" * 500, 7), zlib.crc32(b"x" * 500, 7))
+        self.assertEqual(binascii.crc32(memoryview(b"ab")), zlib.crc32(b"ab"))
+        self.assertEqual(waits, [1.0, 0.004])
+        self.assertEqual([e.get("fault") for e in log.entries if "event" in e],
+                         ["slow-crc", "slow-crc"])
+
+    def test_rename_replaces_or_refuses_an_existing_target(self):
+        rows = [("new name", True, ["a.rob"], ("a.rob", "b.rob"), None, {"b.rob": b"a"}),
+                ("over a file: replaced", True, ["a.rob", "b.rob"], ("a.rob", "b.rob"), None,
+                 {"b.rob": b"a"}),
+                ("over a file: refused", False, ["a.rob", "b.rob"], ("a.rob", "b.rob"),
+                 errno.EEXIST, {"a.rob": b"a", "b.rob": b"b"}),
+                ("refusing, to a new name", False, ["a.rob"], ("a.rob", "b.rob"), None,
+                 {"b.rob": b"a"}),
+                ("missing source", True, ["b.rob"], ("a.rob", "b.rob"), errno.ENOENT,
+                 {"b.rob": b"b"}),
+                ("target leaving the area", True, ["a.rob"], ("a.rob", "../b.rob"),
+                 errno.EINVAL, {"a.rob": b"a"})]
+        for name, replaces, present, (source, target), error, after in rows:
+            with self.subTest(name):
+                for stale in os.listdir(self.root):
+                    os.unlink(os.path.join(self.root, stale))
+                for file_name in present:
+                    with self.area.open(file_name, "wb") as stored:
+                        stored.write(file_name[:1].encode())
+                log = ListLog()
+                os_stand_in = OsStandIn(FileArea(self.root, log, rename_replaces=replaces))
+                if error is None:
+                    os_stand_in.rename(source, target)
+                else:
+                    with self.assertRaises(OSError) as raised:
+                        os_stand_in.rename(source, target)
+                    self.assertEqual(raised.exception.errno, error)
+                    self.assertNotIn(self.root, str(raised.exception))
+                self.assertEqual({n: self.area.read_bytes(n) for n in self.area.listdir()},
+                                 after)
+                self.assertEqual(log.entries[-1]["call"], "os.rename")
+                self.assertEqual(log.entries[-1]["args"], [source, target])
+                self.assertEqual("error" in log.entries[-1], error is not None)
+        self.assertEqual(os.listdir(self.outside), [])
 
 
 class LineAssemblerTest(unittest.TestCase):
@@ -415,12 +482,17 @@ class FaultTest(unittest.TestCase):
                 (["traceback-on-write", "3"], "traceback-on-write 3"),
                 (["flip-byte"], "flip-byte 2"), (["flip-byte", "4"], "flip-byte 4"),
                 (["vanish-after", "3"], "vanish-after 3"), (["vanish-after=2"], "vanish-after 2"),
-                (["drop-bytes"], "drop-bytes 2"), (["drop-bytes", "5"], "drop-bytes 5")]
+                (["drop-bytes"], "drop-bytes 2"), (["drop-bytes", "5"], "drop-bytes 5"),
+                (["extra-byte"], "extra-byte 2"), (["silent-open"], "silent-open 1"),
+                (["silent-open", "2"], "silent-open 2"), (["refuse-remove"], "refuse-remove 1"),
+                (["slow-crc"], "slow-crc 2000"), (["slow-crc", "500"], "slow-crc 500"),
+                (["miss-read"], "miss-read 3"), (["miss-read=1"], "miss-read 1")]
         for words, text in rows:
             with self.subTest(words=words):
                 self.assertEqual(str(Fault.parse(words)), text)
         for words in (["loud"], ["vanish-after"], ["vanish-after", "x"], ["drop-bytes", "0"],
-                      ["flip-byte", "0"], ["traceback-on-write", "x"]):
+                      ["flip-byte", "0"], ["traceback-on-write", "x"], ["miss-read", "0"],
+                      ["slow-crc", "-1"], ["silent", "2"], ["silent-opened"]):
             with self.subTest(words=words), self.assertRaises(ValueError):
                 Fault.parse(words)
 

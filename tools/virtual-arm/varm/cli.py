@@ -10,7 +10,7 @@ from .calllog import say
 from .device import VirtualArm, default_files_folder, default_ports_folder, ensure_folder
 from .faults import Fault
 from .hand import HandPath
-from .model import DEFAULT_ORIGIN
+from .model import DEFAULT_ORIGIN, REACH_HEIGHT, REACH_RADIUS, START_POSITION, Arm
 
 DEFAULT_NAME = "virtual-arm"
 DESCRIPTION = "A virtual Kestro arm: a stand-in for the arm's controller on a pseudo-terminal."
@@ -27,6 +27,15 @@ def parse_triple(text):
     if not all(math.isfinite(v) for v in values):
         raise argparse.ArgumentTypeError(f"expected finite numbers, got {text!r}")
     return values
+
+
+def parse_start(text):
+    position = parse_triple(text)
+    if not Arm.reachable(*position):
+        raise argparse.ArgumentTypeError(
+            f"{text!r} is out of the arm's reach (horizontal radius {REACH_RADIUS[0]:g} to "
+            f"{REACH_RADIUS[1]:g} mm, height {REACH_HEIGHT[0]:g} to {REACH_HEIGHT[1]:g} mm)")
+    return position
 
 
 def parse_speed(text):
@@ -68,6 +77,16 @@ fault modes (--fault):
   drop-bytes [N]       the Nth non-empty write to a file (default: the 2nd) since the
                        start loses its middle byte, yet answers the full count
   flip-byte [N]        the same write keeps its size but has its middle byte changed
+  extra-byte [N]       the same write stores its middle byte twice: one byte more
+                       than written, yet answers the count written
+  silent-open [N]      the Nth open(...) since the start (default: the 1st) hangs: no
+                       result, no prompt, nothing created, until an interrupt (byte 3)
+  refuse-remove [N]    os.remove(...) fails with a Traceback from the Nth call on
+                       (default: the 1st); the file stays
+  slow-crc [US]        binascii.crc32 takes US microseconds per byte (default: 2000,
+                       about 2 s a kilobyte) before it answers
+  miss-read [N]        every Nth arm.read_position() (default: every 3rd) prints
+                       nothing, only the next prompt
 
 hand path (--hand-path FILE): the path starts when arm.teaching_mode() is called;
   arm.read_position() then gives the last point whose time "t" (ms from the start) has
@@ -110,6 +129,9 @@ def parse_arguments(argv):
                         help="action groups play this many times faster (default: 1.0)")
     parser.add_argument("--origin", type=parse_triple, default=DEFAULT_ORIGIN, metavar="X,Y,Z",
                         help="what arm.ORIGIN holds (default: 0,-163.5,212.5)")
+    parser.add_argument("--start", type=parse_start, default=START_POSITION, metavar="X,Y,Z",
+                        help="where the arm stands when it starts; must be within its reach "
+                             "(default: 0,-160,210)")
     parser.add_argument("--teach-position", type=parse_triple, metavar="X,Y,Z",
                         help="where a hand moves the arm once arm.teaching_mode() is called "
                              "(default: it stays where it is)")
@@ -118,13 +140,16 @@ def parse_arguments(argv):
                              "of {\"t\": ms, \"x\", \"y\", \"z\"}; the arm watches the file "
                              "(see below)")
     parser.add_argument("--fault", nargs="+", metavar=("MODE", "N"),
-                        help="misbehave on purpose: silent, garbage, traceback-on-write [N], "
-                             "vanish-after N, drop-bytes [N], flip-byte [N] (see below)")
+                        help="misbehave on purpose: " + Fault.USAGE + " (see below)")
     parser.add_argument("--baud", type=parse_baud, metavar="N",
                         help="pace both directions of the line at N baud, 10 bits a byte "
                              "(default: as fast as the pseudo-terminal goes)")
     parser.add_argument("--no-binascii", dest="binascii", action="store_false",
                         help="offer no binascii module, as a firmware built without it")
+    parser.add_argument("--rename-no-replace", dest="rename_replaces", action="store_false",
+                        help="os.rename() refuses to rename over an existing file (OSError "
+                             "EEXIST), as some file systems do; by default it replaces it, "
+                             "as the arm's own does")
     parser.add_argument("--ready-file", metavar="FILE",
                         help="write the link path to FILE once the link is in place")
     parser.add_argument("--exit-with-parent", action="store_true",

@@ -66,11 +66,13 @@ class VirtualArm:
         self.fault = options.fault
         self.log = CallLog(options.log)
         self.link = os.path.join(options.ports, options.name)
+        fault = self.fault.count_for
         self.area = FileArea(
-            options.files, self.log,
-            fail_from=self.fault.count if self.fault.mode == Fault.TRACEBACK_ON_WRITE else 0,
-            drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0,
-            flip_write=self.fault.count if self.fault.mode == Fault.FLIP_BYTE else 0)
+            options.files, self.log, fail_from=fault(Fault.TRACEBACK_ON_WRITE),
+            drop_write=fault(Fault.DROP_BYTES), flip_write=fault(Fault.FLIP_BYTE),
+            extra_write=fault(Fault.EXTRA_BYTE), silent_open=fault(Fault.SILENT_OPEN),
+            refuse_remove_from=fault(Fault.REFUSE_REMOVE),
+            rename_replaces=options.rename_replaces)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None
@@ -104,10 +106,13 @@ class VirtualArm:
         self._make_link()
 
         hand = HandPathFile(self.options.hand_path, self.log) if self.options.hand_path else None
-        arm = Arm(self.log, self.options.origin, self.options.teach_position, hand=hand)
+        arm = Arm(self.log, self.options.origin, self.options.teach_position,
+                  start=self.options.start, hand=hand,
+                  miss_read_every=self.fault.count_for(Fault.MISS_READ))
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
-        binascii = BinasciiStandIn(self.log) if self.options.binascii else None
+        binascii = (BinasciiStandIn(self.log, self.fault.count_for(Fault.SLOW_CRC) / 1e6)
+                    if self.options.binascii else None)
         namespace = make_namespace(self.area, arm, nozzle, self.robot, OsStandIn(self.area),
                                    binascii)
         sys.stdout = LineOut(self.line)
@@ -116,6 +121,8 @@ class VirtualArm:
             self.prompt.start()
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
                         files=self.area.root, fault=str(self.fault), speed=self.options.speed,
+                        start=self.options.start,
+                        rename_replaces=self.options.rename_replaces,
                         baud=self.options.baud, binascii=self.options.binascii,
                         hand_path=self.options.hand_path)
 

@@ -5,15 +5,28 @@ import re
 
 DROP_BYTES_DEFAULT = 2  # the write of an upload that loses a byte, unless told
 FLIP_BYTE_DEFAULT = 2   # the write of an upload that has a byte changed, unless told
+EXTRA_BYTE_DEFAULT = 2  # the write of an upload that gains a byte, unless told
 FAIL_WRITES_DEFAULT = 1  # the first write that fails, unless told
+SILENT_OPEN_DEFAULT = 1  # the open() that never answers, unless told
+REFUSE_REMOVE_DEFAULT = 1  # the first os.remove() that is refused, unless told
+SLOW_CRC_DEFAULT_US = 2000  # binascii.crc32 takes this long per byte, unless told: 2 s a kilobyte
+MISS_READ_DEFAULT = 3   # every third arm.read_position() prints nothing, unless told
 
 
 class Fault:
     NONE, SILENT, GARBAGE, TRACEBACK_ON_WRITE, VANISH_AFTER, DROP_BYTES, FLIP_BYTE = (
         "", "silent", "garbage", "traceback-on-write", "vanish-after", "drop-bytes", "flip-byte")
-    _COUNTED = (TRACEBACK_ON_WRITE, VANISH_AFTER, DROP_BYTES, FLIP_BYTE)
+    EXTRA_BYTE, SILENT_OPEN, REFUSE_REMOVE, SLOW_CRC, MISS_READ = (
+        "extra-byte", "silent-open", "refuse-remove", "slow-crc", "miss-read")
+    # The modes that take a number, with its default where it may be left out.
     _DEFAULT_COUNT = {TRACEBACK_ON_WRITE: FAIL_WRITES_DEFAULT, DROP_BYTES: DROP_BYTES_DEFAULT,
-                      FLIP_BYTE: FLIP_BYTE_DEFAULT}
+                      FLIP_BYTE: FLIP_BYTE_DEFAULT, EXTRA_BYTE: EXTRA_BYTE_DEFAULT,
+                      SILENT_OPEN: SILENT_OPEN_DEFAULT, REFUSE_REMOVE: REFUSE_REMOVE_DEFAULT,
+                      SLOW_CRC: SLOW_CRC_DEFAULT_US, MISS_READ: MISS_READ_DEFAULT}
+    _COUNTED = (VANISH_AFTER, *_DEFAULT_COUNT)
+    USAGE = ("silent, garbage, traceback-on-write [N], vanish-after N, drop-bytes [N], "
+             "flip-byte [N], extra-byte [N], silent-open [N], refuse-remove [N], "
+             "slow-crc [MICROSECONDS], miss-read [N]")
 
     def __init__(self, mode="", count=0):
         self.mode = mode
@@ -27,15 +40,18 @@ class Fault:
         match = re.fullmatch(r"vanish-after[ =:]?\s*(\d+)", text)
         if match:
             return cls(cls.VANISH_AFTER, int(match.group(1)))
-        match = re.fullmatch(r"(traceback-on-write|drop-bytes|flip-byte)(?:[ =:]?\s*([1-9]\d*))?",
-                             text)
+        optional = "|".join(re.escape(mode) for mode in cls._DEFAULT_COUNT)
+        match = re.fullmatch(rf"({optional})(?:[ =:]?\s*([1-9]\d*))?", text)
         if match:
             mode = match.group(1)
             return cls(mode, int(match.group(2) or cls._DEFAULT_COUNT[mode]))
         if text in (cls.SILENT, cls.GARBAGE):
             return cls(text)
-        raise ValueError(f"unknown fault {text!r}: use silent, garbage, traceback-on-write [N], "
-                         "vanish-after N, drop-bytes [N] or flip-byte [N]")
+        raise ValueError(f"unknown fault {text!r}: use {cls.USAGE}")
+
+    def count_for(self, mode):
+        """The fault's number when it is this mode, else 0 (the fault is off)."""
+        return self.count if self.mode == mode else 0
 
     def __str__(self):
         return f"{self.mode} {self.count}" if self.mode in self._COUNTED else self.mode

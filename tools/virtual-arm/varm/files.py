@@ -7,9 +7,19 @@ import errno
 import os
 import stat
 import threading
+import time
 import zlib
 
 from .calllog import Logged, logged
+
+HANG_SLICE_S = 0.05  # a hanging or slow statement sleeps in slices this long, so Ctrl-C ends it
+
+
+def interruptible_sleep(seconds):
+    """Sleeps in short slices, so that an interrupt (Ctrl-C) lands between two of them."""
+    end = time.monotonic() + seconds
+    while (left := end - time.monotonic()) > 0:
+        time.sleep(min(left, HANG_SLICE_S))
 
 
 @contextlib.contextmanager
@@ -26,16 +36,31 @@ def area_errors(name):
 class FileArea:
     """The controller's file system: one flat folder; nothing outside it can be reached."""
 
-    def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0):
+    def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0,
+                 extra_write=0, silent_open=0, refuse_remove_from=0, rename_replaces=True):
         self.root = os.path.abspath(root)
         self.log = log
+        # The board's file system renames over an existing file; some refuse to.
+        self.rename_replaces = rename_replaces
         self.fail_writes = fail_writes
         # Non-empty writes counted from 1 since the start; 0: none.
-        self.fail_from = fail_from    # this one and all after it fail
-        self.drop_write = drop_write  # this one loses its middle byte
-        self.flip_write = flip_write  # this one has its middle byte changed
+        self.fail_from = fail_from      # this one and all after it fail
+        self.drop_write = drop_write    # this one loses its middle byte
+        self.flip_write = flip_write    # this one has its middle byte changed
+        self.extra_write = extra_write  # this one has its middle byte stored twice
+        # Calls of open() and os.remove() counted from 1 since the start; 0: none.
+        self.silent_open = silent_open  # this open() never returns (until interrupted)
+        self.refuse_remove_from = refuse_remove_from  # this removal and all after it fail
         self._writes = 0
+        self._opens = 0
+        self._removals = 0
         self._lock = threading.Lock()
+
+    def _next(self, counter):
+        with self._lock:
+            value = getattr(self, counter) + 1
+            setattr(self, counter, value)
+            return value
 
     def path(self, name):
         if not isinstance(name, str):
@@ -50,10 +75,26 @@ class FileArea:
 
     def remove(self, name):
         path = self.path(name)
+        if self.refuse_remove_from and self._next("_removals") >= self.refuse_remove_from:
+            raise OSError(errno.EACCES, "EACCES")
         with area_errors(name):
             if os.path.isdir(path) and not os.path.islink(path):
                 raise OSError(errno.EISDIR, "Is a directory")
             os.unlink(path)
+
+    def rename(self, source, target):
+        source_path, target_path = self.path(source), self.path(target)
+        with self._lock, area_errors(source):
+            if not os.path.lexists(source_path):
+                raise OSError(errno.ENOENT, f"No such file or directory: {source!r}")
+            if os.path.isdir(source_path) and not os.path.islink(source_path):
+                raise OSError(errno.EISDIR, f"Is a directory: {source!r}")
+            if os.path.lexists(target_path):
+                if not self.rename_replaces:
+                    raise OSError(errno.EEXIST, f"File exists: {target!r}")
+                if os.path.isdir(target_path) and not os.path.islink(target_path):
+                    raise OSError(errno.EISDIR, f"Is a directory: {target!r}")
+            os.replace(source_path, target_path)
 
     def stat(self, name):
         """As a controller's os.stat: (mode, ino, dev, nlink, uid, gid, size, atime, mtime,
@@ -68,12 +109,11 @@ class FileArea:
 
     def stored(self, name, data):
         """What of a write reaches the file: all of it, unless a fault takes this write: it
-        fails (OSError), loses its middle byte, or has that byte changed."""
-        if not data or not (self.fail_from or self.drop_write or self.flip_write):
+        fails (OSError), loses its middle byte, has that byte changed, or stored twice."""
+        if not data or not (self.fail_from or self.drop_write or self.flip_write
+                            or self.extra_write):
             return data
-        with self._lock:
-            self._writes += 1
-            count = self._writes
+        count = self._next("_writes")
         if self.fail_from and count >= self.fail_from:
             raise OSError(errno.EIO, "EIO")
         middle = len(data) // 2
@@ -83,6 +123,9 @@ class FileArea:
         if count == self.flip_write:
             self.log.record(event="fault", fault="flip-byte", file=name, at=middle)
             return data[:middle] + bytes([data[middle] ^ 0x01]) + data[middle + 1:]
+        if count == self.extra_write:
+            self.log.record(event="fault", fault="extra-byte", file=name, added=1)
+            return data[:middle + 1] + data[middle:]
         return data
 
     def read_bytes(self, name):
@@ -99,6 +142,11 @@ class FileArea:
                 os.close(fd)
 
     def open(self, name, mode="r"):
+        if self.silent_open and self._next("_opens") == self.silent_open:
+            # The statement hangs: no result, no prompt, until an interrupt ends it.
+            self.log.record(event="fault", fault="silent-open", file=name)
+            while True:
+                interruptible_sleep(3600.0)
         return ArmFile(self, name, mode)
 
 
@@ -242,6 +290,10 @@ class OsStandIn(Logged):
 
     unlink = remove
 
+    @logged("os.rename")
+    def rename(self, source, target):
+        self._area.rename(source, target)
+
     @logged("os.stat")
     def stat(self, name):
         return self._area.stat(name)
@@ -252,8 +304,10 @@ class BinasciiStandIn(Logged):
 
     __name__ = "binascii"
 
-    def __init__(self, log):
+    def __init__(self, log, seconds_per_byte=0.0, wait=None):
         self._log = log
+        self._seconds_per_byte = seconds_per_byte  # a slow controller; 0: as fast as it goes
+        self._wait = wait or interruptible_sleep
 
     def __repr__(self):
         return "<module 'binascii'>"
@@ -264,4 +318,10 @@ class BinasciiStandIn(Logged):
             raise TypeError("a bytes-like object is required, not 'str'")
         if isinstance(value, bool) or not isinstance(value, int):
             raise TypeError(f"crc32() value must be an int, not {type(value).__name__}")
-        return zlib.crc32(data, value & 0xFFFFFFFF)
+        result = zlib.crc32(data, value & 0xFFFFFFFF)
+        if self._seconds_per_byte:
+            size = memoryview(data).nbytes
+            delay = size * self._seconds_per_byte
+            self._log.record(event="fault", fault="slow-crc", bytes=size, delay=round(delay, 3))
+            self._wait(delay)
+        return result

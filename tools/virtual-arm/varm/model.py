@@ -22,8 +22,10 @@ class Arm(Logged):
     In teach mode a hand may move the arm along a path (hand.HandPathFile)."""
 
     def __init__(self, log, origin=DEFAULT_ORIGIN, teach_position=None, start=START_POSITION,
-                 hand=None, clock=time.monotonic):
+                 hand=None, clock=time.monotonic, miss_read_every=0):
         self._log = log
+        self._miss_read_every = miss_read_every  # every Nth read prints nothing; 0: none
+        self._reads = 0
         self._lock = threading.Lock()
         self.ORIGIN = tuple(float(c) for c in origin)
         self._teach_position = teach_position
@@ -94,6 +96,11 @@ class Arm(Logged):
     def read_position(self):
         with self._lock:
             self._follow_hand()
+            self._reads += 1
+            if self._miss_read_every and self._reads % self._miss_read_every == 0:
+                # None: the prompt prints no result, only its next prompt.
+                self._log.record(event="fault", fault="miss-read", read=self._reads)
+                return None
             return tuple(int(round(c)) for c in self._position)
 
     @logged("arm.go_home")

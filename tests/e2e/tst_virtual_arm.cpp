@@ -104,6 +104,7 @@ private slots:
     void options_reachTheArm();
     void baud_pacesTheLine();
     void handPath_readsFollowThePathAndItsChanges();
+    void start_refusedOptions_sayWhy_data();
     void start_refusedOptions_sayWhy();
 };
 
@@ -405,6 +406,11 @@ void TestVirtualArm::options_reachTheArm_data() {
     dropBytes.fault = QStringLiteral("drop-bytes");
     const QByteArrayList upload{"fp = open('7.rob','w')", "fp.write(b'abcd')", "fp.write(b'efgh')",
                                 "fp.close()", "import os"};
+    VirtualArmOptions placed;
+    placed.start = QStringLiteral("120,-130,90");
+    QTest::newRow("start position")
+        << placed << QByteArrayList() << QByteArray("arm.read_position()")
+        << QByteArray("(120, -130, 90)\r\n>>> ") << QByteArray();
     QTest::newRow("crc32") << plain << QByteArrayList{"import binascii"}
                            << QByteArray("binascii.crc32(b'hello world')")
                            << QByteArray("222957957\r\n>>> ") << QByteArray();
@@ -473,14 +479,30 @@ void TestVirtualArm::handPath_readsFollowThePathAndItsChanges() {
     QCOMPARE(follow(c), (QByteArrayList{b, c}));
 }
 
+void TestVirtualArm::start_refusedOptions_sayWhy_data() {
+    QTest::addColumn<VirtualArmOptions>("options");
+    QTest::addColumn<QString>("named"); // the option the refusal names
+
+    VirtualArmOptions origin;
+    origin.origin = QStringLiteral("1,2");
+    VirtualArmOptions startShort;
+    startShort.start = QStringLiteral("120,-130");
+    VirtualArmOptions startOutOfReach;
+    startOutOfReach.start = QStringLiteral("0,-50,210");
+    QTest::newRow("origin of two numbers") << origin << QStringLiteral("--origin");
+    QTest::newRow("start of two numbers") << startShort << QStringLiteral("--start");
+    QTest::newRow("start out of reach")
+        << startOutOfReach << QStringLiteral("out of the arm's reach");
+}
+
 void TestVirtualArm::start_refusedOptions_sayWhy() {
+    QFETCH(VirtualArmOptions, options);
+    QFETCH(QString, named);
     VirtualArm arm;
-    VirtualArmOptions options;
-    options.origin = QStringLiteral("1,2");
     QVERIFY(!arm.start(options));
     QVERIFY2(arm.errorString().contains(QLatin1String("exited with code 2")),
              qPrintable(arm.errorString()));
-    QVERIFY2(arm.errorString().contains(QLatin1String("--origin")), qPrintable(arm.errorString()));
+    QVERIFY2(arm.errorString().contains(named), qPrintable(arm.errorString()));
 }
 
 QTEST_GUILESS_MAIN(TestVirtualArm)

@@ -96,6 +96,7 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                           m_handPathFile, // need not exist: setHandPath() may write it later
                           QStringLiteral("--exit-with-parent")};
     if (!options.origin.isEmpty()) arguments << QStringLiteral("--origin") << options.origin;
+    if (!options.start.isEmpty()) arguments << QStringLiteral("--start") << options.start;
     if (!options.teachPosition.isEmpty())
         arguments << QStringLiteral("--teach-position") << options.teachPosition;
     if (!options.fault.isEmpty())

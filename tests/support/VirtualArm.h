@@ -31,6 +31,7 @@ struct VirtualArmOptions {
     // but one byte changed instead)
     QString fault;
     QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)
+    QString start;         // "x,y,z" where the arm stands at start; empty: (0, -160, 210)
     QString teachPosition; // "x,y,z" where teaching_mode() puts the arm; empty: it stays
     QString portsDir;      // a ports folder to share with other arms; empty: one of its own
     int baud = 0;          // paces both directions at this rate, 10 bits a byte; 0: unpaced

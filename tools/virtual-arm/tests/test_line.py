@@ -118,7 +118,8 @@ class StartStopTest(unittest.TestCase):
             hand.write('[{"t": 0, "x": 1}]')
         for args in (["--speed", "0"], ["--origin", "1,2"], ["--fault", "loud"],
                      ["--name", "a/b"], ["--baud", "0"], ["--baud", "fast"],
-                     ["--fault", "drop-bytes", "0"], ["--hand-path", not_a_path]):
+                     ["--fault", "drop-bytes", "0"], ["--hand-path", not_a_path],
+                     ["--start", "1,2"], ["--start", "0,-50,210"], ["--start", "0,-160,inf"]):
             with self.subTest(args=args):
                 result = subprocess.run([sys.executable, SCRIPT, *args], capture_output=True,
                                         timeout=10)

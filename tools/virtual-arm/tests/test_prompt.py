@@ -58,6 +58,8 @@ class PromptTest(unittest.TestCase):
             ("no ubinascii", ("--no-binascii",), [], "import ubinascii", failed, b"ImportError"),
             ("os.stat size", (), ["import os", "fp = open('7.rob','w')", "fp.write(b'abcde')",
                                   "fp.close()"], "os.stat('7.rob')[6]", b"5\r\n>>> ", b""),
+            ("start position", ("--start", "120,-130.4,90"), [], "arm.read_position()",
+             b"(120, -130, 90)\r\n>>> ", b""),
             ("os.stat of a missing file", (), ["import os"], "os.stat('none.rob')", failed,
              b"[Errno 2]"),
         ]

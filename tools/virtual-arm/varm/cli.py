@@ -10,7 +10,7 @@ from .calllog import say
 from .device import VirtualArm, default_files_folder, default_ports_folder, ensure_folder
 from .faults import Fault
 from .hand import HandPath
-from .model import DEFAULT_ORIGIN
+from .model import DEFAULT_ORIGIN, REACH_HEIGHT, REACH_RADIUS, START_POSITION, Arm
 
 DEFAULT_NAME = "virtual-arm"
 DESCRIPTION = "A virtual Kestro arm: a stand-in for the arm's controller on a pseudo-terminal."
@@ -27,6 +27,15 @@ def parse_triple(text):
     if not all(math.isfinite(v) for v in values):
         raise argparse.ArgumentTypeError(f"expected finite numbers, got {text!r}")
     return values
+
+
+def parse_start(text):
+    position = parse_triple(text)
+    if not Arm.reachable(*position):
+        raise argparse.ArgumentTypeError(
+            f"{text!r} is out of the arm's reach (horizontal radius {REACH_RADIUS[0]:g} to "
+            f"{REACH_RADIUS[1]:g} mm, height {REACH_HEIGHT[0]:g} to {REACH_HEIGHT[1]:g} mm)")
+    return position
 
 
 def parse_speed(text):
@@ -110,6 +119,9 @@ def parse_arguments(argv):
                         help="action groups play this many times faster (default: 1.0)")
     parser.add_argument("--origin", type=parse_triple, default=DEFAULT_ORIGIN, metavar="X,Y,Z",
                         help="what arm.ORIGIN holds (default: 0,-163.5,212.5)")
+    parser.add_argument("--start", type=parse_start, default=START_POSITION, metavar="X,Y,Z",
+                        help="where the arm stands when it starts; must be within its reach "
+                             "(default: 0,-160,210)")
     parser.add_argument("--teach-position", type=parse_triple, metavar="X,Y,Z",
                         help="where a hand moves the arm once arm.teaching_mode() is called "
                              "(default: it stays where it is)")

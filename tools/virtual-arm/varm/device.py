@@ -104,7 +104,8 @@ class VirtualArm:
         self._make_link()
 
         hand = HandPathFile(self.options.hand_path, self.log) if self.options.hand_path else None
-        arm = Arm(self.log, self.options.origin, self.options.teach_position, hand=hand)
+        arm = Arm(self.log, self.options.origin, self.options.teach_position,
+                  start=self.options.start, hand=hand)
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
         binascii = BinasciiStandIn(self.log) if self.options.binascii else None
@@ -116,6 +117,7 @@ class VirtualArm:
             self.prompt.start()
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
                         files=self.area.root, fault=str(self.fault), speed=self.options.speed,
+                        start=self.options.start,
                         baud=self.options.baud, binascii=self.options.binascii,
                         hand_path=self.options.hand_path)
 

@@ -411,6 +411,17 @@ void TestVirtualArm::options_reachTheArm_data() {
     QTest::newRow("start position")
         << placed << QByteArrayList() << QByteArray("arm.read_position()")
         << QByteArray("(120, -130, 90)\r\n>>> ") << QByteArray();
+    VirtualArmOptions noReplace;
+    noReplace.renameReplaces = false;
+    const QByteArrayList twoFiles{
+        "fp = open('7.rob','w')", "fp.write(b'abcd')", "fp.close()", "fp = open('8.rob','w')",
+        "fp.write(b'efgh')",      "fp.close()",        "import os"};
+    QTest::newRow("rename over a file replaces it")
+        << plain << twoFiles << QByteArray("os.rename('8.rob','7.rob')") << QByteArray(">>> ")
+        << QByteArray("efgh");
+    QTest::newRow("rename-no-replace: refused, both stay")
+        << noReplace << twoFiles << QByteArray("os.rename('8.rob','7.rob')") << traceback
+        << QByteArray("abcd");
     QTest::newRow("crc32") << plain << QByteArrayList{"import binascii"}
                            << QByteArray("binascii.crc32(b'hello world')")
                            << QByteArray("222957957\r\n>>> ") << QByteArray();

@@ -104,6 +104,7 @@ bool VirtualArm::start(const VirtualArmOptions &options) {
                   << options.fault.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (options.baud > 0) arguments << QStringLiteral("--baud") << QString::number(options.baud);
     if (!options.binascii) arguments << QStringLiteral("--no-binascii");
+    if (!options.renameReplaces) arguments << QStringLiteral("--rename-no-replace");
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));

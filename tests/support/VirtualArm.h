@@ -36,6 +36,8 @@ struct VirtualArmOptions {
     QString portsDir;      // a ports folder to share with other arms; empty: one of its own
     int baud = 0;          // paces both directions at this rate, 10 bits a byte; 0: unpaced
     bool binascii = true;  // false: `import binascii` fails, as on a firmware without it
+    // false: os.rename() over an existing file raises OSError instead of replacing it
+    bool renameReplaces = true;
     // Where a hand moves the arm once teaching_mode() is called; setHandPath() changes it.
     QVector<HandPoint> handPath;
 };

@@ -1,5 +1,6 @@
 """The virtual arm's insides, without a line: reach, origin, playback, file area, framing."""
 
+import errno
 import json
 import os
 import random
@@ -377,6 +378,41 @@ class FileAreaTest(unittest.TestCase):
         with self.assertRaises(OSError) as raised:
             os_stand_in.remove("a.rob")
         self.assertNotIn(self.root, str(raised.exception))  # no host folder in the message
+
+    def test_rename_replaces_or_refuses_an_existing_target(self):
+        rows = [("new name", True, ["a.rob"], ("a.rob", "b.rob"), None, {"b.rob": b"a"}),
+                ("over a file: replaced", True, ["a.rob", "b.rob"], ("a.rob", "b.rob"), None,
+                 {"b.rob": b"a"}),
+                ("over a file: refused", False, ["a.rob", "b.rob"], ("a.rob", "b.rob"),
+                 errno.EEXIST, {"a.rob": b"a", "b.rob": b"b"}),
+                ("refusing, to a new name", False, ["a.rob"], ("a.rob", "b.rob"), None,
+                 {"b.rob": b"a"}),
+                ("missing source", True, ["b.rob"], ("a.rob", "b.rob"), errno.ENOENT,
+                 {"b.rob": b"b"}),
+                ("target leaving the area", True, ["a.rob"], ("a.rob", "../b.rob"),
+                 errno.EINVAL, {"a.rob": b"a"})]
+        for name, replaces, present, (source, target), error, after in rows:
+            with self.subTest(name):
+                for stale in os.listdir(self.root):
+                    os.unlink(os.path.join(self.root, stale))
+                for file_name in present:
+                    with self.area.open(file_name, "wb") as stored:
+                        stored.write(file_name[:1].encode())
+                log = ListLog()
+                os_stand_in = OsStandIn(FileArea(self.root, log, rename_replaces=replaces))
+                if error is None:
+                    os_stand_in.rename(source, target)
+                else:
+                    with self.assertRaises(OSError) as raised:
+                        os_stand_in.rename(source, target)
+                    self.assertEqual(raised.exception.errno, error)
+                    self.assertNotIn(self.root, str(raised.exception))
+                self.assertEqual({n: self.area.read_bytes(n) for n in self.area.listdir()},
+                                 after)
+                self.assertEqual(log.entries[-1]["call"], "os.rename")
+                self.assertEqual(log.entries[-1]["args"], [source, target])
+                self.assertEqual("error" in log.entries[-1], error is not None)
+        self.assertEqual(os.listdir(self.outside), [])
 
 
 class LineAssemblerTest(unittest.TestCase):

@@ -137,6 +137,10 @@ def parse_arguments(argv):
                              "(default: as fast as the pseudo-terminal goes)")
     parser.add_argument("--no-binascii", dest="binascii", action="store_false",
                         help="offer no binascii module, as a firmware built without it")
+    parser.add_argument("--rename-no-replace", dest="rename_replaces", action="store_false",
+                        help="os.rename() refuses to rename over an existing file (OSError "
+                             "EEXIST), as some file systems do; by default it replaces it, "
+                             "as the arm's own does")
     parser.add_argument("--ready-file", metavar="FILE",
                         help="write the link path to FILE once the link is in place")
     parser.add_argument("--exit-with-parent", action="store_true",

@@ -70,7 +70,8 @@ class VirtualArm:
             options.files, self.log,
             fail_from=self.fault.count if self.fault.mode == Fault.TRACEBACK_ON_WRITE else 0,
             drop_write=self.fault.count if self.fault.mode == Fault.DROP_BYTES else 0,
-            flip_write=self.fault.count if self.fault.mode == Fault.FLIP_BYTE else 0)
+            flip_write=self.fault.count if self.fault.mode == Fault.FLIP_BYTE else 0,
+            rename_replaces=options.rename_replaces)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None
@@ -118,6 +119,7 @@ class VirtualArm:
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
                         files=self.area.root, fault=str(self.fault), speed=self.options.speed,
                         start=self.options.start,
+                        rename_replaces=self.options.rename_replaces,
                         baud=self.options.baud, binascii=self.options.binascii,
                         hand_path=self.options.hand_path)
 

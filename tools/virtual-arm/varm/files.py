@@ -26,9 +26,12 @@ def area_errors(name):
 class FileArea:
     """The controller's file system: one flat folder; nothing outside it can be reached."""
 
-    def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0):
+    def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0,
+                 rename_replaces=True):
         self.root = os.path.abspath(root)
         self.log = log
+        # The board's file system renames over an existing file; some refuse to.
+        self.rename_replaces = rename_replaces
         self.fail_writes = fail_writes
         # Non-empty writes counted from 1 since the start; 0: none.
         self.fail_from = fail_from    # this one and all after it fail
@@ -54,6 +57,20 @@ class FileArea:
             if os.path.isdir(path) and not os.path.islink(path):
                 raise OSError(errno.EISDIR, "Is a directory")
             os.unlink(path)
+
+    def rename(self, source, target):
+        source_path, target_path = self.path(source), self.path(target)
+        with self._lock, area_errors(source):
+            if not os.path.lexists(source_path):
+                raise OSError(errno.ENOENT, f"No such file or directory: {source!r}")
+            if os.path.isdir(source_path) and not os.path.islink(source_path):
+                raise OSError(errno.EISDIR, f"Is a directory: {source!r}")
+            if os.path.lexists(target_path):
+                if not self.rename_replaces:
+                    raise OSError(errno.EEXIST, f"File exists: {target!r}")
+                if os.path.isdir(target_path) and not os.path.islink(target_path):
+                    raise OSError(errno.EISDIR, f"Is a directory: {target!r}")
+            os.replace(source_path, target_path)
 
     def stat(self, name):
         """As a controller's os.stat: (mode, ino, dev, nlink, uid, gid, size, atime, mtime,
@@ -241,6 +258,10 @@ class OsStandIn(Logged):
         self._area.remove(name)
 
     unlink = remove
+
+    @logged("os.rename")
+    def rename(self, source, target):
+        self._area.rename(source, target)
 
     @logged("os.stat")
     def stat(self, name):

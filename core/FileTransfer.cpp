@@ -1,5 +1,6 @@
 #include "FileTransfer.h"
 
+#include "BytesLiteral.h"
 #include "Console.h"
 #include "Crc32.h"
 #include "PromptExchange.h"
@@ -19,6 +20,8 @@ constexpr int kPieceChars = 128;
 constexpr int kDeletePauseMs = 100;
 constexpr int kDeleteAllPauseMs = 50;
 constexpr int kRemoveEachPauseMs = 80;
+// Where there is no checksum the stored copy is read back in chunks of this many bytes.
+constexpr int kReadBackBytes = 256;
 
 const QString kNoAnswer = QStringLiteral("the controller did not answer");
 const QString kPortClosed = QStringLiteral("the port is not open");
@@ -70,8 +73,15 @@ TransferResult FileTransfer::caught(const QString &reason, TransferResult::Failu
     return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason, failure);
 }
 
+QString FileTransfer::temporaryName(const QString &targetName) {
+    return targetName + QStringLiteral(".part");
+}
+
 TransferResult FileTransfer::upload(const QString &localPath, const QString &targetName) {
     PromptExchange prompt(m_link);
+    // The group is typed into a name of its own and takes the group's name only once it is
+    // verified: whatever goes wrong before, the group stored before stays as it was.
+    const QString partName = temporaryName(targetName);
     bool opened = false;
     try {
         QFile file(localPath);
@@ -87,27 +97,30 @@ TransferResult FileTransfer::upload(const QString &localPath, const QString &tar
         QString why = failureOf(prompt.ask(Statements::importOs()));
         if (!why.isEmpty()) return TransferResult::failed(why);
         Console::printLine(targetName);
-        const std::optional<QString> openAnswer = prompt.ask(Statements::openForWrite(targetName));
+        const std::optional<QString> openAnswer = prompt.ask(Statements::openForWrite(partName));
         why = failureOf(openAnswer);
         // A silent open may still have created the file; a refused one did not.
         opened = !openAnswer || why.isEmpty();
         if (!why.isEmpty())
-            return opened ? abandon(prompt, targetName, why, TransferResult::Failure::NotStored)
+            return opened ? abandon(prompt, partName, why, TransferResult::Failure::NotStored)
                           : TransferResult::failed(why);
         for (const QString &piece : parts) {
             why = failureOf(prompt.ask(Statements::writeBytes(piece.toUtf8())));
             if (!why.isEmpty())
-                return abandon(prompt, targetName, why, TransferResult::Failure::NotStored);
+                return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
         }
         why = failureOf(prompt.ask(Statements::closeFile()));
         if (!why.isEmpty())
-            return abandon(prompt, targetName, why, TransferResult::Failure::NotStored);
+            return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
         bool mismatch = false;
-        why = verify(prompt, targetName, sent, mismatch);
+        why = verify(prompt, partName, sent, mismatch);
         if (!why.isEmpty())
-            return abandon(prompt, targetName, why,
+            return abandon(prompt, partName, why,
                            mismatch ? TransferResult::Failure::Mismatch
                                     : TransferResult::Failure::NotStored);
+        why = giveName(prompt, partName, targetName);
+        if (!why.isEmpty())
+            return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
         return TransferResult::done();
     } catch (const std::exception &error) { // the port went away, or the file is not text
         return caught(error2(QString::fromUtf8(error.what())),
@@ -134,8 +147,8 @@ QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const 
     if (!imported) return error2(kNoAnswer);
     if (Replies::reportsFailure(*imported)) {
         Console::printLine(
-            QStringLiteral("no binascii on the controller: the size alone is checked"));
-        return {};
+            QStringLiteral("no binascii on the controller: the stored copy is read back"));
+        return readBack(prompt, name, sent, mismatch);
     }
     why = failureOf(prompt.ask(Statements::crcOpen(name)));
     if (!why.isEmpty()) return why;
@@ -156,6 +169,44 @@ QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const 
             .arg(expected);
     }
     return {};
+}
+
+QString FileTransfer::readBack(PromptExchange &prompt, const QString &name, const QByteArray &sent,
+                               bool &mismatch) {
+    QString why = failureOf(prompt.ask(Statements::openForRead(name)));
+    if (!why.isEmpty()) return why;
+    // Each chunk comes back as the controller prints bytes, which is how we write them: the
+    // printed literal must be exactly the literal of the bytes sent at that place. The last
+    // read, past the end, must come back empty.
+    for (qint64 at = 0; at <= sent.size(); at += kReadBackBytes) {
+        const std::optional<QString> answer = prompt.ask(Statements::printChunk(kReadBackBytes));
+        why = failureOf(answer);
+        if (!why.isEmpty()) return why;
+        const QString printed =
+            answer->endsWith(QLatin1String("\r\n")) ? answer->chopped(2) : *answer;
+        const QString expected =
+            QString::fromLatin1(BytesLiteral::encode(sent.mid(int(at), kReadBackBytes)));
+        if (printed != expected) {
+            prompt.ask(Statements::closeFile());
+            mismatch = true;
+            return QStringLiteral(
+                       "%1 differs on the controller from what was sent, from byte %2 on")
+                .arg(name)
+                .arg(at);
+        }
+    }
+    return failureOf(prompt.ask(Statements::closeFile()));
+}
+
+QString FileTransfer::giveName(PromptExchange &prompt, const QString &from, const QString &to) {
+    const std::optional<QString> renamed = prompt.ask(Statements::renameFile(from, to));
+    if (!renamed) return error2(kNoAnswer);
+    if (!Replies::reportsFailure(*renamed)) return {};
+    // Some file systems will not rename over an existing file: the old group goes only now,
+    // when its successor is verified and waiting.
+    const QString why = failureOf(prompt.ask(Statements::removeFile(to)));
+    if (!why.isEmpty()) return why;
+    return failureOf(prompt.ask(Statements::renameFile(from, to)));
 }
 
 TransferResult FileTransfer::abandon(PromptExchange &prompt, const QString &name,

@@ -41,13 +41,14 @@ class FileTransfer final {
 public:
     FileTransfer(SerialLink &link, StopSignal &stop);
 
-    // Types the local file into targetName on the controller in pieces of 128 characters,
-    // each statement sent once the controller's prompt has answered the one before, then
-    // compares the stored file's size and (where the controller offers binascii) its CRC-32
-    // with what was sent. Fails on a statement that reports a failure or gets no prompt within
-    // a second, on a mismatch, or on a failed step; nothing is typed after a failure except
-    // what closes and removes the file once it was opened, so no half group stays behind that
-    // looks whole.
+    // Types the local file into a temporary name on the controller in pieces of 128
+    // characters, each statement sent once the controller's prompt has answered the one
+    // before, compares the stored file's size and its CRC-32 (where the controller offers no
+    // binascii, the file read back) with what was sent, and only then renames it to
+    // targetName. Fails on a statement that reports a failure or gets no prompt within a
+    // second, on a mismatch, or on a failed step; nothing is typed after a failure except what
+    // closes and removes the temporary file once it was opened, so a group stored before under
+    // targetName is never touched by a failed upload.
     TransferResult upload(const QString &localPath, const QString &targetName);
 
     // Removes one file. Done when the controller answered as text without reporting a
@@ -57,6 +58,9 @@ public:
     // Removes every file whose name holds ".rob". Fails when the port is closed or lost, or
     // the listing could not be read.
     TransferResult deleteAll();
+
+    // The name a group is typed into before it is verified and renamed to its own.
+    static QString temporaryName(const QString &targetName);
 
     // The text as the controller must store it: every line break a single CR, cut into
     // pieces of at most 128 characters.
@@ -71,6 +75,12 @@ private:
     // Sets mismatch when the controller answered and the file differs.
     QString verify(PromptExchange &prompt, const QString &name, const QByteArray &sent,
                    bool &mismatch);
+    // Without a checksum on the controller: the stored file printed back and compared.
+    QString readBack(PromptExchange &prompt, const QString &name, const QByteArray &sent,
+                     bool &mismatch);
+    // Renames the verified copy to the group's name, removing the old group first where the
+    // controller will not rename over it. Empty when done, else why not.
+    QString giveName(PromptExchange &prompt, const QString &from, const QString &to);
     // After a failure once the file was opened: closes and removes it on the controller.
     TransferResult abandon(PromptExchange &prompt, const QString &name, const QString &why,
                            TransferResult::Failure failure);

@@ -84,6 +84,19 @@ QString Statements::crcPrint() {
     return QStringLiteral("fp.close(); print(_c & 0xffffffff)");
 }
 
+QString Statements::renameFile(const QString &from, const QString &to) {
+    return QStringLiteral("os.rename(") + pythonString(from) + QLatin1Char(',') + pythonString(to) +
+           QLatin1Char(')');
+}
+
+QString Statements::openForRead(const QString &fileName) {
+    return QStringLiteral("fp = open(") + pythonString(fileName) + QStringLiteral(",'rb')");
+}
+
+QString Statements::printChunk(int bytes) {
+    return QStringLiteral("print(fp.read(%1))").arg(bytes);
+}
+
 QString Statements::listDir() {
     return QStringLiteral("os.listdir()");
 }

@@ -32,6 +32,12 @@ QString crcLoop();                        // while _b: _c = binascii.crc32(_b, _
 QString endBlock();                       // the empty line
 QString crcPrint();                       // fp.close(); print(_c & 0xffffffff)
 QString interrupt();                      // the single byte 3, as Ctrl-C at the prompt
+// os.rename('from','to'): a verified copy takes the group's own name in one step.
+QString renameFile(const QString &from, const QString &to);
+// Reading a stored file back where the controller cannot compute a checksum: opened, then
+// printed a chunk at a time as a bytes literal (an empty one at the end), then closed.
+QString openForRead(const QString &fileName); // fp = open('name','rb')
+QString printChunk(int bytes);                // print(fp.read(bytes))
 
 // A Python string literal in apostrophes holding text exactly, so that a file name can
 // never end the literal and change what the statement does.

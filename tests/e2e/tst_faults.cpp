@@ -513,6 +513,9 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
     const QString name = operation == Operation::Download ? QStringLiteral("229.rob")
                                                           : QStringLiteral("runonline.rob");
     const QString notStored = f.text("download_fail_not_stored");
+    // A group stored before under the same name outlives the failed upload, byte for byte.
+    const QByteArray before = ActionFile::write(reachableActions(7, 500));
+    QVERIFY(f.a.arm.storeFile(name, before));
     if (operation == Operation::Download) {
         w.actionCombox->setCurrentText(QStringLiteral("229"));
         click(w.downloadBtn);
@@ -531,8 +534,9 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
     QCOMPARE(f.a.sentStartingWith(QStringLiteral("fp.write(")).size(), 3);
     QCOMPARE(f.a.sentStartingWith(Statements::closeFile()).size(), 1);
     QCOMPARE(f.a.sentStartingWith(QStringLiteral("os.remove(")),
-             QStringList{Statements::removeFile(name)});
-    QVERIFY(!f.a.arm.storedFiles().contains(name));
+             QStringList{Statements::removeFile(FileTransfer::temporaryName(name))});
+    QCOMPARE(f.a.arm.storedFiles(), QStringList{name});
+    QCOMPARE(f.a.arm.storedFile(name), before);
     f.verifyUntouched();
     f.verifyJogConfirmed();
 }

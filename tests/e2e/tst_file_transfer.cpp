@@ -163,41 +163,55 @@ void TestFileTransfer::upload_storesTextWithCarriageReturns() {
 void TestFileTransfer::upload_verifiesStoredFile_data() {
     QTest::addColumn<bool>("binascii");
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("renameReplaces");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("checksumAsked");
-    QTest::newRow("size and checksum agree") << true << QString() << true << true;
-    QTest::newRow("no binascii: the size alone") << false << QString() << true << false;
-    QTest::newRow("a byte dropped") << true << QStringLiteral("drop-bytes") << false << false;
+    QTest::newRow("size and checksum agree") << true << QString() << true << true << true;
+    QTest::newRow("no rename over a file: the old group goes just before")
+        << true << QString() << false << true << true;
+    QTest::newRow("no binascii: read back") << false << QString() << true << true << false;
+    QTest::newRow("a byte dropped")
+        << true << QStringLiteral("drop-bytes") << true << false << false;
     QTest::newRow("a byte dropped, no binascii")
-        << false << QStringLiteral("drop-bytes") << false << false;
-    // Same size, other content: only the checksum tells.
-    QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << false << true;
+        << false << QStringLiteral("drop-bytes") << true << false << false;
+    // Same size, other content: only the checksum, or the copy read back, tells.
+    QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << true << false << true;
+    QTest::newRow("a byte changed, no binascii")
+        << false << QStringLiteral("flip-byte") << true << false << false;
 }
 
 void TestFileTransfer::upload_verifiesStoredFile() {
     QFETCH(bool, binascii);
     QFETCH(QString, fault);
+    QFETCH(bool, renameReplaces);
     QFETCH(bool, stored);
     QFETCH(bool, checksumAsked);
     VirtualArm arm;
     VirtualArmOptions options;
     options.binascii = binascii;
     options.fault = fault;
+    options.renameReplaces = renameReplaces;
     QVERIFY(connect(arm, options));
+    const QByteArray before = withCarriageReturns(actionFile(9));
+    QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
     const QByteArray local = actionFile(3);
     const QString path = writeLocal(local);
     const TransferResult result = FileTransfer(*m_link, m_stop).upload(path, "7.rob");
     QCOMPARE(bool(result), stored);
     QCOMPARE(countCalls(arm, QStringLiteral("os.stat")), 1);
     QCOMPARE(countCalls(arm, QStringLiteral("binascii.crc32")) > 0, checksumAsked);
+    // Without a checksum the copy is compared whole: never "stored" for bytes nobody compared.
+    if (!binascii && fault.isEmpty()) QVERIFY(countCalls(arm, QStringLiteral("file.read")) >= 2);
+    QVERIFY(!arm.storedFiles().contains(QStringLiteral("7.rob.part")));
     if (stored) {
         QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), withCarriageReturns(local));
     } else {
-        // A copy that differs is no group: it is gone, and the reason says so.
+        // A copy that differs is no group: it is gone, the reason says so, and the group
+        // stored before is still there, byte for byte.
         QCOMPARE(result.failure, TransferResult::Failure::Mismatch);
-        QVERIFY2(result.reason.contains(QLatin1String("7.rob was removed")),
+        QVERIFY2(result.reason.contains(QLatin1String("7.rob.part was removed")),
                  qPrintable(result.reason));
-        QVERIFY(!arm.storedFiles().contains(QStringLiteral("7.rob")));
+        QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), before);
     }
     QFile copy(path); // the local copy stays either way
     QVERIFY(copy.open(QIODevice::ReadOnly));
@@ -216,15 +230,19 @@ void TestFileTransfer::upload_traceback_removesTheFile() {
     VirtualArmOptions options;
     options.fault = QStringLiteral("traceback-on-write %1").arg(failingWrite);
     QVERIFY(connect(arm, options));
+    QVERIFY(arm.storeFile(QStringLiteral("3.rob"), "{\"Actions\": []}"));
     FileTransfer transfer(*m_link, m_stop);
     const TransferResult result = transfer.upload(writeLocal(actionFile(5)), "3.rob");
     QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
     QCOMPARE(result.failure, TransferResult::Failure::NotStored);
     QCOMPARE(countCalls(arm, QStringLiteral("file.write")), failingWrite);
-    // Nothing more is typed after the failing piece but what closes and removes the file.
-    QCOMPARE(sentAfterLast(arm, QStringLiteral("fp.write(")),
-             QStringList({QStringLiteral("fp.close()"), QStringLiteral("os.remove('3.rob')")}));
-    QVERIFY(!arm.storedFiles().contains(QStringLiteral("3.rob")));
+    // Nothing more is typed after the failing piece but what closes and removes the
+    // temporary file; the group stored before is untouched.
+    QCOMPARE(
+        sentAfterLast(arm, QStringLiteral("fp.write(")),
+        QStringList({QStringLiteral("fp.close()"), QStringLiteral("os.remove('3.rob.part')")}));
+    QCOMPARE(arm.storedFiles(), QStringList{QStringLiteral("3.rob")});
+    QCOMPARE(arm.storedFile(QStringLiteral("3.rob")), QByteArray("{\"Actions\": []}"));
 }
 
 void TestFileTransfer::upload_silentController_failsWithinASecond() {

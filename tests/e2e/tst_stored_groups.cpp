@@ -3,6 +3,7 @@
 #include "ArmWindow.h"
 
 #include "ActionFile.h"
+#include "FileTransfer.h"
 #include "ImagButton.h"
 #include "NumberEdit.h"
 #include "Statements.h"
@@ -382,7 +383,9 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     click(w.runOnlineBtn);
     QVERIFY(w.runningOnline.load());
     QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 30000);
-    QCOMPARE(a.sentStartingWith(Statements::openForWrite(QStringLiteral("runonline.rob"))).size(),
+    QCOMPARE(a.sentStartingWith(Statements::openForWrite(
+                                    FileTransfer::temporaryName(QStringLiteral("runonline.rob"))))
+                 .size(),
              1);
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
     QCOMPARE(a.h->dialogs.informations.size(), 1);

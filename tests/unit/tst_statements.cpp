@@ -55,6 +55,11 @@ void TestStatements::statement_data() {
                                                 << QStringLiteral("fp = open('7.rob','rb'); "
                                                                   "_b = fp.read(512); _c = 0");
     QTest::newRow("interrupt") << interrupt() << QString(QChar(3));
+    QTest::newRow("rename") << renameFile(QStringLiteral("7.rob.part"), QStringLiteral("7.rob"))
+                            << QStringLiteral("os.rename('7.rob.part','7.rob')");
+    QTest::newRow("read back: open") << openForRead(QStringLiteral("7.rob.part"))
+                                     << QStringLiteral("fp = open('7.rob.part','rb')");
+    QTest::newRow("read back: a chunk") << printChunk(256) << QStringLiteral("print(fp.read(256))");
     QTest::newRow("hostile name stays inside the literal")
         << removeFile(QStringLiteral("x'),os.remove('main.py"))
         << QStringLiteral("os.remove('x\\'),os.remove(\\'main.py')");

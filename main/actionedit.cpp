@@ -4,7 +4,6 @@
 #include "Console.h"
 #include "NumberEdit.h"
 #include "Statements.h"
-#include "TaskCodes.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
 
@@ -23,12 +22,10 @@ std::optional<MainWindow::TableRow> MainWindow::actionFromControls() {
     }
     TableRow row;
     row.action.duration = *duration;
-    {
-        QMutexLocker lock(&posMutex);
-        row.action.xValue = xValue;
-        row.action.yValue = yValue;
-        row.action.zValue = zValue;
-    }
+    const ArmPosition at = m_arm->working();
+    row.action.xValue = at.x;
+    row.action.yValue = at.y;
+    row.action.zValue = at.z;
     row.action.nozzleValue = nozzleValue;
     row.action.suck = suck;
     row.cells = {durationText,
@@ -53,22 +50,20 @@ void MainWindow::appendActionRow(const TableRow &row) {
 }
 
 void MainWindow::addAction() {
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::AddRow)) return;
     if (const std::optional<TableRow> row = actionFromControls())
         undoStack->push(new AddRowCommand(*this, *row));
 }
 
 void MainWindow::insertAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::EditTable)) return;
     const std::optional<TableRow> row = actionFromControls();
     if (!row) return;
     undoStack->push(new InsertRowCommand(*this, std::max(actionList->currentRow(), 0), *row));
 }
 
 void MainWindow::updateAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::EditTable)) return;
     const int r = actionList->currentRow();
     if (r < 0) return;
     const std::optional<TableRow> row = actionFromControls();
@@ -79,8 +74,7 @@ void MainWindow::updateAction() {
 // Without a current row nothing is removed, yet the markers are cleared and the group counts
 // as changed, as ever; so that too is a command.
 void MainWindow::deleteAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::EditTable)) return;
     undoStack->push(new DeleteRowCommand(*this, actionList->currentRow()));
 }
 
@@ -88,24 +82,17 @@ void MainWindow::actionSelect(QTableWidgetItem *item) {
     if (!item) return;
     const int r = actionList->currentRow();
     Console::printLine(QString::number(actionList->currentColumn()));
-    // The marker's click moves the arm: not while a hand moves it for a recording.
-    if (item->column() == 0 && r >= 0 && !refusedWhileRecording()) moveArmToRow(r);
+    // The marker's click moves the arm: not while a hand moves it for a recording, nor while
+    // a run moves it.
+    if (item->column() == 0 && r >= 0 && !refused(ArmModes::Command::MoveToRow)) moveArmToRow(r);
     setSelectCurrentRow(r);
 }
 
 void MainWindow::moveArmToRow(int r) {
     const std::optional<ActionInfo> row = readRow(r);
     if (!row) return;
-    {
-        QMutexLocker lock(&posMutex);
-        xValue = row->xValue;
-        yValue = row->yValue;
-        zValue = row->zValue;
-    }
     showPositionLabels(row->xValue, row->yValue, row->zValue);
-    taskQueue.put(TaskCodes::withArgument(
-        TaskCodes::SET_XYZ_VALUE,
-        Statements::setPosition(row->xValue, row->yValue, row->zValue, row->duration)));
+    m_arm->moveTo({row->xValue, row->yValue, row->zValue}, row->duration);
     nozzleSlider->setValue(row->nozzleValue);
     setSuckStatus(row->suck);
 }

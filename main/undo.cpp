@@ -52,14 +52,12 @@ void MainWindow::initUndo() {
 // Refused during an online run, like the other edits: the running group was read from the
 // table when the run began. Refused while recording, whose rows are still coming.
 void MainWindow::undoClick() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::EditTable)) return;
     undoStack->undo();
 }
 
 void MainWindow::redoClick() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
+    if (refused(ArmModes::Command::EditTable)) return;
     undoStack->redo();
 }
 
@@ -80,6 +78,6 @@ void MainWindow::relabelUndoActions() {
 }
 
 void MainWindow::cellEdited(int row, int column, const QString &text) {
-    if (refusedWhileRecording()) return; // the cell keeps its text
+    if (refused(ArmModes::Command::EditTable)) return; // the cell keeps its text
     undoStack->push(new EditCellCommand(*this, row, column, text));
 }

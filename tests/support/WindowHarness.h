@@ -5,6 +5,7 @@
 #include "ComboBox.h"
 #include "Console.h"
 #include "FakeDialogs.h"
+#include "JogController.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "ToastTip.h"

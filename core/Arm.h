@@ -138,8 +138,6 @@ public:
     bool shutdown(int timeoutMs);
     // Tasks waiting for the worker.
     int queuedTasks() const { return m_tasks.size(); }
-    // Queues a task as the methods above do.
-    void put(ArmTask task) { m_tasks.put(std::move(task)); }
 
 signals:
     void modeChanged(ArmModes::Mode mode);
@@ -183,6 +181,7 @@ private:
     void linkLost(const QString &location);
     void dropLostPort();
     void updateMode();
+    void put(ArmTask task) { m_tasks.put(std::move(task)); }
 
     // ---- worker thread ----
     void runWorker();

@@ -67,23 +67,6 @@ std::function<bool(const QJsonObject &)> isCall(const char *name) {
     };
 }
 
-// Waits until the tick has run `runs` times from now. A port check that began before a link
-// came back may still report the old loss; once a later run is over, that report has been
-// handled, so a port picked afterwards stays open. The save reminder, made due at every run,
-// marks the runs (its notices reach this thread after any loss reported before them).
-bool waitForTicks(MainWindow &w, int runs) {
-    const auto seen = std::make_shared<int>(0);
-    w.saveReminderTicks = 1;
-    w.needSave = true;
-    const QMetaObject::Connection counting = QObject::connect(
-        &w, &MainWindow::saveTipStatusSignal, &w, [seen] { ++*seen; }, Qt::QueuedConnection);
-    const bool ran = QTest::qWaitFor([&] { return *seen >= runs; }, kHangMs);
-    QObject::disconnect(counting);
-    w.needSave = false;
-    w.saveReminderTicks = MainWindow::kSaveReminderTicks;
-    return ran;
-}
-
 // Whether the arm's last word on its client is that it is there (true) or gone (false).
 bool armSeesClient(const QList<QJsonObject> &entries, bool present) {
     bool seen = false; // an arm starts without a client
@@ -156,7 +139,7 @@ public:
         }
         // The arm looks for a client coming back only now and then; a jog sent before it has
         // seen the program would find it late for the jog's answer window.
-        return waitForTicks(w(), 2) && a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
+        return a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
                QTest::qWaitFor([this] { return armSeesClient(a.arm.log(), true); }, kHangMs);
     }
 

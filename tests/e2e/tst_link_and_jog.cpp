@@ -46,7 +46,7 @@ void tapKey(MainWindow &w, int key) {
     sendKey(w, QEvent::KeyRelease, key);
 }
 // The Y- steps a hold from the start position sent, once the worker is done: a stream of 8 mm
-// steps, one per tick after the 0.3 s confirmation, plus one at the release. Empty when they
+// steps, one every 50 ms after the 0.3 s confirmation, plus one at the release. Empty when they
 // are not.
 QStringList heldStreamDown(ArmWindow &a) {
     if (!QTest::qWaitFor([&] { return a.w().arm().queuedTasks() == 0; }, 5000)) return {};
@@ -252,7 +252,7 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     ControlButton *down = w.controlView->downBtn;
     click(down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for a tick to have mistaken the click for a hold
+    QTest::qWait(500); // long enough for the press check to have mistaken the click for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
@@ -334,7 +334,7 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    const auto y = [&w] { // the tick steps it too
+    const auto y = [&w] { // the held button steps it too
         return w.arm().working().y;
     };
     ControlButton *down = w.controlView->downBtn;
@@ -410,7 +410,7 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     const QString prefix = QStringLiteral("arm.set_position(");
     tapKey(w, Qt::Key_Down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for a tick to have mistaken the tap for a hold
+    QTest::qWait(500); // long enough for the press check to have mistaken the tap for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     // Held for a second while the keyboard repeats the key on its own, as X11 does it: a

@@ -127,7 +127,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QTRY_COMPARE_WITH_TIMEOUT(w.actionList->rowCount(), 3, 10000);
     a.arm.pullCable();
     // Two notices of one loss, each queued on its own: the worker's failed read ends the
-    // recording, the link's loss (or the tick's port check) closes the port.
+    // recording, the link's loss (or the port check) closes the port.
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));

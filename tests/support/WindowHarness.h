@@ -91,7 +91,7 @@ struct WindowHarness {
     }
 
     // Closing ends the program at once, also during an upload or an online run: destroying
-    // the window, which ends its worker and tick, takes less than this.
+    // the window, which ends the arm's worker and the tick, takes less than this.
     static constexpr qint64 kEndsAtOnceMs = 1000;
 
     // Destroys the window and returns how many milliseconds that took.

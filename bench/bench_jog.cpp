@@ -49,16 +49,12 @@ struct Round {
 class JogBench {
 public:
     explicit JogBench(MainWindow &w) : m_w(w) {
-        QObject::connect(
-            &m_w, &MainWindow::readSetPosSignal, &m_w,
-            [this](const QString &) {
-                // Connected after the window's own handler, so this runs once the labels
-                // are written.
-                m_confirmedNs = clock_.nsecsElapsed();
-                m_labelOk = m_w.yValueLabel->text() == m_expected;
-                if (m_loop) m_loop->quit();
-            },
-            Qt::QueuedConnection);
+        // Connected after the window's own handler, so this runs once the labels are written.
+        QObject::connect(&m_w.arm(), &Arm::positionConfirmed, &m_w, [this] {
+            m_confirmedNs = clock_.nsecsElapsed();
+            m_labelOk = m_w.yValueLabel->text() == m_expected;
+            if (m_loop) m_loop->quit();
+        });
     }
 
     // One step Y+ (even rounds) or back Y- (odd rounds), so the arm stays within reach.

@@ -141,18 +141,18 @@ private:
 };
 
 void connectProbes(TimedApplication &app, MainWindow &w) {
-    auto probe = [&](auto signal, const char *handler) {
+    auto probe = [&](auto *sender, auto signal, const char *handler) {
         QObject::connect(
-            &w, signal, &w, [&app, handler] { app.probe(handler); }, Qt::QueuedConnection);
+            sender, signal, &w, [&app, handler] { app.probe(handler); }, Qt::QueuedConnection);
     };
-    probe(&MainWindow::disconnectSignal, "handleDisconnect");
-    probe(&MainWindow::downloadStatusSignal, "downloadStatusShow");
-    probe(&MainWindow::runonlineOverSignal, "handleRunonlineOver");
-    probe(&MainWindow::runonlineSetIndexSignal, "runonlineSetIndex");
-    probe(&MainWindow::readAngleOverSignal, "readAngleOver");
-    probe(&MainWindow::readResetAngleOverSignal, "readResetAngleOver");
-    probe(&MainWindow::readSetPosSignal, "readSetPos");
-    probe(&MainWindow::showXYZValueSetStatusSignal, "showXYZValueSetStatus");
+    Arm *arm = &w.arm();
+    probe(arm, &Arm::portLost, "handlePortLost");
+    probe(arm, &Arm::downloadFinished, "downloadStatusShow");
+    probe(arm, &Arm::runOver, "handleRunonlineOver");
+    probe(arm, &Arm::rowStarted, "runonlineSetIndex");
+    probe(arm, &Arm::positionRead, "readAngleOver");
+    probe(arm, &Arm::homeReached, "homeReached");
+    probe(arm, &Arm::positionConfirmed, "positionConfirmed");
 }
 
 // The interface thread's processor time and its time spent ready to run but waiting for a
@@ -297,12 +297,7 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
 void fillTable(MainWindow &w, int rows, int durationMs) {
     w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
-        {
-            QMutexLocker lock(&w.posMutex);
-            w.xValue = 100 + i % 150;
-            w.yValue = -(120 + i % 90);
-            w.zValue = 20 + i % 250;
-        }
+        { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
         w.actionTimeEdit->setText(QString::number(durationMs));
         w.addAction();
     }
@@ -317,7 +312,7 @@ bool measure(TimedApplication &app, MainWindow &w, StallMeter &meter, QAbstractB
     QEventLoop loop;
     bool arrived = false;
     const QMetaObject::Connection c = QObject::connect(
-        &w, signal, &loop,
+        &w.arm(), signal, &loop,
         [&] {
             arrived = true;
             // What the end shows (a notice, a picture) is drawn in the next turns.
@@ -390,7 +385,7 @@ int main(int argc, char **argv) {
 
     w.actionCombox->setCurrentText(QStringLiteral("9"));
     const int uploadTimeoutMs = 30000 + uploadRows * 1000;
-    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &MainWindow::downloadStatusSignal,
+    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &Arm::downloadFinished,
                  uploadTimeoutMs)) {
         std::fprintf(stderr, "the download did not finish\n");
         return 1;
@@ -399,15 +394,14 @@ int main(int argc, char **argv) {
 
     fillTable(w, kOnlineRows, kOnlineDurationMs);
     qint64 firstMarkNs = -1;
-    QObject::connect(&w, &MainWindow::runonlineSetIndexSignal, &w, [&] {
+    QObject::connect(&w.arm(), &Arm::rowStarted, &w, [&] {
         if (firstMarkNs < 0) firstMarkNs = clock_.nsecsElapsed();
     });
-    if (!measure(app, w, meter, w.runOnlineBtn, "runOnlineClick", &MainWindow::runonlineOverSignal,
-                 120000)) {
+    if (!measure(app, w, meter, w.runOnlineBtn, "runOnlineClick", &Arm::runOver, 120000)) {
         std::fprintf(stderr, "the online run did not end\n");
         return 1;
     }
-    if (w.runningOnline.load() || firstMarkNs < 0) {
+    if (w.arm().runningOnline() || firstMarkNs < 0) {
         std::fprintf(stderr, "the online run did not play through\n");
         return 1;
     }
@@ -423,8 +417,7 @@ int main(int argc, char **argv) {
     const QString disconnectEntry = w._translate("disconnect");
     if (!deaf.isValid() ||
         !QFile::link(deaf.slavePath(), QDir(a.arm.portsDir()).filePath(deafName)) ||
-        !pickInSelector(w, disconnectEntry) || !pickInSelector(w, deafName) ||
-        !w.comPort->isOpen()) {
+        !pickInSelector(w, disconnectEntry) || !pickInSelector(w, deafName) || !w.arm().isOpen()) {
         std::fprintf(stderr, "could not connect to a device that reads nothing\n");
         return 1;
     }
@@ -433,9 +426,8 @@ int main(int argc, char **argv) {
         pickInSelector(w, disconnectEntry);
         app.probe("comPortChange");
     });
-    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &MainWindow::downloadStatusSignal,
-                 30000) ||
-        w.comPort->isOpen()) {
+    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &Arm::downloadFinished, 30000) ||
+        w.arm().isOpen()) {
         std::fprintf(stderr, "the download to the deaf device did not end by the disconnect\n");
         return 1;
     }

@@ -80,12 +80,7 @@ void resetCounts() {
 void fillTable(MainWindow &w, int rows) {
     w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
-        {
-            QMutexLocker lock(&w.posMutex);
-            w.xValue = 100 + i % 150;
-            w.yValue = -(120 + i % 90);
-            w.zValue = 20 + i % 250;
-        }
+        { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
         w.nozzleValue = i % 181 - 90;
         w.actionTimeEdit->setText(QString::number(200 + (i * 37) % 3000));
         w.addAction();
@@ -118,7 +113,7 @@ std::pair<qint64, qint64> clickAndWait(MainWindow &w, QAbstractButton *button, S
     qint64 clickNs = -1;
     qint64 doneNs = -1;
     const QMetaObject::Connection done = QObject::connect(
-        &w, signal, &loop,
+        &w.arm(), signal, &loop,
         [&] {
             if (doneNs < 0) doneNs = clock_.nsecsElapsed();
             loop.quit();
@@ -142,11 +137,11 @@ bool download(ArmWindow &a, int rows, int group, int baud, Result &out) {
     bool succeeded = false;
     // Queued before the wait's own connection, so it has run when the wait ends.
     const QMetaObject::Connection status = QObject::connect(
-        &w, &MainWindow::downloadStatusSignal, &w, [&](bool ok) { succeeded = ok; },
+        &w.arm(), &Arm::downloadFinished, &w, [&](bool ok) { succeeded = ok; },
         Qt::QueuedConnection);
     // Far beyond any sane duration: only a hang ends the wait.
-    const auto [clickNs, doneNs] = clickAndWait(w, w.downloadBtn, &MainWindow::downloadStatusSignal,
-                                                10000 + rows * 2 * kMsPerPieceLimit);
+    const auto [clickNs, doneNs] =
+        clickAndWait(w, w.downloadBtn, &Arm::downloadFinished, 10000 + rows * 2 * kMsPerPieceLimit);
     QObject::disconnect(status);
     if (doneNs < 0 || !succeeded) {
         std::fprintf(stderr, "%d rows: the download %s\n", rows,
@@ -241,9 +236,8 @@ int main(int argc, char **argv) {
     MainWindow &w = a.w();
     fillTable(w, kOnlineRows);
     resetCounts();
-    const auto [clickNs, markNs] =
-        clickAndWait(w, w.runOnlineBtn, &MainWindow::runonlineSetIndexSignal,
-                     10000 + kOnlineRows * 2 * kMsPerPieceLimit);
+    const auto [clickNs, markNs] = clickAndWait(w, w.runOnlineBtn, &Arm::rowStarted,
+                                                10000 + kOnlineRows * 2 * kMsPerPieceLimit);
     if (markNs < 0) {
         std::fprintf(stderr, "the online run's first marker did not come\n");
         return 1;

@@ -1,23 +1,39 @@
 #pragma once
 
 #include <QMutex>
+#include <QMutexLocker>
 #include <QQueue>
-#include <QString>
 #include <QWaitCondition>
 
-// Unbounded first-in first-out queue of task texts, shared by several producers and the one
+// Unbounded first-in first-out queue of tasks, shared by several producers and the one
 // device worker.
-class TaskQueue final {
+template <typename Task> class TaskQueue final {
 public:
     TaskQueue() = default;
     Q_DISABLE_COPY_MOVE(TaskQueue)
 
-    void put(const QString &task); // never blocks
-    QString take();                // blocks until a task is there
-    int size() const;
+    // Never blocks.
+    void put(Task task) {
+        QMutexLocker lock(&m_mutex);
+        m_tasks.enqueue(std::move(task));
+        m_ready.wakeOne();
+    }
+
+    // Blocks until a task is there.
+    Task take() {
+        QMutexLocker lock(&m_mutex);
+        while (m_tasks.isEmpty())
+            m_ready.wait(&m_mutex);
+        return m_tasks.dequeue();
+    }
+
+    int size() const {
+        QMutexLocker lock(&m_mutex);
+        return m_tasks.size();
+    }
 
 private:
     mutable QMutex m_mutex;
     QWaitCondition m_ready;
-    QQueue<QString> m_tasks;
+    QQueue<Task> m_tasks;
 };

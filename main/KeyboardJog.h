@@ -10,7 +10,8 @@ class QWidget;
 // so a held key jogs exactly like a held button. It watches the whole application, because a
 // key goes to whichever control has the focus: a button or the table still jogs, while a text
 // field, a cell being edited or an open popup keeps its keys. The keyboard's own auto-repeat is
-// ignored: the tick repeats a held key as it repeats a held button. One key is held at a time.
+// ignored: the jog controller repeats a held key as it repeats a held button. One key is held at a
+// time.
 //
 // On X11 a held key also sends a release and a press at one moment for each repeat, which Qt
 // does not always mark as repeats; so a release counts only once no such press has followed

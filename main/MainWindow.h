@@ -3,6 +3,8 @@
 #include "ActionFile.h"
 #include "ActionGroup.h"
 #include "ActionInfo.h"
+#include "Arm.h"
+#include "ArmModes.h"
 #include "Dialogs.h"
 #include "FileTransfer.h"
 #include "PortEnumerator.h"
@@ -10,7 +12,6 @@
 #include "Replies.h"
 #include "ScreenFit.h"
 #include "StopSignal.h"
-#include "TaskQueue.h"
 #include "WholeNumber.h"
 
 #include <QList>
@@ -28,6 +29,7 @@ class ComboBox;
 class ContentFit;
 class ControlView;
 class ImagButton;
+class JogController;
 class KeyboardJog;
 class NumberEdit;
 class QAbstractButton;
@@ -47,7 +49,6 @@ class QUndoStack;
 class QWidget;
 class RecoveryStore;
 class ScreenWatcher;
-class SerialLink;
 class SwitchButton;
 class ToastTip;
 
@@ -62,8 +63,8 @@ QString suckButtonStyle(bool on);
 inline const QString version = QStringLiteral("1.0.1");
 inline const QString tempPath = QStringLiteral("temp");
 
-// The one window. It owns all run-time state, the serial link, the task queue with its
-// worker thread, and the tick thread. Handlers are spread over one file per area.
+// The one window. It owns the arm object (the serial link, its worker and the arm's state),
+// the jog controller and the action table. Handlers are spread over one file per area.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -88,32 +89,24 @@ public:
     // The text of key in the current language (empty when missing).
     QString _translate(const char *key) const;
 
-    static constexpr int kTickMs = 50;
+    // The arm: its port, position, transfers, online run, recording and mode.
+    Arm &arm() const { return *m_arm; }
+    // Holding a jog button or key, and the step size.
+    JogController &jog() const { return *m_jog; }
+    // The mode rule for a command: true, with the refusal's notice if it has one, when the
+    // arm's mode does not allow it.
+    bool refused(ArmModes::Command command);
 
     // ---- state (mainwindow.cpp) ----
     bool isMaximized = false;
     QVector<PortRecord> serialComList;
-    SerialLink *comPort = nullptr;
     bool isComUpdating = false;
     std::atomic<bool> running{true};
-    TaskQueue taskQueue;
     QList<QPushButton *> stepBtns;
 
-    // Working and last confirmed position, guarded by posMutex (the tick steps them too).
-    mutable QMutex posMutex;
-    int xValue = 0, yValue = -160, zValue = 210;
-    int xValueTemp = 0, yValueTemp = -160, zValueTemp = 210;
-    int stepValue = 8;
-
     int nozzleValue = 0;
-    int checkComCnt = 0;
-    std::atomic<int> controlIndex{0};
-    int controlIndexBack = 0;
-    bool startLongPress = false;
     ToastTip *toolTip = nullptr;
-    std::atomic<bool> runningOnline{false};
     int suck = 0;
-    int noResponseCnt = 0;
     std::atomic<const char *> lan{"en"};
 
     // ---- controls (layout.cpp); each carries its field name as objectName ----
@@ -189,24 +182,16 @@ public:
     void showSerialPort();
     void comPortChange(int index);
     void connectStatusImgShow(bool connect);
-    // The tick's notice that the port of this device name is gone.
-    void handleDisconnect(const QString &port);
-    // The link's notice that the device at this location vanished under it.
-    void handlePortLost(const QString &location);
+    // The arm dropped its port: it went away or vanished under a read.
+    void handlePortLost();
     void writeComData(const QString &text);
-    // The shared guard: true when the port is open, else the connect_first notice.
-    bool portOpenOrNotice();
-    QString currentPort() const; // curPort: empty when none
-    void setCurrentPort(const QString &deviceName);
 
     // ---- jog.cpp ----
     void handleControl(int index);
-    void handleXYZChange(int index); // tick thread
-    // Applies one step of index under the position lock and returns the statement for it.
-    QString stepAndStatement(int index);
+    void handleControlPressed(int index);
+    void handleControlReleased(int index);
     void stepChoose(int position); // position of the clicked button in the row, from 0
-    void readSetPos(const QString &text);
-    void readResetAngleOver(int x, int y, int z);
+    void homeReached(const ArmPosition &position, bool read);
     void showXYZValueSetStatus(bool status, const QString &msg);
     void showPositionLabels(int x, int y, int z);
     // The keyboard's jog keys, on the same press, release and click path as the buttons.
@@ -225,32 +210,18 @@ public:
     // ---- teach.cpp ----
     void manualClick();
     void readAngleClick();
-    void readAngleOver(int x, int y, int z);
+    void readAngleOver(const ArmPosition &position);
 
     // ---- record.cpp: recording a motion taught by hand ----
     ImagButton *recordBtn = nullptr;
-    // While it holds, jog, runs, downloads and edits are refused; the worker and the tick
-    // read it.
-    std::atomic<bool> recording{false};
     void recordClick();
     void stopRecording();
     void showRecordingLook(bool on);
-    // True, with the recording_busy notice, while recording.
-    bool refusedWhileRecording();
-    // Notices of the worker carry the recording they belong to; those of an ended one are
-    // dropped.
-    bool isCurrentRecording(int session) const;
-    void recordedRow(int x, int y, int z, int durationMs, int session);
-    void handleRecordingEnded(int session);
-    void recordMotion(); // worker: reads the position until the recording ends
-    // Worker: one read of the position; nullopt when no answer came in time. Throws when the
-    // port is closed or gone.
-    std::optional<Replies::Position> samplePosition();
+    // Rows and the end carry the recording they belong to; those of an ended one are dropped.
+    void recordedRow(const ArmPosition &position, int durationMs, int session);
+    void handleRecordingEnded(int session, bool silent);
 
-    // ---- tick.cpp ----
-    void handleControlPressed(int index);
-    void handleControlReleased(int index);
-    void handleTimer();            // tick thread
+    // ---- keepwork.cpp ----
     void saveTipStatus(bool show); // the reminder to save, as the document asks
 
     // ---- actiontable.cpp: the table as a view of the document's action group ----
@@ -329,10 +300,9 @@ public:
                             TransferResult::Failure failure = TransferResult::Failure::Other);
     void eraseSingle();
     void eraseAll();
+    void eraseFinished(bool all, bool ok);
     void runAction();
     void stopRunAction();
-    // The group number chosen in actionCombox, readable from the worker.
-    QString groupNumber() const;
 
     // ---- runonline.cpp ----
     void runOnlineClick();
@@ -341,9 +311,8 @@ public:
     // been stopped, or of an earlier run, are dropped.
     void runonlineRowStarted(int row, int run);
     void handleRunonlineOver(int run);
-    // The upload of a run failed: the failure is shown and the run, if still current, ends.
-    void runonlineUploadFailed(int run, TransferResult::Failure failure);
-    bool isCurrentRun(int run) const;
+    // The upload of a run failed: the failure is shown; a run still current has ended.
+    void runonlineUploadFailed(TransferResult::Failure failure, bool current);
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
 
@@ -382,42 +351,8 @@ public:
     // The free area the window fits: the last one it was fitted to, else its screen's.
     QRect screenArea() const;
 
-    // ---- worker.cpp (worker thread) ----
-    void handleTaskThread();
-    void dispatchTask(const QString &task);
-    void handlePosControl(const QString &statement);
-    void handleReadRestAngle();
-    void handleReadAngle();
-    void deleteActionFile(const QString &filename);
-    void deleteAllActionFile();
-    void downloadAction();
-    void downloadRunonline();
-    void runOnlineProgressLoop();
-    // Writes actions to temp/<fileName> and types that copy into fileName on the controller.
-    TransferResult uploadActions(const QVector<ActionInfo> &actions, const QString &fileName);
-    // The one report of a transfer's failure: its reason printed. False when the window is
-    // closing and nothing is to be told.
-    bool reportsTransfer(const TransferResult &result);
-    // Sleeps ms unless the window is closing; false when closing.
-    bool waitUnlessStopping(int ms);
-
-    // Ends the tick and the worker; true when both ended within timeoutMs.
+    // Ends the arm's worker; true when it ended within timeoutMs.
     bool stopBackgroundThreads(int timeoutMs);
-
-signals:
-    void disconnectSignal(const QString &port);
-    void tickRan(); // after every run of the tick; tests count runs by it
-    void downloadStatusSignal(bool status, TransferResult::Failure failure);
-    void tooltipShowSignal(const QString &type, const QString &message);
-    void runonlineOverSignal(int run);
-    void runonlineUploadFailedSignal(int run, TransferResult::Failure failure);
-    void runonlineSetIndexSignal(int row, int run);
-    void readAngleOverSignal(int x, int y, int z);
-    void readResetAngleOverSignal(int x, int y, int z);
-    void readSetPosSignal(const QString &text);
-    void showXYZValueSetStatusSignal(bool status, const QString &message);
-    void recordedRowSignal(int x, int y, int z, int durationMs, int session);
-    void recordingEndedSignal(int session);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -428,9 +363,9 @@ protected:
 private:
     void initVaries();
     void initSingals();
-    // Closes the port after a loss; curPort stays, so the tick keeps watching for it.
-    void dropLostPort();
-    // Tells the tick and the worker to end: every wait of theirs returns at once.
+    // The controls that follow the arm's mode.
+    void modeChanged(ArmModes::Mode mode);
+    // Tells the arm's worker to end: every wait of its returns at once.
     void requestStop();
 
     std::unique_ptr<Dialogs> m_dialogs;
@@ -441,29 +376,10 @@ private:
     QRect m_screenArea;     // the last area fitted to
     QRect m_normalGeometry; // where the maximised window goes back to
 
-    // The worker touches no control: the interface thread hands it the table read out at
-    // click time and mirrors the chosen group number here.
-    mutable QMutex m_handoverMutex;
-    QVector<ActionInfo> m_downloadActions;
-    QVector<ActionInfo> m_runOnlineActions;
-    int m_runOnlineHandover = 0; // the run m_runOnlineActions belong to; 0 once taken
-    QString m_groupNumber = QStringLiteral("1");
-    QString m_curPort; // guarded by m_handoverMutex; empty means none
+    Arm *m_arm = nullptr;
+    JogController *m_jog = nullptr;
+    bool m_recordingShown = false;
 
-    // Counts the online runs started; a run is current while runningOnline holds and no later
-    // run has started.
-    std::atomic<int> m_onlineRun{0};
-    int m_followedRun = 0; // worker only: the run the next progress loop follows
-
-    // Counts the recordings started; one is current while recording holds and no later one
-    // has started. The worker takes its number and first row's time once, under
-    // m_handoverMutex.
-    std::atomic<int> m_recording{0};
-    int m_recordHandover = 0;
-    int m_recordFirstDuration = 0;
-
-    std::unique_ptr<QThread> handleTask; // the worker
-    std::unique_ptr<QThread> timer;      // the tick
     bool m_askingToClose = false;
 
     // Receives the document's notices and the cells edited in place. Members are destroyed

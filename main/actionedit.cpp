@@ -5,7 +5,6 @@
 #include "Console.h"
 #include "NumberEdit.h"
 #include "Statements.h"
-#include "TaskCodes.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
 
@@ -23,20 +22,19 @@ std::optional<ActionRow> MainWindow::actionFromControls() {
     }
     ActionInfo action;
     action.duration = *duration;
-    {
-        QMutexLocker lock(&posMutex);
-        action.xValue = xValue;
-        action.yValue = yValue;
-        action.zValue = zValue;
-    }
+    const ArmPosition at = m_arm->working();
+    action.xValue = at.x;
+    action.yValue = at.y;
+    action.zValue = at.z;
     action.nozzleValue = nozzleValue;
     action.suck = suck;
     return ActionGroup::make(action, durationText);
 }
 
 bool MainWindow::refusesTableEdit(TableEdit edit) {
-    if (edit != TableEdit::Add && runningOnline) return true;
-    return refusedWhileRecording();
+    // Rows may still be added while a run plays; every other change waits for its end.
+    return refused(edit == TableEdit::Add ? ArmModes::Command::AddRow
+                                          : ArmModes::Command::EditTable);
 }
 
 // Every change goes through the undo stack; the commands do the work (UndoCommands.h).
@@ -73,8 +71,10 @@ void MainWindow::actionSelect(const QModelIndex &index) {
     if (!index.isValid()) return;
     const int r = currentRow();
     Console::printLine(QString::number(actionList->currentIndex().column()));
-    // The marker's click moves the arm: not while a hand moves it for a recording.
-    if (index.column() == ActionGroup::Marker && r >= 0 && !refusedWhileRecording())
+    // The marker's click moves the arm: not while a hand moves it for a recording, nor while
+    // a run moves it.
+    if (index.column() == ActionGroup::Marker && r >= 0 &&
+        !refused(ArmModes::Command::MoveToRow))
         moveArmToRow(r);
     setSelectCurrentRow(r);
 }
@@ -82,16 +82,8 @@ void MainWindow::actionSelect(const QModelIndex &index) {
 void MainWindow::moveArmToRow(int r) {
     if (r < 0 || r >= group().size()) return;
     const ActionInfo row = group().at(r).action;
-    {
-        QMutexLocker lock(&posMutex);
-        xValue = row.xValue;
-        yValue = row.yValue;
-        zValue = row.zValue;
-    }
     showPositionLabels(row.xValue, row.yValue, row.zValue);
-    taskQueue.put(TaskCodes::withArgument(
-        TaskCodes::SET_XYZ_VALUE,
-        Statements::setPosition(row.xValue, row.yValue, row.zValue, row.duration)));
+    m_arm->moveTo({row.xValue, row.yValue, row.zValue}, row.duration);
     nozzleSlider->setValue(row.nozzleValue);
     setSuckStatus(row.suck);
 }

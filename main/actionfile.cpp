@@ -46,7 +46,7 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
 }
 
 void MainWindow::openFile(bool intergrate) {
-    if (refusesTableEdit()) return;
+    if (refused(ArmModes::Command::Open)) return;
     // Opening replaces the table; appending keeps it, so only opening asks.
     if (!intergrate && !mayDiscardChanges()) return;
     const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter);
@@ -82,7 +82,7 @@ void MainWindow::integFileClick() {
 }
 
 void MainWindow::saveFileClick() {
-    if (runningOnline) return;
+    if (refused(ArmModes::Command::Save)) return;
     saveToFile();
 }
 

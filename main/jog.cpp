@@ -4,115 +4,55 @@
 #include "Console.h"
 #include "ControlButton.h"
 #include "ControlView.h"
+#include "JogController.h"
 #include "KeyboardJog.h"
-#include "Replies.h"
-#include "Statements.h"
-#include "TaskCodes.h"
+#include "ToastTip.h"
 
 #include <QLabel>
-#include <QMutexLocker>
 #include <QPushButton>
 #include <QSlider>
 
-namespace {
-constexpr int kJogDurationMs = 50;
-constexpr int kSilentRepliesBeforeFailure = 3;
-} // namespace
-
-QString MainWindow::stepAndStatement(int index) {
-    QMutexLocker lock(&posMutex);
-    switch (index) {
-    case 1:
-        yValue += stepValue;
-        break;
-    case 2:
-        yValue -= stepValue;
-        break;
-    case 3:
-        xValue += stepValue;
-        break;
-    case 4:
-        xValue -= stepValue;
-        break;
-    case 5:
-        zValue += stepValue;
-        break;
-    case 6:
-        zValue -= stepValue;
-        break;
-    default:
-        break;
-    }
-    return Statements::setPosition(xValue, yValue, zValue, kJogDurationMs);
-}
+using ArmModes::Command;
 
 void MainWindow::handleControl(int index) {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    if (!portOpenOrNotice()) return;
+    if (refused(Command::Jog)) return;
     Console::printLine(QString::number(index));
     if (index == 0) {
         nozzleValue = 0;
         nozzleSlider->setValue(0);
-        taskQueue.put(TaskCodes::RESET_ANGLE_READ);
+        m_arm->goHome();
         return;
     }
-    taskQueue.put(TaskCodes::withArgument(TaskCodes::SET_XYZ_VALUE, stepAndStatement(index)));
+    m_jog->stepOnce(index);
 }
 
-void MainWindow::handleXYZChange(int index) {
-    taskQueue.put(TaskCodes::withArgument(TaskCodes::SET_XYZ_VALUE, stepAndStatement(index)));
+void MainWindow::handleControlPressed(int index) {
+    // Refused like a click: a hold without a port would pile up steps that nothing confirms.
+    if (refused(Command::Jog)) return;
+    Console::printLine(QStringLiteral("index:%1  pressed").arg(index));
+    m_jog->press(index);
+}
+
+void MainWindow::handleControlReleased(int index) {
+    // A hold always ends; a run playing hears nothing of it.
+    m_jog->release();
+    if (m_arm->runningOnline()) return;
+    Console::printLine(QStringLiteral("index:%1  released").arg(index));
 }
 
 void MainWindow::stepChoose(int position) {
     for (QPushButton *button : qAsConst(stepBtns))
         button->setEnabled(true);
     stepBtns.at(position)->setEnabled(false);
-    QMutexLocker lock(&posMutex);
-    stepValue = 2 * position + 2;
+    m_jog->setStep(2 * position + 2);
 }
 
-void MainWindow::readSetPos(const QString &text) {
-    switch (Replies::parsePosition(text)) {
-    case Replies::PositionReply::Accepted: {
-        noResponseCnt = 0;
-        int x, y, z;
-        {
-            QMutexLocker lock(&posMutex);
-            xValueTemp = x = xValue;
-            yValueTemp = y = yValue;
-            zValueTemp = z = zValue;
-        }
-        showPositionLabels(x, y, z);
+void MainWindow::homeReached(const ArmPosition &position, bool read) {
+    if (read)
         showXYZValueSetStatus(true, _translate("set_success"));
-        break;
-    }
-    case Replies::PositionReply::Refused: {
-        noResponseCnt = 0;
-        {
-            QMutexLocker lock(&posMutex);
-            xValue = xValueTemp;
-            yValue = yValueTemp;
-            zValue = zValueTemp;
-        }
-        showXYZValueSetStatus(false, _translate("pos_exceeded"));
-        break;
-    }
-    case Replies::PositionReply::Silent:
-        if (++noResponseCnt > kSilentRepliesBeforeFailure)
-            showXYZValueSetStatus(false, _translate("pos_set_fail"));
-        break;
-    }
-}
-
-void MainWindow::readResetAngleOver(int x, int y, int z) {
-    {
-        QMutexLocker lock(&posMutex);
-        xValue = xValueTemp = x;
-        yValue = yValueTemp = y;
-        zValue = zValueTemp = z;
-    }
-    showPositionLabels(x, y, z);
+    else
+        toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail"));
+    showPositionLabels(position.x, position.y, position.z);
 }
 
 void MainWindow::showXYZValueSetStatus(bool status, const QString &msg) {

@@ -69,3 +69,8 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
         Console::printLine(QStringLiteral("recovery discarded: ") + leftOver->path);
     }
 }
+
+void MainWindow::saveTipStatus(bool show) {
+    if (show) saveTipLabel->adjustSize();
+    saveTipLabel->setVisible(show);
+}

@@ -34,7 +34,7 @@ void MainWindow::changeLanguage() {
     suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
     manualBtn->setText(_translate("manual"));
     readAngleBtn->setText(_translate("read_angle"));
-    recordBtn->setText(_translate(recording ? "stop_record" : "record"));
+    recordBtn->setText(_translate(m_arm->recording() ? "stop_record" : "record"));
     actionTimeLabel->setText(_translate("action_time"));
     totalTimeLabel1->setText(_translate("total_duration"));
     addActionBtn->setText(_translate("add_action"));

@@ -238,10 +238,7 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
         groups.append(QString::number(group));
     actionCombox->addItems(groups);
     // The worker reads the group number when a download runs; it may not touch the box.
-    connect(actionCombox, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        QMutexLocker lock(&m_handoverMutex);
-        m_groupNumber = text;
-    });
+    connect(actionCombox, &QComboBox::currentTextChanged, m_arm, &Arm::setGroupNumber);
     groupRow->addStretch(1);
     groupRow->addWidget(actionLabel);
     groupRow->addStretch(1);

@@ -6,26 +6,25 @@
 #include "Console.h"
 #include "ControlView.h"
 #include "Dialogs.h"
+#include "ImagButton.h"
+#include "JogController.h"
 #include "KeyboardJog.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
-#include "SerialLink.h"
 #include "SwitchButton.h"
 #include "ToastTip.h"
 
 #include <QCloseEvent>
-#include <QDeadlineTimer>
 #include <QFont>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
-#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
-// How long closing waits for the worker and the tick; both wait only on the stop signal,
+// How long closing waits for the arm's worker; it waits only on its stop signal,
 // so they end within a few milliseconds unless something is badly wrong.
 constexpr int kShutdownGraceMs = 2000;
 constexpr int kStuckExitCode = 3;
@@ -39,15 +38,6 @@ MainWindow::MainWindow(QWidget *parent)
     initKeyboardJog();
     initUndo();
     initSingals();
-    timer.reset(QThread::create([this] {
-        while (m_stop.waitFor(kTickMs) && running.load())
-            handleTimer();
-    }));
-    timer->setObjectName(QStringLiteral("tick"));
-    timer->start();
-    handleTask.reset(QThread::create([this] { handleTaskThread(); }));
-    handleTask->setObjectName(QStringLiteral("worker"));
-    handleTask->start();
 }
 
 MainWindow::~MainWindow() {
@@ -69,42 +59,58 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::initVaries() {
-    comPort = new SerialLink(this);
-    comPort->setStopSignal(&m_stop);
+    m_arm = new Arm(this);
+    m_jog = new JogController(*m_arm, this);
     toolTip = new ToastTip();
     // A notice on screen must not keep the program alive after the window closed.
     toolTip->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
 void MainWindow::initSingals() {
-    qRegisterMetaType<TransferResult::Failure>();
-    connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect,
+    // The arm's reports from its worker arrive queued, in the order they were sent.
+    Arm *arm = m_arm;
+    connect(arm, &Arm::modeChanged, this, &MainWindow::modeChanged);
+    connect(arm, &Arm::portLost, this, &MainWindow::handlePortLost);
+    connect(arm, &Arm::positionConfirmed, this, [this](const ArmPosition &p) {
+        showPositionLabels(p.x, p.y, p.z);
+        showXYZValueSetStatus(true, _translate("set_success"));
+    });
+    connect(arm, &Arm::positionRefused, this,
+            [this] { showXYZValueSetStatus(false, _translate("pos_exceeded")); });
+    connect(arm, &Arm::positionUnanswered, this,
+            [this] { showXYZValueSetStatus(false, _translate("pos_set_fail")); });
+    connect(arm, &Arm::homeReached, this, &MainWindow::homeReached);
+    connect(arm, &Arm::positionRead, this, &MainWindow::readAngleOver, Qt::QueuedConnection);
+    connect(
+        arm, &Arm::positionUnread, this,
+        [this] { toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail")); },
+        Qt::QueuedConnection);
+    connect(arm, &Arm::downloadFinished, this, &MainWindow::downloadStatusShow);
+    connect(
+        arm, &Arm::eraseFinished, this, [this](bool all, bool ok) { eraseFinished(all, ok); },
+        Qt::QueuedConnection);
+    connect(arm, &Arm::rowStarted, this, &MainWindow::runonlineRowStarted, Qt::QueuedConnection);
+    connect(arm, &Arm::runOver, this, &MainWindow::handleRunonlineOver, Qt::QueuedConnection);
+    connect(arm, &Arm::runUploadFailed, this, &MainWindow::runonlineUploadFailed);
+    connect(arm, &Arm::recordedRow, this, &MainWindow::recordedRow, Qt::QueuedConnection);
+    connect(arm, &Arm::recordingEnded, this, &MainWindow::handleRecordingEnded,
             Qt::QueuedConnection);
-    connect(this, &MainWindow::downloadStatusSignal, this, &MainWindow::downloadStatusShow,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::tooltipShowSignal, toolTip, &ToastTip::showText,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::runonlineOverSignal, this, &MainWindow::handleRunonlineOver,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::runonlineUploadFailedSignal, this,
-            &MainWindow::runonlineUploadFailed, Qt::QueuedConnection);
-    connect(this, &MainWindow::runonlineSetIndexSignal, this, &MainWindow::runonlineRowStarted,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::readAngleOverSignal, this, &MainWindow::readAngleOver,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::readResetAngleOverSignal, this, &MainWindow::readResetAngleOver,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::readSetPosSignal, this, &MainWindow::readSetPos,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::showXYZValueSetStatusSignal, this,
-            &MainWindow::showXYZValueSetStatus, Qt::QueuedConnection);
-    connect(this, &MainWindow::recordedRowSignal, this, &MainWindow::recordedRow,
-            Qt::QueuedConnection);
-    connect(this, &MainWindow::recordingEndedSignal, this, &MainWindow::handleRecordingEnded,
-            Qt::QueuedConnection);
-    // The device can also vanish under a read before the tick's port check sees it.
-    connect(comPort, &SerialLink::portLost, this, &MainWindow::handlePortLost,
-            Qt::QueuedConnection);
+}
+
+bool MainWindow::refused(ArmModes::Command command) {
+    const ArmModes::Mode mode = m_arm->mode();
+    if (ArmModes::allowed(command, mode)) return false;
+    if (const char *key = ArmModes::refusalNotice(command, mode))
+        toolTip->showText(QStringLiteral("info"), _translate(key));
+    return true;
+}
+
+void MainWindow::modeChanged(ArmModes::Mode mode) {
+    const bool recording = mode == ArmModes::Mode::Recording;
+    if (recording != m_recordingShown) {
+        m_recordingShown = recording;
+        showRecordingLook(recording);
+    }
 }
 
 void MainWindow::setDialogs(std::unique_ptr<Dialogs> dialogs) {
@@ -113,10 +119,6 @@ void MainWindow::setDialogs(std::unique_ptr<Dialogs> dialogs) {
 
 QString MainWindow::_translate(const char *key) const {
     return LanguageTool::getTranslateStr(language(), QString::fromLatin1(key));
-}
-
-bool MainWindow::waitUnlessStopping(int ms) {
-    return m_stop.waitFor(ms) && running.load();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
@@ -143,16 +145,12 @@ void MainWindow::requestStop() {
     if (m_stop.stopping()) return; // once is enough
     running = false;
     m_stop.requestStop();
-    taskQueue.put(QString()); // wakes the worker if it waits for a task
+    m_arm->requestStop();
 }
 
 bool MainWindow::stopBackgroundThreads(int timeoutMs) {
     requestStop();
-    const QDeadlineTimer deadline(timeoutMs);
-    // Both waits share the one deadline; a thread that never started counts as ended.
-    const bool tickEnded = !timer || timer->wait(deadline);
-    const bool workerEnded = !handleTask || handleTask->wait(deadline);
-    return tickEnded && workerEnded;
+    return m_arm->shutdown(timeoutMs);
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {

@@ -20,7 +20,7 @@ void MainWindow::nozzleValueChange(int value) {
 }
 
 void MainWindow::suckUpClick() {
-    if (!portOpenOrNotice()) return;
+    if (refused(ArmModes::Command::Suction)) return;
     setSuckStatus(suck == 0 ? 1 : 0);
 }
 

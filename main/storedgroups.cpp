@@ -5,39 +5,27 @@
 #include "Dialogs.h"
 #include "ImagButton.h"
 #include "LanguageTool.h"
-#include "SerialLink.h"
 #include "Statements.h"
-#include "TaskCodes.h"
 #include "ToastTip.h"
 
 #include <QComboBox>
-#include <QMutexLocker>
 
 namespace {
 const QString kRobSuffix = QStringLiteral(".rob");
 }
 
-QString MainWindow::groupNumber() const {
-    QMutexLocker lock(&m_handoverMutex);
-    return m_groupNumber;
-}
+using ArmModes::Command;
 
 void MainWindow::downloadClick() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return;
-    if (!portOpenOrNotice()) return;
+    if (refused(Command::Download)) return;
     if (group().size() == 0) {
         dialogs().information(this, _translate("download"), _translate("download_add_first"));
         return;
     }
     const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
     if (!actions) return;
-    {
-        QMutexLocker lock(&m_handoverMutex);
-        m_downloadActions = *actions;
-    }
     downloadBtn->setEnabled(false);
-    taskQueue.put(TaskCodes::DOWNLOAD_ACTION);
+    m_arm->download(*actions);
 }
 
 void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure) {
@@ -64,45 +52,34 @@ void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure
 }
 
 void MainWindow::eraseSingle() {
-    if (runningOnline) return;
-    if (!portOpenOrNotice()) return;
+    if (refused(Command::Erase)) return;
     const QString fileName = actionCombox->currentText() + kRobSuffix;
     const QString question = LanguageTool::fill(_translate("delete_file_tip"), fileName);
     if (!dialogs().question(this, _translate("delete_tip"), question)) return;
-    taskQueue.put(TaskCodes::withArgument(TaskCodes::ERASE_SINGLE, fileName));
+    m_arm->eraseOne(fileName);
     Console::printLine(fileName);
 }
 
 void MainWindow::eraseAll() {
-    if (runningOnline) return;
-    if (!portOpenOrNotice()) return;
-    taskQueue.put(TaskCodes::ERASE_ALL);
+    if (refused(Command::Erase)) return;
+    m_arm->eraseAll();
+}
+
+void MainWindow::eraseFinished(bool all, bool ok) {
+    if (ok)
+        toolTip->showText(QStringLiteral("success"),
+                          _translate(all ? "delete_all_file_success" : "delete_file_success"));
+    else
+        toolTip->showText(QStringLiteral("error"), _translate("delete_file_fail"));
 }
 
 void MainWindow::runAction() {
-    if (runningOnline) return;
-    if (refusedWhileRecording()) return; // a group playing would move the arm being taught
-    if (!portOpenOrNotice()) return;
+    // Refused while recording: a group playing would move the arm being taught.
+    if (refused(Command::RunGroup)) return;
     writeComData(Statements::runActionGroup(actionCombox->currentText()));
 }
 
 void MainWindow::stopRunAction() {
-    if (!portOpenOrNotice()) return;
+    if (refused(Command::StopGroup)) return;
     writeComData(Statements::stopActionGroup());
-}
-
-void MainWindow::downloadAction() {
-    if (!comPort->isOpen()) {
-        emit downloadStatusSignal(false, TransferResult::Failure::Other);
-        return;
-    }
-    // The group number counts as chosen when the task runs, not when it was queued.
-    const QString fileName = groupNumber() + kRobSuffix;
-    QVector<ActionInfo> actions;
-    {
-        QMutexLocker lock(&m_handoverMutex);
-        actions = m_downloadActions;
-    }
-    const TransferResult uploaded = uploadActions(actions, fileName);
-    if (reportsTransfer(uploaded)) emit downloadStatusSignal(bool(uploaded), uploaded.failure);
 }

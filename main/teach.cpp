@@ -3,23 +3,24 @@
 
 #include "ActionDocument.h"
 #include "Statements.h"
-#include "TaskCodes.h"
+#include "ToastTip.h"
 #include "UndoCommands.h"
 
 #include <QUndoStack>
 
 void MainWindow::manualClick() {
-    if (!portOpenOrNotice()) return;
+    if (refused(ArmModes::Command::Teach)) return;
     writeComData(Statements::teachingMode());
 }
 
 void MainWindow::readAngleClick() {
-    if (refusedWhileRecording()) return; // its row would land in the middle of the recording
-    if (!portOpenOrNotice()) return;
-    taskQueue.put(TaskCodes::READ_ANGLE);
+    // Refused while recording: its row would land in the middle of the recording.
+    if (refused(ArmModes::Command::ReadPosition)) return;
+    m_arm->readPosition();
 }
 
-void MainWindow::readAngleOver(int x, int y, int z) {
+void MainWindow::readAngleOver(const ArmPosition &position) {
+    const int x = position.x, y = position.y, z = position.z;
     std::optional<ActionRow> row = actionFromControls();
     if (!row) return;
     // The row records where the arm was taught; the working position stays where it was.

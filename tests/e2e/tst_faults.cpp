@@ -57,19 +57,6 @@ std::function<bool(const QJsonObject &)> isCall(const char *name) {
     };
 }
 
-// Waits until the tick has run `runs` times from now. A port check that began before a link
-// came back may still report the old loss; once a later run is over, that report has been
-// handled, so a port picked afterwards stays open. The tick's report of each run reaches this
-// thread after any loss reported before it.
-bool waitForTicks(MainWindow &w, int runs) {
-    const auto seen = std::make_shared<int>(0);
-    const QMetaObject::Connection counting = QObject::connect(
-        &w, &MainWindow::tickRan, &w, [seen] { ++*seen; }, Qt::QueuedConnection);
-    const bool ran = QTest::qWaitFor([&] { return *seen >= runs; }, kHangMs);
-    QObject::disconnect(counting);
-    return ran;
-}
-
 // Whether the arm's last word on its client is that it is there (true) or gone (false).
 bool armSeesClient(const QList<QJsonObject> &entries, bool present) {
     bool seen = false; // an arm starts without a client
@@ -134,7 +121,7 @@ public:
     // The line is back, as the same link after a pulled cable or as a fresh arm after the
     // old one hung up, and the user picks it again in the selector.
     bool reconnect(bool freshArm) {
-        if (w().comPort->isOpen()) return false; // the loss must have been noticed
+        if (w().arm().isOpen()) return false; // the loss must have been noticed
         if (freshArm) {
             if (!a.arm.waitForExit(kHangMs) || !a.arm.start()) return false;
         } else if (!QFile::link(m_device, a.arm.portPath())) {
@@ -142,17 +129,13 @@ public:
         }
         // The arm looks for a client coming back only now and then; a jog sent before it has
         // seen the program would find it late for the jog's answer window.
-        return waitForTicks(w(), 2) && a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
+        return a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
                QTest::qWaitFor([this] { return armSeesClient(a.arm.log(), true); }, kHangMs);
     }
 
     // A jog is sent, answered and shown: the worker takes tasks and the line works.
     void verifyJogConfirmed() {
-        int y = 0;
-        {
-            QMutexLocker lock(&w().posMutex);
-            y = w().yValue + w().stepValue;
-        }
+        const int y = w().arm().working().y + w().jog().step();
         click(w().controlView->upBtn);
         QTRY_COMPARE_WITH_TIMEOUT(w().yValueLabel->text(), QStringLiteral("Y:%1mm").arg(y),
                                   kHangMs);
@@ -161,12 +144,8 @@ public:
 
     // A jog reaches the arm: the worker took the task after the failed one.
     void verifyJogSent() {
-        QString statement;
-        {
-            QMutexLocker lock(&w().posMutex);
-            statement =
-                Statements::setPosition(w().xValue, w().yValue - w().stepValue, w().zValue, 50);
-        }
+        const ArmPosition at = w().arm().working();
+        const QString statement = Statements::setPosition(at.x, at.y - w().jog().step(), at.z, 50);
         click(w().controlView->downBtn);
         QVERIFY2(a.waitForStatement(statement, kHangMs), qPrintable(statement));
     }
@@ -233,7 +212,7 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     // The file was opened and could not be removed: the user is told it may be there.
     QVERIFY(f.a.h->noticeShows(f.text("download_fail_partial")));
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
     QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
     f.verifyUntouched();
     if (QTest::currentTestFailed()) return;
@@ -277,7 +256,7 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
     FaultCase f;
     QVERIFY(f.start(options, actions));
     MainWindow &w = f.w();
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
     if (hangUp) {
         QVERIFY(f.a.arm.waitForExit(kHangMs));
@@ -286,18 +265,18 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
         f.a.arm.pullCable();
     }
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
 
     // The run stays marked until the user stops it, and nothing claims that it ended.
-    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.arm().runningOnline());
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
     click(w.runOnlineBtn);
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
-    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.arm().runningOnline());
 
     QVERIFY(f.reconnect(hangUp));
     click(w.runOnlineBtn);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
     QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
     QVERIFY(f.a.h->dialogs.informations.isEmpty());
@@ -325,18 +304,15 @@ void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
     QTRY_VERIFY_WITH_TIMEOUT(f.a.sentStartingWith(step).size() >= 3, kHangMs);
     if (fault.isEmpty()) f.a.arm.pullCable();
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
 
     // The click reported at release finds the port closed.
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
     // Steps the held button queued after the loss are skipped, not stuck.
-    QTRY_COMPARE_WITH_TIMEOUT(w.taskQueue.size(), 0, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.arm().queuedTasks(), 0, kHangMs);
     int confirmedY = 0;
-    {
-        QMutexLocker lock(&w.posMutex);
-        confirmedY = w.yValueTemp;
-    }
+    { confirmedY = w.arm().confirmed().y; }
     QVERIFY2(confirmedY < -160, "the steps before the loss were confirmed");
     QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:%1mm").arg(confirmedY));
     f.verifyUntouched();
@@ -356,30 +332,31 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
     QVERIFY(f.start(options, reachableActions(1, 1500)));
     MainWindow &w = f.w();
     connect(
-        &w, &MainWindow::disconnectSignal, &w, [&lost] { lost.release(); }, Qt::DirectConnection);
+        &w.arm(), &Arm::portLost, &w, [&lost] { lost.release(); }, Qt::DirectConnection);
     connect(
-        &w, &MainWindow::runonlineOverSignal, &w, [&ended] { ended.release(); },
-        Qt::DirectConnection);
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+        &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
     QVERIFY(marks.wait(kHangMs)); // the row started; the end follows 1.5 s later
 
-    // The interface thread now takes no events, as if busy: the loss is reported while the
-    // worker still reads the line, then the end arrives, and only then are both handled.
+    // The interface thread now takes no events, as if busy: the cable is pulled while the
+    // worker still reads the line, the end arrives, and the port check finds the port gone
+    // before the end is handled.
     f.a.arm.pullCable();
-    QVERIFY(lost.tryAcquire(1, kHangMs));
-    QCOMPARE(ended.available(), 0);
     QVERIFY(ended.tryAcquire(1, kHangMs));
+    QCOMPARE(lost.available(), 0);
+    w.arm().checkPortPresence();
+    QVERIFY(lost.tryAcquire(1, 0));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), kHangMs);
-    QVERIFY(!w.comPort->isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), kHangMs);
+    QVERIFY(!w.arm().isOpen());
     QCOMPARE(f.a.h->dialogs.informations.size(), 1);
     QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
     QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
     click(w.runOnlineBtn);
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
 
     QVERIFY(f.reconnect(false));
     f.verifyJogConfirmed();
@@ -409,7 +386,7 @@ void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
     f.a.arm.pullCable();
 
     QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("delete_file_fail")), kHangMs);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
     f.verifyUntouched();
 }
@@ -487,7 +464,7 @@ void TestFaults::misbehavingArm_failsWithMessage() {
         QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // Nothing runs: the window is idle again, not left marked as running.
-        QVERIFY(!w.runningOnline.load());
+        QVERIFY(!w.arm().runningOnline());
         QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
         break;
     }
@@ -526,7 +503,7 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(notStored), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // The failed run is over: the window is idle, not left marked as running.
-        QVERIFY(!w.runningOnline.load());
+        QVERIFY(!w.arm().runningOnline());
         QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
     }
     // Nothing more is typed after the Traceback but what closes and removes the half file,
@@ -567,7 +544,7 @@ void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup() {
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(mismatch), kHangMs);
         // The arm never plays a copy that differs from the table.
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        QVERIFY(!w.runningOnline.load());
+        QVERIFY(!w.arm().runningOnline());
     }
     QVERIFY(!f.a.arm.storedFiles().contains(name));
     if (operation == Operation::Download) {
@@ -602,11 +579,11 @@ void TestFaults::nulByteAhead_doesNotHideAnswer() {
         QTRY_COMPARE_WITH_TIMEOUT(w.yValueLabel->text(), QStringLiteral("Y:-152mm"), kHangMs);
         QCOMPARE(w.xyzSetStatusLabel->text(), f.text("set_success"));
     } else {
-        QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+        QSignalSpy marks(&w.arm(), &Arm::rowStarted);
         click(w.runOnlineBtn);
         QVERIFY(marks.wait(kHangMs)); // the only row plays for ten seconds
         w.writeComData(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 5000);
         QCOMPARE(f.a.h->dialogs.informations.size(), 1);
         QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_over"));
     }

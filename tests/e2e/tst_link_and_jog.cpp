@@ -45,10 +45,10 @@ void tapKey(MainWindow &w, int key) {
     sendKey(w, QEvent::KeyRelease, key);
 }
 // The Y- steps a hold from the start position sent, once the worker is done: a stream of 8 mm
-// steps, one per tick after the 0.3 s confirmation, plus one at the release. Empty when they
+// steps, one every 50 ms after the 0.3 s confirmation, plus one at the release. Empty when they
 // are not.
 QStringList heldStreamDown(ArmWindow &a) {
-    if (!QTest::qWaitFor([&] { return a.w().taskQueue.size() == 0; }, 5000)) return {};
+    if (!QTest::qWaitFor([&] { return a.w().arm().queuedTasks() == 0; }, 5000)) return {};
     QTest::qWait(200);
     const QStringList steps = a.sentStartingWith(QStringLiteral("arm.set_position("));
     if (steps.size() < 6 || steps.size() > 20) {
@@ -97,7 +97,7 @@ void TestLinkAndJog::selector_connectsAndDisconnects() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     QVERIFY(a.showsPicture("connect.png"));
-    QCOMPARE(w.currentPort(), a.arm.portName());
+    QCOMPARE(w.arm().currentPort(), a.arm.portName());
 
     // While connected the list holds one entry only: disconnect.
     QTest::mousePress(w.comCombox, Qt::LeftButton);
@@ -107,18 +107,16 @@ void TestLinkAndJog::selector_connectsAndDisconnects() {
     QTest::mouseRelease(w.comCombox, Qt::LeftButton);
     w.comCombox->hidePopup();
     w.comCombox->setCurrentIndex(0);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
     QVERIFY(a.showsPicture("disconnect.png"));
-    QCOMPARE(w.currentPort(), QString());
+    QCOMPARE(w.arm().currentPort(), QString());
     QCOMPARE(w.comCombox->currentIndex(), -1);
 }
 
 void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     ArmWindow a;
     QVERIFY(a.start());
-    a.w().comCombox->setCurrentIndex(-1);
-    a.w().handleDisconnect(a.arm.portName());
-    a.w().setCurrentPort(QString());
+    QVERIFY(pickInSelector(a.w(), a.h->text("disconnect")));
     // Something that is listed but is no serial device: opening it fails with the system's
     // own message.
     QTemporaryDir dir;
@@ -136,7 +134,7 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     QVERIFY2(box.text.size() > prefix.size(), qPrintable(box.text));
     QVERIFY(a.showsPicture("disconnect.png"));
     QCOMPARE(a.w().comCombox->currentText(), QStringLiteral("broken"));
-    QCOMPARE(a.w().currentPort(), QString());
+    QCOMPARE(a.w().arm().currentPort(), QString());
 }
 
 void TestLinkAndJog::jog_accepted_showsConfirmedPosition_data() {
@@ -184,9 +182,9 @@ void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
     QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
     QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("green")));
     QCOMPARE(QStringLiteral("X:%1mm Y:%2mm Z:%3mm")
-                 .arg(w.xValueTemp)
-                 .arg(w.yValueTemp)
-                 .arg(w.zValueTemp),
+                 .arg(w.arm().confirmed().x)
+                 .arg(w.arm().confirmed().y)
+                 .arg(w.arm().confirmed().z),
              shown);
 }
 
@@ -197,12 +195,13 @@ void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
     click(w.stepBtns.at(4)); // 10 mm
     QVERIFY(!w.stepBtns.at(4)->isEnabled());
     QVERIFY(w.stepBtns.at(3)->isEnabled());
-    w.zValue = w.zValueTemp = 295;
+    w.arm().moveTo({0, -160, 295}, 50);
+    QTRY_COMPARE(w.zValueLabel->text(), QStringLiteral("Z:295mm"));
     click(w.zAddBtn); // 305 mm is above the arm's reach
     QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_exceeded"));
     QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("red")));
-    QCOMPARE(w.zValue, 295);
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:210mm")); // never confirmed, never shown
+    QCOMPARE(w.arm().working().z, 295);
+    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:295mm")); // never confirmed, never shown
     QVERIFY(!a.sentStartingWith(QStringLiteral("arm.set_position((0,-160,305),50)")).isEmpty());
 }
 
@@ -214,7 +213,7 @@ void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
     MainWindow &w = a.w();
     for (int i = 1; i <= 3; ++i)
         click(w.controlView->leftBtn);
-    QTRY_COMPARE(w.noResponseCnt, 3);
+    QTRY_COMPARE(w.arm().silentReplies(), 3);
     QCOMPARE(w.xyzSetStatusLabel->text(), QStringLiteral("    "));
     click(w.controlView->leftBtn);
     QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_set_fail"));
@@ -237,8 +236,8 @@ void TestLinkAndJog::centre_readsOriginAndGoesHome() {
     QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-164mm"));
     QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:212mm"));
     QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
-    QCOMPARE(w.yValue, -164);
-    QCOMPARE(w.zValueTemp, 212);
+    QCOMPARE(w.arm().working().y, -164);
+    QCOMPARE(w.arm().confirmed().z, 212);
     QVERIFY(a.arm.statements().indexOf(QStringLiteral("arm.ORIGIN")) <
             a.arm.statements().indexOf(QStringLiteral("arm.go_home(1500)")));
 }
@@ -252,7 +251,7 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     ControlButton *down = w.controlView->downBtn;
     click(down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for a tick to have mistaken the click for a hold
+    QTest::qWait(500); // long enough for the press check to have mistaken the click for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
@@ -312,15 +311,15 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
         click(up);
     QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect);
     QVERIFY(pickInSelector(w, a.h->text("disconnect")));
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
 
     // Held well past the 300 ms confirmation, as a person holds it.
-    const int yBefore = w.yValue;
+    const int yBefore = w.arm().working().y;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
     QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
     QTest::qWait(1500);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
-    QCOMPARE(w.yValue, yBefore);
+    QCOMPARE(w.arm().working().y, yBefore);
     QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
 
     QVERIFY(a.pick(a.arm.portName()));
@@ -334,15 +333,14 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    const auto y = [&w] { // the tick steps it too
-        QMutexLocker lock(&w.posMutex);
-        return w.yValue;
+    const auto y = [&w] { // the held button steps it too
+        return w.arm().working().y;
     };
     ControlButton *down = w.controlView->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-184,210),50)"))); // streaming
     a.arm.pullCable();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     const int yAtLoss = y();
     QTest::qWait(500); // ten ticks: a repeat that went on would have stepped each time
     QCOMPARE(y(), yAtLoss);
@@ -355,16 +353,20 @@ void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    w.runningOnline = true;
+    w.arm().startOnlineRun({});
     ControlButton *up = w.controlView->upBtn;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
-    QCOMPARE(w.controlIndex.load(), 0);
+    QCOMPARE(w.jog().held(), 0);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     click(w.zMinusBtn);
-    QCOMPARE(w.taskQueue.size(), 0);
-    QCOMPARE(w.yValue, -160);
+    QCOMPARE(w.arm().working().y, -160);
     QVERIFY(!w.toolTip->isShow);
-    w.runningOnline = false;
+    w.arm().stopOnlineRun();
+    // Nothing was queued: the first step to reach the arm is the one after the run.
+    click(up);
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-152mm"));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")),
+             QStringList{QStringLiteral("arm.set_position((0,-152,210),50)")});
 }
 
 void TestLinkAndJog::keys_firstStepSendsStatement_data() {
@@ -407,7 +409,7 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     const QString prefix = QStringLiteral("arm.set_position(");
     tapKey(w, Qt::Key_Down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for a tick to have mistaken the tap for a hold
+    QTest::qWait(500); // long enough for the press check to have mistaken the tap for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
@@ -458,7 +460,7 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
     }
     QTest::qWait(500); // a step on its way would be in the log by now
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
-    QCOMPARE(w.yValue, -160);
+    QCOMPARE(w.arm().working().y, -160);
     if (focus == QLatin1String("actionTimeEdit"))
         QCOMPARE(w.actionTimeEdit->text(), QStringLiteral("1001")); // the field took the key
 }
@@ -498,7 +500,7 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     QCOMPARE(w.group().at(0).action.xValue, 150);
     QVERIFY(w.document().unsaved());
     // The working position is not the taught one.
-    QCOMPARE(w.xValue, 0);
+    QCOMPARE(w.arm().working().x, 0);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
 }
 
@@ -510,16 +512,16 @@ void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
     QElapsedTimer clock;
     clock.start();
     a.arm.pullCable();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     qInfo() << "link closed" << clock.elapsed() << "ms after the cable was pulled";
     QVERIFY(a.showsPicture("disconnect.png"));
     QCOMPARE(w.comCombox->currentIndex(), -1);
-    QCOMPARE(w.currentPort(), a.arm.portName()); // kept after a loss
+    QCOMPARE(w.arm().currentPort(), a.arm.portName()); // kept after a loss
 
     // Plugged back in: the port is listed again, but nothing reconnects by itself.
     QVERIFY(QFile::link(device, a.arm.portPath()));
     QTest::qWait(600);
-    QVERIFY(!w.comPort->isOpen());
+    QVERIFY(!w.arm().isOpen());
     QVERIFY(a.pick(a.arm.portName()));
     QVERIFY(a.showsPicture("connect.png"));
 }

@@ -78,13 +78,13 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
     WindowHarness h;
     MainWindow &w = *h.window;
     QVERIFY(pickInSelector(w, QStringLiteral("deaf-arm")));
-    QVERIFY(w.comPort->isOpen());
+    QVERIFY(w.arm().isOpen());
 
     // Far more than the line holds waits to be sent, so the next jog's drain waits.
     w.writeComData(QString(1 << 20, QLatin1Char('x')));
     click(w.controlView->upBtn);
-    QTRY_COMPARE(w.taskQueue.size(), 0); // the worker took the jog
-    QTest::qWait(200);                   // and its drain is waiting by now
+    QTRY_COMPARE(w.arm().queuedTasks(), 0); // the worker took the jog
+    QTest::qWait(200);                      // and its drain is waiting by now
 
     QElapsedTimer clock;
     clock.start();
@@ -93,15 +93,16 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
         QVERIFY(pickInSelector(w, h.text("disconnect")));
         QVERIFY2(clock.elapsed() < WindowHarness::kEndsAtOnceMs,
                  qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!w.comPort->isOpen());
-        QCOMPARE(w.currentPort(), QString());
+        QVERIFY(!w.arm().isOpen());
+        QCOMPARE(w.arm().currentPort(), QString());
         break;
     case Way::CablePulled:
         QVERIFY(ports.pull(QStringLiteral("deaf-arm")));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 20000);
-        // The tick notices within some 250 ms; a close that waits for the drain takes seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 20000);
+        // The port check notices within some 250 ms; a close that waits for the drain takes
+        // seconds.
         QVERIFY2(clock.elapsed() < kLossNoticedMs, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(w.currentPort(), QStringLiteral("deaf-arm"));
+        QCOMPARE(w.arm().currentPort(), QStringLiteral("deaf-arm"));
         break;
     case Way::WindowClosed:
         w.close();
@@ -113,16 +114,17 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
 }
 
 void TestPortClose::lossNotice_closesOnlyThePortItNames_data() {
-    QTest::addColumn<bool>("fromTick"); // the tick names a device, the link a location
+    QTest::addColumn<bool>(
+        "fromCheck"); // the port check looks for a device, the link names a location
     QTest::addColumn<bool>("aboutEarlierPort");
-    QTest::newRow("tick, earlier port") << true << true;
+    QTest::newRow("port check, earlier port") << true << true;
     QTest::newRow("link, earlier port") << false << true;
-    QTest::newRow("tick, this port") << true << false;
+    QTest::newRow("port check, this port") << true << false;
     QTest::newRow("link, this port") << false << false;
 }
 
 void TestPortClose::lossNotice_closesOnlyThePortItNames() {
-    QFETCH(bool, fromTick);
+    QFETCH(bool, fromCheck);
     QFETCH(bool, aboutEarlierPort);
     PortsFolder ports;
     PtyPair first;
@@ -137,16 +139,19 @@ void TestPortClose::lossNotice_closesOnlyThePortItNames() {
     QVERIFY(pickInSelector(w, QStringLiteral("arm-a")));
     QVERIFY(pickInSelector(w, h.text("disconnect")));
     QVERIFY(pickInSelector(w, QStringLiteral("arm-b")));
-    QVERIFY(w.comPort->isOpen());
+    QVERIFY(w.arm().isOpen());
     const QString about = aboutEarlierPort ? QStringLiteral("arm-a") : QStringLiteral("arm-b");
-    if (fromTick)
-        emit w.disconnectSignal(about);
-    else
-        emit w.comPort->portLost(ports.path(about));
-    QCoreApplication::sendPostedEvents(); // the notices are queued
+    if (fromCheck) {
+        // The port check looks for the port open now, whatever went away.
+        QVERIFY(ports.pull(about));
+        w.arm().checkPortPresence();
+    } else {
+        emit w.arm().link().portLost(ports.path(about));
+        QCoreApplication::sendPostedEvents(); // the link's notice is queued
+    }
 
-    QCOMPARE(w.comPort->isOpen(), aboutEarlierPort);
-    QCOMPARE(w.currentPort(), QStringLiteral("arm-b"));
+    QCOMPARE(w.arm().isOpen(), aboutEarlierPort);
+    QCOMPARE(w.arm().currentPort(), QStringLiteral("arm-b"));
     QVERIFY(connectionShows(w, aboutEarlierPort ? "connect.png" : "disconnect.png"));
 }
 

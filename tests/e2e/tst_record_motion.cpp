@@ -126,9 +126,9 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 3, 10000);
     a.arm.pullCable();
     // Two notices of one loss, each queued on its own: the worker's failed read ends the
-    // recording, the link's loss (or the tick's port check) closes the port.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.recording.load(), 3000);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.comPort->isOpen(), 3000);
+    // recording, the link's loss (or the port check) closes the port.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210"}));
     QCOMPARE(w.document().undoStack().count(), 1);
@@ -145,12 +145,12 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(w.recordBtn);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.recording.load(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 10000);
     QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
     QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 4);
     QCOMPARE(w.group().size(), 0);
-    QVERIFY(w.comPort->isOpen());
+    QVERIFY(w.arm().isOpen());
 }
 
 void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
@@ -197,12 +197,12 @@ void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
         click(button);
     }
     QTRY_VERIFY(a.h->noticeShows(a.h->text("recording_busy")));
-    QVERIFY(w.recording.load());
+    QVERIFY(w.arm().recording());
     QCOMPARE(positions(w), rowsBefore);
     QCOMPARE(w.document().undoStack().count(), stepsBefore);
     QVERIFY(a.h->dialogs.fileCaptions.isEmpty());
     QVERIFY(a.h->dialogs.informations.isEmpty());
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QTest::qWait(kOneSampleMs); // a statement on its way would be in the log by now
     QCOMPARE(otherStatements(a), QStringList());
 }

@@ -8,7 +8,6 @@
 #include "NumberEdit.h"
 #include "Statements.h"
 #include "SwitchButton.h"
-#include "TaskCodes.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -19,7 +18,7 @@
 namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
-        w.xValue = 100 + i;
+        w.arm().setWorking({100 + i, w.arm().working().y, w.arm().working().z});
         w.actionTimeEdit->setText(QString::number(duration));
         w.addAction();
     }
@@ -84,7 +83,7 @@ void TestStoredGroups::download_usesGroupNumberWhenTaskRuns() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     addRows(w, 1);
-    w.taskQueue.put(TaskCodes::RESET_ANGLE_READ); // keeps the worker busy for a while
+    w.arm().goHome(); // keeps the worker busy for a while
     click(w.downloadBtn);
     w.actionCombox->setCurrentText(QStringLiteral("12"));
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
@@ -114,7 +113,7 @@ void TestStoredGroups::download_refusedWithoutRows() {
     QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("download"));
     QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
     QVERIFY(a.w().downloadBtn->isEnabled());
-    QCOMPARE(a.w().taskQueue.size(), 0);
+    QCOMPARE(a.w().arm().queuedTasks(), 0);
 }
 
 void TestStoredGroups::upload_afterUnreadTraceback_succeeds_data() {
@@ -140,7 +139,7 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
     }));
     if (online) {
         click(w.runOnlineBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
         QCOMPARE(a.h->dialogs.informations.size(), 1);
         QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
         QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(),
@@ -210,7 +209,7 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QCOMPARE(a.h->dialogs.questions.at(0).title, a.h->text("delete_tip"));
     QCOMPARE(a.h->dialogs.questions.at(0).text,
              LanguageTool::fill(a.h->text("delete_file_tip"), QStringLiteral("12.rob")));
-    QCOMPARE(w.taskQueue.size(), 0);
+    QCOMPARE(w.arm().queuedTasks(), 0);
 
     a.h->dialogs.answerYes = true;
     click(w.eraseSingleBtn);
@@ -254,11 +253,11 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     // Only the first marker of a read counts: rows long enough that no stall of a loaded
     // machine lets two markers arrive in one read.
     addRows(w, 3, 1000);
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
-    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.arm().runningOnline());
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
     QCOMPARE(rowsOf(marks), QList<int>({0, 1, 2}));
     QCOMPARE(w.currentRow(), 2);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:102mm"));
@@ -277,21 +276,21 @@ void TestStoredGroups::onlineRun_loopsUntilStopped() {
     addRows(w, 2, 300);
     QTest::mousePress(w.loopSwitch, Qt::LeftButton);
     QVERIFY(w.loopSwitch->state());
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
     // Started again after the end: the marker goes back to the first row at once.
     QTRY_VERIFY_WITH_TIMEOUT(
         a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size() >= 2,
         20000);
     QTRY_VERIFY(rowsOf(marks).count(0) >= 2);
-    QVERIFY(w.runningOnline.load());
+    QVERIFY(w.arm().runningOnline());
     QVERIFY(a.h->dialogs.informations.isEmpty());
 
     click(w.runOnlineBtn);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
     // The worker is free again within a read: a queued read-back runs.
-    w.taskQueue.put(TaskCodes::READ_ANGLE);
+    w.arm().readPosition();
     QTRY_VERIFY_WITH_TIMEOUT(a.waitForStatement(QStringLiteral("arm.read_position()"), 100), 5000);
 }
 
@@ -331,24 +330,23 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
     if (loop) QTest::mousePress(w.loopSwitch, Qt::LeftButton);
     QCOMPARE(w.loopSwitch->state(), loop);
     connect(
-        &w, &MainWindow::runonlineOverSignal, &w, [&ended] { ended.release(); },
-        Qt::DirectConnection);
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+        &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
     // The interface thread takes no events, as if busy, until the end marker waits to be
     // handled; then the user stops the run before that notice is seen.
     QVERIFY(ended.tryAcquire(1, 20000));
     click(w.runOnlineBtn);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     if (startAgain) click(w.runOnlineBtn);
     const int marksAtStop = marks.size();
     QCoreApplication::sendPostedEvents(); // the late end notice is handled here
     const QString start = QStringLiteral("robot.runActionGroup('runonline',1)");
     if (startAgain) {
         // The old run's end does not end the new one: it plays and ends by itself.
-        QVERIFY(w.runningOnline.load());
+        QVERIFY(w.arm().runningOnline());
         QVERIFY(a.h->dialogs.informations.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
         QCOMPARE(a.sentStartingWith(start).size(), 2);
         QCOMPARE(a.h->dialogs.informations.size(), 1);
         QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
@@ -361,7 +359,7 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
     QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(start).size(), 1);
     QCOMPARE(marks.size(), marksAtStop);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
     QVERIFY(a.h->dialogs.informations.isEmpty());
 }
@@ -381,8 +379,8 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     click(w.runOnlineBtn);
     click(w.runOnlineBtn);
     click(w.runOnlineBtn);
-    QVERIFY(w.runningOnline.load());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.runningOnline.load(), 30000);
+    QVERIFY(w.arm().runningOnline());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 30000);
     QCOMPARE(a.sentStartingWith(Statements::openForWrite(
                                     FileTransfer::temporaryName(QStringLiteral("runonline.rob"))))
                  .size(),
@@ -413,7 +411,7 @@ void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 2, 5000);
-    QSignalSpy marks(&w, &MainWindow::runonlineSetIndexSignal);
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
     click(w.runOnlineBtn);
     QVERIFY(marks.wait(20000));
     w.close();

@@ -27,7 +27,7 @@ struct ArmWindow {
     MainWindow &w() { return *h->window; }
 
     // Picks the entry with this text in the selector; true when the port is open then.
-    bool pick(const QString &entry) { return pickInSelector(w(), entry) && w().comPort->isOpen(); }
+    bool pick(const QString &entry) { return pickInSelector(w(), entry) && w().arm().isOpen(); }
 
     QStringList sentStartingWith(const QString &prefix) const {
         QStringList result;

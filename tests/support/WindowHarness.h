@@ -6,6 +6,7 @@
 #include "ComboBox.h"
 #include "Console.h"
 #include "FakeDialogs.h"
+#include "JogController.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "TableText.h"
@@ -98,7 +99,7 @@ struct WindowHarness {
     }
 
     // Closing ends the program at once, also during an upload or an online run: destroying
-    // the window, which ends its worker and tick, takes less than this.
+    // the window, which ends the arm's worker and the tick, takes less than this.
     static constexpr qint64 kEndsAtOnceMs = 1000;
 
     // Destroys the window and returns how many milliseconds that took.

@@ -1,10 +1,11 @@
+#include "Arm.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QStringList>
 #include <QTest>
+#include <QVector>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -23,15 +24,20 @@ private slots:
 void TestTaskQueue::take_keepsEachProducersOrder() {
     constexpr int producers = 4;
     constexpr int perProducer = 500;
-    TaskQueue queue;
+    TaskQueue<ArmTask> queue;
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p) {
         threads.emplace_back([&queue, p] {
-            for (int k = 0; k < perProducer; ++k)
-                queue.put(QStringLiteral("%1:%2").arg(p).arg(k));
+            for (int k = 0; k < perProducer; ++k) {
+                ArmTask task;
+                task.kind = ArmTask::Kind::EraseOne;
+                task.argument = QString::number(p);
+                task.session = k;
+                queue.put(task);
+            }
         });
     }
-    QStringList taken;
+    QVector<ArmTask> taken;
     for (int i = 0; i < producers * perProducer; ++i)
         taken << queue.take();
     for (auto &t : threads)
@@ -39,9 +45,9 @@ void TestTaskQueue::take_keepsEachProducersOrder() {
 
     QCOMPARE(queue.size(), 0);
     QHash<int, int> next;
-    for (const QString &task : qAsConst(taken)) {
-        const int producer = task.section(QLatin1Char(':'), 0, 0).toInt();
-        QCOMPARE(task.section(QLatin1Char(':'), 1).toInt(), next.value(producer));
+    for (const ArmTask &task : qAsConst(taken)) {
+        const int producer = task.argument.toInt();
+        QCOMPARE(task.session, next.value(producer));
         ++next[producer];
     }
     for (int p = 0; p < producers; ++p)
@@ -49,19 +55,21 @@ void TestTaskQueue::take_keepsEachProducersOrder() {
 }
 
 void TestTaskQueue::take_blocksUntilPut() {
-    TaskQueue queue;
+    TaskQueue<ArmTask> queue;
     std::atomic<bool> taken{false};
-    QString task;
+    ArmTask task;
     std::thread worker([&] {
         task = queue.take();
         taken = true;
     });
     QTest::qWait(100); // long enough for a take that does not block to have returned
     const bool takenEarly = taken.load();
-    queue.put(QStringLiteral("CMD_6"));
+    ArmTask eraseAll;
+    eraseAll.kind = ArmTask::Kind::EraseAll;
+    queue.put(eraseAll);
     worker.join(); // hangs (and the ctest time-out fails the test) if put does not wake take
     QVERIFY(!takenEarly);
-    QCOMPARE(task, QStringLiteral("CMD_6"));
+    QCOMPARE(task.kind, ArmTask::Kind::EraseAll);
 }
 
 void TestTaskQueue::waitFor_runsOutWhenNotStopped() {

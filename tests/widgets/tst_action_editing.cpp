@@ -17,7 +17,7 @@ QList<int> markedRows(const MainWindow &w) {
 
 // Adds a row at x with the given duration text.
 void addRowAt(MainWindow &w, int x, const QString &duration = QStringLiteral("1000")) {
-    w.xValue = x;
+    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
     w.actionTimeEdit->setText(duration);
     w.addAction();
 }
@@ -86,7 +86,7 @@ void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     setCurrentCell(w.actionList, -1, -1);
-    w.xValue = 9;
+    w.arm().setWorking({9, w.arm().working().y, w.arm().working().z});
     w.insertAction();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3"}));
@@ -94,7 +94,7 @@ void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     QCOMPARE(w.group().at(0).action.xValue, 9);
 
     setCurrentCell(w.actionList, 2, 3);
-    w.xValue = 7;
+    w.arm().setWorking({7, w.arm().working().y, w.arm().working().z});
     w.insertAction();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "7", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3", "4"}));
@@ -105,7 +105,7 @@ void TestActionEditing::update_rewritesCurrentRowOnly() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     setCurrentCell(w.actionList, 0, 3);
-    w.xValue = 42;
+    w.arm().setWorking({42, w.arm().working().y, w.arm().working().z});
     w.actionTimeEdit->setText(QStringLiteral("3000"));
     w.updateAction();
     QCOMPARE(w.group().size(), 2);
@@ -159,8 +159,8 @@ void TestActionEditing::onlineRun_ignoresAllButAdd() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     setCurrentCell(w.actionList, 0, 3);
-    w.runningOnline = true;
-    w.xValue = 50;
+    w.arm().startOnlineRun({});
+    w.arm().setWorking({50, w.arm().working().y, w.arm().working().z});
     w.insertAction();
     w.updateAction();
     w.deleteAction();
@@ -168,7 +168,7 @@ void TestActionEditing::onlineRun_ignoresAllButAdd() {
     QCOMPARE(column(w, 3), QStringList({"1"}));
     w.addAction();
     QCOMPARE(column(w, 3), QStringList({"1", "50"}));
-    w.runningOnline = false;
+    w.arm().endOnlineRun();
 }
 
 void TestActionEditing::clickValueCell_onlyMovesMarker() {
@@ -179,13 +179,13 @@ void TestActionEditing::clickValueCell_onlyMovesMarker() {
     setCurrentCell(w.actionList, 0, 4);
     w.actionSelect(w.group().index(0, ActionGroup::Y));
     QCOMPARE(markedRows(w), QList<int>{0});
-    QCOMPARE(w.taskQueue.size() + h->printed.statements().size(), 0);
+    QCOMPARE(w.arm().queuedTasks() + h->printed.statements().size(), 0);
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
 }
 
 void TestActionEditing::clickMarkerCell_movesArmToRow() {
     MainWindow &w = *h->window;
-    w.yValue = -200;
+    w.arm().setWorking({w.arm().working().x, -200, w.arm().working().z});
     w.nozzleValue = 0;
     addRowAt(w, 120, QStringLiteral("700"));
     w.cellEdited(0, ActionGroup::Angle, QStringLiteral("45"));

@@ -53,9 +53,7 @@ private:
 void TestActionFiles::addRows(const QList<ActionInfo> &rows) {
     MainWindow &w = *h->window;
     for (const ActionInfo &a : rows) {
-        w.xValue = a.xValue;
-        w.yValue = a.yValue;
-        w.zValue = a.zValue;
+        w.arm().setWorking({a.xValue, a.yValue, a.zValue});
         w.nozzleValue = a.nozzleValue;
         w.suck = a.suck;
         w.actionTimeEdit->setText(QString::number(a.duration));

@@ -22,7 +22,7 @@ Q_DECLARE_METATYPE(RecoveryAnswer)
 
 namespace {
 void addRowAt(MainWindow &w, int x) {
-    w.xValue = x;
+    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
     w.actionTimeEdit->setText(QStringLiteral("1000"));
     w.addAction();
 }

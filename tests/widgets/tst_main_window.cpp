@@ -8,7 +8,6 @@
 #include "ControlView.h"
 #include "ImagButton.h"
 #include "SwitchButton.h"
-#include "TaskCodes.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -148,7 +147,7 @@ void TestMainWindow::startState() {
     QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
     QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
     QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:210mm"));
-    QCOMPARE(w.stepValue, 8);
+    QCOMPARE(w.jog().step(), 8);
     QVERIFY(!w.stepBtns.at(3)->isEnabled());
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("0s"));
     QCOMPARE(w.actionCombox->count(), 230);
@@ -156,7 +155,7 @@ void TestMainWindow::startState() {
     QCOMPARE(w.comCombox->count(), 0);
     QVERIFY(!w.saveTipLabel->isVisible());
     QCOMPARE(w.actionList->model()->columnCount(), 8);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QVERIFY(!w.document().unsaved());
     // Tools and tests find the controls by their field names.
     for (const char *name : {"comCombox", "controlView", "zAddBtn", "nozzleSlider", "suckUpBtn",
@@ -190,7 +189,7 @@ QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     text(w.suck ? "click_release" : "click_suck", w.suckUpBtn->text());
     text("manual", w.manualBtn->labelText());
     text("read_angle", w.readAngleBtn->labelText());
-    text(w.recording ? "stop_record" : "record", w.recordBtn->labelText());
+    text(w.arm().recording() ? "stop_record" : "record", w.recordBtn->labelText());
     text("action_time", w.actionTimeLabel->text());
     text("total_duration", w.totalTimeLabel1->text());
     text("add_action", w.addActionBtn->labelText());
@@ -308,9 +307,9 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     h.printed.clear();
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     QVERIFY(h.noticeShows(h.text("connect_first")));
-    QCOMPARE(w.taskQueue.size(), 0);
+    QCOMPARE(w.arm().queuedTasks(), 0);
     QCOMPARE(w.suck, 0);
-    QVERIFY(!w.runningOnline.load());
+    QVERIFY(!w.arm().runningOnline());
     QVERIFY(h.dialogs.questions.isEmpty());
 }
 
@@ -380,10 +379,10 @@ void TestMainWindow::closeButton_endsAtOnce() {
 
 void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     WindowHarness h;
-    // A held jog button as the press handler leaves it (with a port open): the tick now
-    // confirms the press for 300 ms.
-    h.window->controlIndex = 1;
-    QTest::qWait(2 * MainWindow::kTickMs); // let a tick run enter its press check
+    // A held jog button as the press handler leaves it (with a port open): its press is being
+    // confirmed for 300 ms.
+    h.window->jog().press(1);
+    QTest::qWait(2 * MainWindow::kTickMs); // well inside the press check
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }
@@ -400,7 +399,7 @@ void TestMainWindow::stuckWorker_stopFailsAtDeadline() {
         release.acquire();
     });
     const auto unblock = qScopeGuard([&release] { release.release(); }); // also on failure
-    h.window->taskQueue.put(TaskCodes::READ_ANGLE); // fails at once: no port is open
+    h.window->arm().readPosition(); // fails at once: no port is open
     QVERIFY(entered.tryAcquire(1, 5000));
 
     QElapsedTimer clock;

@@ -24,7 +24,7 @@ QStringList describe(const MainWindow &w) {
 }
 
 void addRowAt(MainWindow &w, int x, int duration = 1000) {
-    w.xValue = x;
+    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
     w.actionTimeEdit->setText(QString::number(duration));
     w.addAction();
 }
@@ -68,7 +68,7 @@ void TestUndo::init() {
 
 void TestUndo::apply(Edit edit) {
     MainWindow &w = *h->window;
-    w.xValue = 77;
+    w.arm().setWorking({77, w.arm().working().y, w.arm().working().z});
     w.actionTimeEdit->setText(QStringLiteral("0250")); // kept as typed in the cell
     switch (edit) {
     case Edit::Add:
@@ -106,7 +106,7 @@ void TestUndo::apply(Edit edit) {
         edit == Edit::Open ? w.openFileClick() : w.integFileClick();
         break;
     case Edit::ReadBack:
-        w.readAngleOver(150, -100, 50);
+        w.readAngleOver({150, -100, 50});
         break;
     }
 }
@@ -202,12 +202,12 @@ void TestUndo::undoRedo_refusedDuringOnlineRun() {
     addRowAt(w, 2);
     w.undoClick();
     const QStringList before = describe(w);
-    w.runningOnline = true;
+    w.arm().startOnlineRun({});
     w.undoClick();
     QCOMPARE(describe(w), before);
     w.redoClick();
     QCOMPARE(describe(w), before);
-    w.runningOnline = false;
+    w.arm().endOnlineRun();
     w.redoClick();
     QCOMPARE(w.group().size(), 2);
 }

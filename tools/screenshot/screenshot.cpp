@@ -60,9 +60,7 @@ void addSampleRows(MainWindow &window) {
                            {1200, -90, -220, 60, -45, 1},
                            {600, 0, -160, 210, 0, 0}};
     for (const auto &row : rows) {
-        window.xValue = row[1];
-        window.yValue = row[2];
-        window.zValue = row[3];
+        window.arm().setWorking({row[1], row[2], row[3]});
         window.nozzleValue = row[4];
         window.suck = row[5];
         window.actionTimeEdit->setText(QString::number(row[0]));

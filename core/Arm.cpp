@@ -1,0 +1,619 @@
+#include "Arm.h"
+
+#include "ActionFile.h"
+#include "Console.h"
+#include "MotionRecorder.h"
+#include "PortEnumerator.h"
+#include "SerialLink.h"
+#include "Statements.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+constexpr int kSilentRepliesBeforeFailure = 3;
+constexpr int kAnswerPauseMs = 30;
+constexpr int kOriginPauseMs = 500;
+constexpr int kOriginAttemptPauseMs = 200;
+constexpr int kReadPositionPauseMs = 200;
+constexpr int kReadAttempts = 5;
+// Where the arm is assumed to be when its origin could not be read.
+constexpr ArmPosition kFallbackOrigin{0, -163, 213};
+// Recording: a read every kSamplePeriodMs; one not complete within kSampleAnswerMs counts as
+// silent, and kSilentReadsToEnd silent reads in a row end the recording.
+constexpr int kSamplePeriodMs = 200;
+constexpr int kSampleAnswerMs = 150;
+constexpr int kSilentReadsToEnd = 4;
+
+const QString kRobSuffix = QStringLiteral(".rob");
+const QString kRunOnlineName = QStringLiteral("runonline");
+const QString kRunOnlineFile = QStringLiteral("runonline.rob");
+const QString kTempPath = QStringLiteral("temp");
+
+QString taskName(ArmTask::Kind kind) {
+    switch (kind) {
+    case ArmTask::Kind::Wake:
+        return QStringLiteral("wake");
+    case ArmTask::Kind::SetPosition:
+        return QStringLiteral("set position");
+    case ArmTask::Kind::GoHome:
+        return QStringLiteral("go home");
+    case ArmTask::Kind::ReadPosition:
+        return QStringLiteral("read position");
+    case ArmTask::Kind::Download:
+        return QStringLiteral("download");
+    case ArmTask::Kind::EraseOne:
+        return QStringLiteral("erase one");
+    case ArmTask::Kind::EraseAll:
+        return QStringLiteral("erase all");
+    case ArmTask::Kind::OnlineRun:
+        return QStringLiteral("online run");
+    case ArmTask::Kind::FollowRun:
+        return QStringLiteral("follow run");
+    case ArmTask::Kind::Record:
+        return QStringLiteral("record");
+    }
+    return QString();
+}
+
+ArmPosition fromReply(const Replies::Position &p) {
+    return {p.x, p.y, p.z};
+}
+} // namespace
+
+Arm::Arm(QObject *parent)
+    : QObject(parent), m_link(new SerialLink(this)), m_portCheck(new QTimer(this)) {
+    qRegisterMetaType<ArmPosition>();
+    qRegisterMetaType<Replies::PositionReply>();
+    qRegisterMetaType<TransferResult::Failure>();
+    qRegisterMetaType<ArmModes::Mode>();
+    m_link->setStopSignal(&m_stop);
+    connect(this, &Arm::setPositionAnswered, this, &Arm::applyPositionReply, Qt::QueuedConnection);
+    connect(this, &Arm::homeRead, this, &Arm::applyHome, Qt::QueuedConnection);
+    connect(this, &Arm::downloadDone, this, &Arm::finishDownload, Qt::QueuedConnection);
+    connect(this, &Arm::runUploadDone, this, &Arm::finishRunUpload, Qt::QueuedConnection);
+    // The device can also vanish under a read before the port check sees it.
+    connect(m_link, &SerialLink::portLost, this, &Arm::linkLost, Qt::QueuedConnection);
+    m_portCheck->setInterval(kPortCheckMs);
+    connect(m_portCheck, &QTimer::timeout, this, &Arm::checkPortPresence);
+    m_portCheck->start();
+    m_worker.reset(QThread::create([this] { runWorker(); }));
+    m_worker->setObjectName(QStringLiteral("arm-worker"));
+    m_worker->start();
+}
+
+Arm::~Arm() {
+    // The owner ends the worker first (shutdown); a worker still running here is left to the
+    // process rather than destroyed while it runs.
+    if (m_worker && m_worker->isRunning()) (void)m_worker.release();
+}
+
+ArmModes::Mode Arm::mode() const {
+    using ArmModes::Mode;
+    if (m_recording.load()) return Mode::Recording;
+    if (m_runMarked.load()) return isOpen() ? Mode::OnlineRun : Mode::OnlineRunUnlinked;
+    if (!isOpen()) return Mode::Disconnected;
+    if (m_downloading) return Mode::Transfer;
+    return Mode::Idle;
+}
+
+void Arm::updateMode() {
+    const ArmModes::Mode now = mode();
+    if (now == m_reportedMode) return;
+    m_reportedMode = now;
+    emit modeChanged(now);
+}
+
+// ---- the port ----
+
+QString Arm::open(const QString &location, const QString &deviceName) {
+    const QString error = m_link->open(location);
+    if (!error.isEmpty()) return error;
+    m_currentPort = deviceName;
+    // Steps still unconfirmed when the last link ended were never taken by the arm: the next
+    // jog starts from the last confirmed position, one step away, not from where they led.
+    m_working = m_confirmed;
+    updateMode();
+    return QString();
+}
+
+void Arm::close() {
+    if (m_recording) stopRecording();
+    m_link->close();
+    m_currentPort.clear();
+    updateMode();
+}
+
+bool Arm::isOpen() const {
+    return m_link->isOpen();
+}
+
+void Arm::checkPortPresence() {
+    // A failing check is skipped; the timer keeps running until the end.
+    try {
+        if (m_currentPort.isEmpty()) return;
+        const QVector<PortRecord> present = PortEnumerator::ports();
+        const bool found = std::any_of(present.begin(), present.end(), [&](const PortRecord &p) {
+            return p.deviceName == m_currentPort;
+        });
+        if (!found) dropLostPort();
+    } catch (const std::exception &error) {
+        Console::printLine(QString::fromUtf8(error.what()));
+    }
+}
+
+// A loss reported by the link can arrive after the user has picked another port; it must not
+// close that one.
+void Arm::linkLost(const QString &location) {
+    if (isOpen() && location != m_link->location()) return;
+    dropLostPort();
+}
+
+// The port closes; its name stays, so the check keeps watching for it.
+void Arm::dropLostPort() {
+    if (m_recording) stopRecording(); // the rows so far stay
+    m_link->close();
+    updateMode();
+    emit portLost();
+}
+
+void Arm::write(const QString &statement) {
+    m_link->write(statement);
+}
+
+// ---- the position ----
+
+void Arm::jog(int index, int step) {
+    switch (index) {
+    case 1:
+        m_working.y += step;
+        break;
+    case 2:
+        m_working.y -= step;
+        break;
+    case 3:
+        m_working.x += step;
+        break;
+    case 4:
+        m_working.x -= step;
+        break;
+    case 5:
+        m_working.z += step;
+        break;
+    case 6:
+        m_working.z -= step;
+        break;
+    default:
+        break;
+    }
+    ArmTask task;
+    task.kind = ArmTask::Kind::SetPosition;
+    task.argument = Statements::setPosition(m_working.x, m_working.y, m_working.z, kJogDurationMs);
+    put(std::move(task));
+}
+
+void Arm::moveTo(const ArmPosition &position, int durationMs) {
+    m_working = position;
+    ArmTask task;
+    task.kind = ArmTask::Kind::SetPosition;
+    task.argument = Statements::setPosition(position.x, position.y, position.z, durationMs);
+    put(std::move(task));
+}
+
+void Arm::goHome() {
+    ArmTask task;
+    task.kind = ArmTask::Kind::GoHome;
+    put(std::move(task));
+}
+
+void Arm::readPosition() {
+    ArmTask task;
+    task.kind = ArmTask::Kind::ReadPosition;
+    put(std::move(task));
+}
+
+void Arm::applyPositionReply(Replies::PositionReply reply) {
+    switch (reply) {
+    case Replies::PositionReply::Accepted:
+        m_silentReplies = 0;
+        m_confirmed = m_working;
+        emit positionConfirmed(m_confirmed);
+        break;
+    case Replies::PositionReply::Refused:
+        m_silentReplies = 0;
+        m_working = m_confirmed;
+        emit positionRefused();
+        break;
+    case Replies::PositionReply::Silent:
+        if (++m_silentReplies > kSilentRepliesBeforeFailure) emit positionUnanswered();
+        break;
+    }
+}
+
+void Arm::applyHome(const ArmPosition &position, bool read) {
+    m_working = m_confirmed = position;
+    emit homeReached(position, read);
+}
+
+// ---- stored groups ----
+
+void Arm::setGroupNumber(const QString &number) {
+    QMutexLocker lock(&m_groupMutex);
+    m_groupNumber = number;
+}
+
+QString Arm::groupNumber() const {
+    QMutexLocker lock(&m_groupMutex);
+    return m_groupNumber;
+}
+
+void Arm::download(const QVector<ActionInfo> &actions) {
+    m_downloading = true;
+    updateMode();
+    ArmTask task;
+    task.kind = ArmTask::Kind::Download;
+    task.actions = actions;
+    put(std::move(task));
+}
+
+void Arm::finishDownload(bool ok, TransferResult::Failure failure) {
+    m_downloading = false;
+    updateMode();
+    emit downloadFinished(ok, failure);
+}
+
+void Arm::eraseOne(const QString &fileName) {
+    ArmTask task;
+    task.kind = ArmTask::Kind::EraseOne;
+    task.argument = fileName;
+    put(std::move(task));
+}
+
+void Arm::eraseAll() {
+    ArmTask task;
+    task.kind = ArmTask::Kind::EraseAll;
+    put(std::move(task));
+}
+
+// ---- the online run ----
+
+int Arm::startOnlineRun(const QVector<ActionInfo> &actions) {
+    const int run = ++m_onlineRun;
+    m_runMarked = true;
+    updateMode();
+    ArmTask task;
+    task.kind = ArmTask::Kind::OnlineRun;
+    task.actions = actions;
+    task.session = run;
+    put(std::move(task));
+    return run;
+}
+
+void Arm::stopOnlineRun() {
+    write(Statements::stopActionGroup());
+    endOnlineRun();
+}
+
+void Arm::endOnlineRun() {
+    m_runMarked = false;
+    updateMode();
+}
+
+void Arm::repeatOnlineRun(int run) {
+    write(Statements::runActionGroup(kRunOnlineName));
+    emit rowStarted(0, run);
+}
+
+bool Arm::isCurrentRun(int run) const {
+    return m_runMarked.load() && run == m_onlineRun.load();
+}
+
+void Arm::finishRunUpload(int run, TransferResult::Failure failure) {
+    // Nothing was started: left marked as running, the window would refuse editing without a
+    // word until the run button is pressed.
+    const bool current = isCurrentRun(run);
+    if (current) endOnlineRun();
+    emit runUploadFailed(failure, current);
+}
+
+// ---- recording ----
+
+int Arm::startRecording(int firstDurationMs) {
+    const int session = ++m_recordings;
+    m_recording = true;
+    updateMode();
+    write(Statements::teachingMode());
+    ArmTask task;
+    task.kind = ArmTask::Kind::Record;
+    task.session = session;
+    task.firstDurationMs = firstDurationMs;
+    put(std::move(task));
+    return session;
+}
+
+void Arm::stopRecording() {
+    m_recording = false;
+    updateMode();
+}
+
+bool Arm::isCurrentRecording(int session) const {
+    return m_recording.load() && session == m_recordings.load();
+}
+
+// ---- the end ----
+
+void Arm::requestStop() {
+    if (m_stop.stopping()) return; // once is enough
+    m_portCheck->stop();
+    m_running = false;
+    m_stop.requestStop();
+    put(ArmTask{}); // wakes the worker if it waits for a task
+}
+
+bool Arm::shutdown(int timeoutMs) {
+    requestStop();
+    return !m_worker || m_worker->wait(QDeadlineTimer(timeoutMs));
+}
+
+// ---- worker thread: every wait is cut short when stopping, and a failing task ends alone ----
+
+bool Arm::waitUnlessStopping(int ms) {
+    return m_stop.waitFor(ms) && m_running.load();
+}
+
+void Arm::runWorker() {
+    while (m_running.load()) {
+        const ArmTask task = m_tasks.take();
+        if (!m_running.load()) break;
+        try {
+            runTask(task);
+        } catch (const std::exception &error) {
+            Console::printLine(QStringLiteral("task %1 failed: %2")
+                                   .arg(taskName(task.kind), QString::fromUtf8(error.what())));
+        }
+    }
+}
+
+void Arm::runTask(const ArmTask &task) {
+    switch (task.kind) {
+    case ArmTask::Kind::Wake:
+        break;
+    case ArmTask::Kind::SetPosition:
+        setPosition(task.argument);
+        break;
+    case ArmTask::Kind::GoHome:
+        readOrigin();
+        write(Statements::goHome());
+        break;
+    case ArmTask::Kind::ReadPosition:
+        readCurrentPosition();
+        break;
+    case ArmTask::Kind::Download:
+        storeGroup(task.actions);
+        break;
+    case ArmTask::Kind::EraseOne:
+        erase(task.argument);
+        break;
+    case ArmTask::Kind::EraseAll:
+        erase(QString());
+        break;
+    case ArmTask::Kind::OnlineRun:
+        uploadRun(task);
+        break;
+    case ArmTask::Kind::FollowRun:
+        followRun(task.session);
+        break;
+    case ArmTask::Kind::Record:
+        recordMotion(task.session, task.firstDurationMs);
+        break;
+    }
+}
+
+void Arm::setPosition(const QString &statement) {
+    if (!m_link->isOpen()) return;
+    try {
+        m_link->drain();
+        write(statement);
+        if (!waitUnlessStopping(kAnswerPauseMs)) return;
+        // Bytes that are not UTF-8 hold neither "True" nor "False": they count as a reply
+        // without an answer rather than vanishing without a trace.
+        const QString reply = Replies::decodeLossy(m_link->readAll());
+        Console::printLine(reply);
+        emit setPositionAnswered(Replies::parsePosition(reply));
+    } catch (const std::exception &error) {
+        Console::printLine(
+            QStringLiteral("position statement failed: %1").arg(QString::fromUtf8(error.what())));
+    }
+}
+
+namespace {
+// One read of the line, decoded; undecodable bytes make the attempt fail, not the task.
+std::optional<QString> readReplyOnce(SerialLink &link) {
+    const QByteArray bytes = link.readAll();
+    try {
+        const QString reply = Replies::decodeUtf8(bytes);
+        Console::printLine(reply);
+        return reply;
+    } catch (const Replies::DecodeError &error) {
+        Console::printLine(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+}
+
+// Up to kReadAttempts reads of the line, each parsed on its own, with pauseBeforeRead() ahead
+// of every read (false when stopping): the first position found, or nullopt.
+template <typename Pause>
+std::optional<Replies::Position>
+readPositionAttempts(SerialLink &link, Replies::PositionParse (*parse)(const QString &),
+                     Pause pauseBeforeRead) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        if (!pauseBeforeRead()) return std::nullopt;
+        const std::optional<QString> reply = readReplyOnce(link);
+        if (!reply) continue;
+        const Replies::PositionParse parsed = parse(*reply);
+        if (parsed.position) return parsed.position;
+        if (!parsed.error.isEmpty()) Console::printLine(parsed.error);
+    }
+    return std::nullopt;
+}
+} // namespace
+
+void Arm::readOrigin() {
+    if (!waitUnlessStopping(kOriginPauseMs)) return;
+    m_link->drain();
+    write(Statements::origin());
+    if (!waitUnlessStopping(kOriginPauseMs)) return;
+    const std::optional<Replies::Position> origin =
+        readPositionAttempts(*m_link, Replies::parseOrigin,
+                             [this] { return waitUnlessStopping(kOriginAttemptPauseMs); });
+    if (!m_running.load()) return;
+    if (origin)
+        emit homeRead(fromReply(*origin), true);
+    else
+        emit homeRead(kFallbackOrigin, false);
+}
+
+void Arm::readCurrentPosition() {
+    m_link->drain();
+    write(Statements::readPosition());
+    if (!waitUnlessStopping(kReadPositionPauseMs)) return;
+    // The attempts follow one another at once, separated only by each read's quiet time.
+    const std::optional<Replies::Position> position = readPositionAttempts(
+        *m_link, Replies::parseReadPosition, [this] { return waitUnlessStopping(0); });
+    if (!m_running.load()) return;
+    if (position)
+        emit positionRead(fromReply(*position));
+    else
+        emit positionUnread();
+}
+
+bool Arm::reportsTransfer(const TransferResult &result) const {
+    if (result.outcome == TransferResult::Outcome::Stopped || !m_running.load()) return false;
+    if (!result) Console::printLine(result.reason);
+    return true;
+}
+
+void Arm::erase(const QString &fileName) {
+    FileTransfer transfer(*m_link, m_stop);
+    const TransferResult result =
+        fileName.isEmpty() ? transfer.deleteAll() : transfer.deleteOne(fileName);
+    if (reportsTransfer(result)) emit eraseFinished(fileName.isEmpty(), bool(result));
+}
+
+TransferResult Arm::uploadActions(const QVector<ActionInfo> &actions, const QString &fileName) {
+    QDir().mkpath(kTempPath);
+    const QString path = kTempPath + QLatin1Char('/') + fileName;
+    const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
+    if (!error.isEmpty())
+        return TransferResult::failed(QStringLiteral("cannot write %1: %2").arg(path, error));
+    return FileTransfer(*m_link, m_stop).upload(path, fileName);
+}
+
+void Arm::storeGroup(const QVector<ActionInfo> &actions) {
+    if (!m_link->isOpen()) {
+        emit downloadDone(false, TransferResult::Failure::Other);
+        return;
+    }
+    const TransferResult uploaded = uploadActions(actions, groupNumber() + kRobSuffix);
+    if (reportsTransfer(uploaded)) emit downloadDone(bool(uploaded), uploaded.failure);
+}
+
+void Arm::uploadRun(const ArmTask &task) {
+    // A quick stop and start queues a second run: only the latest is uploaded.
+    const int run = task.session;
+    if (run != m_onlineRun.load()) return;
+    if (!m_link->isOpen()) {
+        emit runUploadDone(run, TransferResult::Failure::Other);
+        return;
+    }
+    const TransferResult uploaded = uploadActions(task.actions, kRunOnlineFile);
+    if (!uploaded) {
+        if (reportsTransfer(uploaded)) emit runUploadDone(run, uploaded.failure);
+        return;
+    }
+    // The upload ended on the controller's prompt, so it is ready: the group starts at once.
+    if (!m_running.load()) return;
+    // Stopped by the user while the file was still being typed: starting the arm now would
+    // move it after it was told to stop.
+    if (!isCurrentRun(run)) return;
+    write(Statements::runActionGroup(kRunOnlineName));
+    ArmTask follow;
+    follow.kind = ArmTask::Kind::FollowRun;
+    follow.session = run;
+    put(std::move(follow));
+}
+
+void Arm::followRun(int run) {
+    while (isCurrentRun(run) && m_running.load()) {
+        // Noise on the line must not end the run's follow-up: markers are plain ASCII.
+        const QString text = Replies::decodeLossy(m_link->readAll());
+        if (text.isEmpty()) continue;
+        Console::printLine(text);
+        const std::optional<QString> marker = Replies::firstMarker(text);
+        if (!marker) continue;
+        Console::printLine(QStringLiteral("runonline:%1").arg(*marker));
+        if (Replies::isEndMarker(*marker)) {
+            emit runOver(run);
+            continue;
+        }
+        if (const std::optional<int> row = Replies::markerRow(*marker)) emit rowStarted(*row, run);
+        // Only the first marker of a read moves the display, but an end marker that arrived
+        // in the same read must still end the run; lost, it would leave the run active for good.
+        if (Replies::holdsEndMarker(text)) emit runOver(run);
+    }
+}
+
+void Arm::recordMotion(int session, int firstDurationMs) {
+    // A quick stop and start queues a second recording: only the latest reads.
+    if (session != m_recordings.load()) return;
+    MotionRecorder recorder(firstDurationMs);
+    QElapsedTimer clock;
+    clock.start();
+    int silentReads = 0;
+    while (isCurrentRecording(session) && m_running.load()) {
+        const qint64 readAt = clock.elapsed();
+        std::optional<Replies::Position> position;
+        try {
+            position = samplePosition();
+        } catch (const std::exception &error) {
+            // The port closed or vanished: the rows so far stay, the recording ends.
+            Console::printLine(
+                QStringLiteral("recording ended: %1").arg(QString::fromUtf8(error.what())));
+            emit recordingEnded(session, false);
+            return;
+        }
+        if (position) {
+            silentReads = 0;
+            if (const std::optional<MotionRecorder::Row> row = recorder.take(*position, readAt))
+                emit recordedRow(fromReply(row->position), row->durationMs, session);
+        } else if (++silentReads >= kSilentReadsToEnd) {
+            emit recordingEnded(session, true);
+            return;
+        }
+        const qint64 rest = kSamplePeriodMs - (clock.elapsed() - readAt);
+        if (rest > 0 && !waitUnlessStopping(int(rest))) return;
+    }
+}
+
+std::optional<Replies::Position> Arm::samplePosition() {
+    m_link->drain();
+    write(Statements::readPosition());
+    // Read until the answer is complete, not for a fixed time: each read waits for the line
+    // to fall quiet.
+    const QDeadlineTimer deadline(kSampleAnswerMs);
+    QString reply;
+    for (;;) {
+        reply += Replies::decodeLossy(m_link->readAll());
+        const Replies::PositionParse parsed = Replies::parseReadPosition(reply);
+        if (parsed.position || deadline.hasExpired()) {
+            Console::printLine(reply);
+            if (!parsed.position && !parsed.error.isEmpty()) Console::printLine(parsed.error);
+            return parsed.position;
+        }
+    }
+}

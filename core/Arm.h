@@ -1,0 +1,226 @@
+#pragma once
+
+#include "ActionInfo.h"
+#include "ArmModes.h"
+#include "FileTransfer.h"
+#include "Replies.h"
+#include "StopSignal.h"
+#include "TaskQueue.h"
+
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QThread;
+class QTimer;
+class SerialLink;
+
+// Where the nozzle tip is, in whole millimetres.
+struct ArmPosition {
+    int x = 0;
+    int y = 0;
+    int z = 0;
+    bool operator==(const ArmPosition &o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator!=(const ArmPosition &o) const { return !(*this == o); }
+};
+Q_DECLARE_METATYPE(ArmPosition)
+Q_DECLARE_METATYPE(ArmModes::Mode)
+
+// One piece of work for the arm's worker, in the order queued.
+struct ArmTask {
+    enum class Kind {
+        Wake,         // nothing: wakes the worker when it is told to end
+        SetPosition,  // argument: the statement; its answer confirms or refuses the position
+        GoHome,       // reads the origin, then sends the arm there
+        ReadPosition, // reads where the arm is
+        Download,     // actions: stored under the group number chosen when the task runs
+        EraseOne,     // argument: the file name
+        EraseAll,
+        OnlineRun, // actions, session: uploads the run's file and starts it
+        FollowRun, // session: follows the run's progress markers until it ends
+        Record,    // session, firstDurationMs: reads the position until the recording ends
+    };
+    Kind kind = Kind::Wake;
+    QString argument;
+    QVector<ActionInfo> actions;
+    int session = 0;
+    int firstDurationMs = 0;
+};
+
+// The arm as the program knows it: the serial link, the worker that runs typed tasks in
+// order, the working and the last confirmed position, the transfers, the online run and the
+// recording, and the mode they make. It lives on the interface thread; its worker touches no
+// widget and reports through queued signals, which arrive in the order they were emitted.
+// Notices are typed outcomes: the window turns them into texts.
+class Arm final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kPortCheckMs = 250;
+    static constexpr int kJogDurationMs = 50;
+    static constexpr ArmPosition kStartPosition{0, -160, 210};
+
+    explicit Arm(QObject *parent = nullptr);
+    ~Arm() override;
+    Q_DISABLE_COPY_MOVE(Arm)
+
+    ArmModes::Mode mode() const;
+    bool allows(ArmModes::Command command) const { return ArmModes::allowed(command, mode()); }
+
+    // ---- the port (interface thread) ----
+    // Empty text on success, otherwise the system's message. deviceName is what the port check
+    // looks for among the ports present.
+    QString open(const QString &location, const QString &deviceName);
+    void close();
+    bool isOpen() const;
+    // The device name of the port last opened, kept after a loss so the check keeps watching
+    // for it; empty after a close by the user.
+    QString currentPort() const { return m_currentPort; }
+    SerialLink &link() const { return *m_link; }
+    // The port check the timer runs every kPortCheckMs: a watched port that is no longer
+    // present is dropped.
+    void checkPortPresence();
+    // Sends a statement that waits for no answer; skipped silently when closed.
+    void write(const QString &statement);
+
+    // ---- the position (interface thread) ----
+    ArmPosition working() const { return m_working; }
+    ArmPosition confirmed() const { return m_confirmed; }
+    void setWorking(const ArmPosition &position) { m_working = position; }
+    // One jog step of index (1 to 6: +y, -y, +x, -x, +z, -z) of step mm from the working
+    // position.
+    void jog(int index, int step);
+    // Sends the arm to position in durationMs; the answer confirms or refuses it.
+    void moveTo(const ArmPosition &position, int durationMs);
+    void goHome();
+    void readPosition();
+    // Replies in a row that held neither yes nor no.
+    int silentReplies() const { return m_silentReplies; }
+
+    // ---- stored groups ----
+    // The group number the next download is stored under, as chosen when the task runs.
+    void setGroupNumber(const QString &number);
+    void download(const QVector<ActionInfo> &actions);
+    bool downloading() const { return m_downloading; }
+    void eraseOne(const QString &fileName);
+    void eraseAll();
+
+    // ---- the online run ----
+    // Marks a run and queues its upload and start; returns its number.
+    int startOnlineRun(const QVector<ActionInfo> &actions);
+    // Tells the arm to stop and ends the run.
+    void stopOnlineRun();
+    // Ends the run without a word to the arm.
+    void endOnlineRun();
+    // Plays the run's file again from its first row.
+    void repeatOnlineRun(int run);
+    bool runningOnline() const { return m_runMarked.load(); }
+    // A run is current while it is marked and no later run has started; the notices of any
+    // other are late and change nothing.
+    bool isCurrentRun(int run) const;
+
+    // ---- recording ----
+    // Puts the arm in teach mode and starts reading its position; returns the recording's
+    // number.
+    int startRecording(int firstDurationMs);
+    void stopRecording();
+    bool recording() const { return m_recording.load(); }
+    bool isCurrentRecording(int session) const;
+
+    // ---- the end ----
+    // Every wait of the worker returns at once; the worker then ends.
+    void requestStop();
+    // Ends the worker; true when it ended within timeoutMs.
+    bool shutdown(int timeoutMs);
+    // Tasks waiting for the worker.
+    int queuedTasks() const { return m_tasks.size(); }
+
+signals:
+    void modeChanged(ArmModes::Mode mode);
+    // The watched port went away, or its device vanished under a read; it is closed by then.
+    void portLost();
+
+    // Interface thread, after a jog or a move was answered.
+    void positionConfirmed(const ArmPosition &position);
+    void positionRefused();
+    void positionUnanswered(); // several replies in a row held nothing
+    // The arm went home; read is false when its origin could not be read and a usual one is
+    // assumed.
+    void homeReached(const ArmPosition &position, bool read);
+    void positionRead(const ArmPosition &position);
+    void positionUnread();
+
+    void downloadFinished(bool ok, TransferResult::Failure failure);
+    void eraseFinished(bool all, bool ok);
+
+    void rowStarted(int row, int run);
+    void runOver(int run);
+    // The run's upload failed; current tells whether the run was still the current one (it
+    // has ended then).
+    void runUploadFailed(TransferResult::Failure failure, bool current);
+
+    void recordedRow(const ArmPosition &position, int durationMs, int session);
+    // silent: the arm stopped answering; otherwise the port closed or vanished.
+    void recordingEnded(int session, bool silent);
+
+    // Worker to the arm itself, queued: the state they change is the interface thread's.
+    void setPositionAnswered(Replies::PositionReply reply);
+    void homeRead(const ArmPosition &position, bool read);
+    void downloadDone(bool ok, TransferResult::Failure failure);
+    void runUploadDone(int run, TransferResult::Failure failure);
+
+private:
+    void applyPositionReply(Replies::PositionReply reply);
+    void applyHome(const ArmPosition &position, bool read);
+    void finishDownload(bool ok, TransferResult::Failure failure);
+    void finishRunUpload(int run, TransferResult::Failure failure);
+    void linkLost(const QString &location);
+    void dropLostPort();
+    void updateMode();
+    void put(ArmTask task) { m_tasks.put(std::move(task)); }
+
+    // ---- worker thread ----
+    void runWorker();
+    void runTask(const ArmTask &task);
+    void setPosition(const QString &statement);
+    void readOrigin();
+    void readCurrentPosition();
+    void storeGroup(const QVector<ActionInfo> &actions);
+    void erase(const QString &fileName);
+    void uploadRun(const ArmTask &task);
+    void followRun(int run);
+    void recordMotion(int session, int firstDurationMs);
+    std::optional<Replies::Position> samplePosition();
+    TransferResult uploadActions(const QVector<ActionInfo> &actions, const QString &fileName);
+    bool reportsTransfer(const TransferResult &result) const;
+    // Waits ms unless stopping; false when stopping.
+    bool waitUnlessStopping(int ms);
+    QString groupNumber() const;
+
+    SerialLink *m_link;
+    QTimer *m_portCheck;
+    StopSignal m_stop;
+    std::atomic<bool> m_running{true};
+    TaskQueue<ArmTask> m_tasks;
+    std::unique_ptr<QThread> m_worker;
+
+    // Interface thread only.
+    QString m_currentPort;
+    ArmPosition m_working = kStartPosition;
+    ArmPosition m_confirmed = kStartPosition;
+    int m_silentReplies = 0;
+    bool m_downloading = false;
+    ArmModes::Mode m_reportedMode = ArmModes::Mode::Disconnected;
+
+    // Read by the worker too.
+    std::atomic<bool> m_runMarked{false};
+    std::atomic<int> m_onlineRun{0}; // runs started
+    std::atomic<bool> m_recording{false};
+    std::atomic<int> m_recordings{0}; // recordings started
+    mutable QMutex m_groupMutex;
+    QString m_groupNumber = QStringLiteral("1");
+};

@@ -1,0 +1,109 @@
+#include "ArmModes.h"
+
+#include <QTest>
+
+using ArmModes::Command;
+using ArmModes::Mode;
+
+Q_DECLARE_METATYPE(Command)
+Q_DECLARE_METATYPE(Mode)
+
+// What each mode allows, and the notice a refusal shows (empty: refused without a word).
+class TestArmModes : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rule_data();
+    void rule();
+};
+
+void TestArmModes::rule_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<QString>("notice");
+    const QString none;
+    const QString connectFirst = QStringLiteral("connect_first");
+    const QString busy = QStringLiteral("recording_busy");
+
+    QTest::newRow("jog, idle") << Command::Jog << Mode::Idle << true << none;
+    QTest::newRow("jog, no port") << Command::Jog << Mode::Disconnected << false << connectFirst;
+    QTest::newRow("jog, during a download") << Command::Jog << Mode::Transfer << true << none;
+    QTest::newRow("jog, run playing") << Command::Jog << Mode::OnlineRun << false << none;
+    QTest::newRow("jog, run marked without port")
+        << Command::Jog << Mode::OnlineRunUnlinked << false << none;
+    QTest::newRow("jog, recording") << Command::Jog << Mode::Recording << false << busy;
+
+    QTest::newRow("marker, no port") << Command::MoveToRow << Mode::Disconnected << true << none;
+    QTest::newRow("marker, run playing") << Command::MoveToRow << Mode::OnlineRun << false << none;
+    QTest::newRow("marker, recording") << Command::MoveToRow << Mode::Recording << false << busy;
+
+    QTest::newRow("suction, run playing") << Command::Suction << Mode::OnlineRun << true << none;
+    QTest::newRow("suction, run marked without port")
+        << Command::Suction << Mode::OnlineRunUnlinked << false << connectFirst;
+    QTest::newRow("suction, recording") << Command::Suction << Mode::Recording << true << none;
+    QTest::newRow("teach, no port")
+        << Command::Teach << Mode::Disconnected << false << connectFirst;
+
+    QTest::newRow("read position, run playing")
+        << Command::ReadPosition << Mode::OnlineRun << true << none;
+    QTest::newRow("read position, recording")
+        << Command::ReadPosition << Mode::Recording << false << busy;
+
+    QTest::newRow("download, idle") << Command::Download << Mode::Idle << true << none;
+    QTest::newRow("download, during a download")
+        << Command::Download << Mode::Transfer << false << none;
+    QTest::newRow("download, run playing") << Command::Download << Mode::OnlineRun << false << none;
+    QTest::newRow("download, recording") << Command::Download << Mode::Recording << false << busy;
+    QTest::newRow("download, no port")
+        << Command::Download << Mode::Disconnected << false << connectFirst;
+
+    QTest::newRow("erase, recording: waits in the queue")
+        << Command::Erase << Mode::Recording << true << none;
+    QTest::newRow("erase, run playing") << Command::Erase << Mode::OnlineRun << false << none;
+    QTest::newRow("erase, during a download") << Command::Erase << Mode::Transfer << true << none;
+
+    QTest::newRow("run group, recording") << Command::RunGroup << Mode::Recording << false << busy;
+    QTest::newRow("stop group, run playing")
+        << Command::StopGroup << Mode::OnlineRun << true << none;
+    QTest::newRow("stop group, run marked without port")
+        << Command::StopGroup << Mode::OnlineRunUnlinked << false << connectFirst;
+
+    QTest::newRow("online run, run playing: stops it")
+        << Command::OnlineRun << Mode::OnlineRun << true << none;
+    QTest::newRow("online run, run marked without port")
+        << Command::OnlineRun << Mode::OnlineRunUnlinked << false << connectFirst;
+    QTest::newRow("online run, recording")
+        << Command::OnlineRun << Mode::Recording << false << busy;
+
+    QTest::newRow("record, run playing") << Command::Record << Mode::OnlineRun << false << none;
+    QTest::newRow("record, no port")
+        << Command::Record << Mode::Disconnected << false << connectFirst;
+
+    QTest::newRow("edit, no port") << Command::EditTable << Mode::Disconnected << true << none;
+    QTest::newRow("edit, run playing") << Command::EditTable << Mode::OnlineRun << false << none;
+    QTest::newRow("edit, recording") << Command::EditTable << Mode::Recording << false << busy;
+    QTest::newRow("add row, run playing") << Command::AddRow << Mode::OnlineRun << true << none;
+    QTest::newRow("add row, run marked without port")
+        << Command::AddRow << Mode::OnlineRunUnlinked << true << none;
+    QTest::newRow("add row, recording") << Command::AddRow << Mode::Recording << false << busy;
+
+    QTest::newRow("open, run playing") << Command::Open << Mode::OnlineRun << false << none;
+    QTest::newRow("open, recording") << Command::Open << Mode::Recording << false << busy;
+    QTest::newRow("save, run playing") << Command::Save << Mode::OnlineRun << false << none;
+    QTest::newRow("save, recording") << Command::Save << Mode::Recording << true << none;
+    QTest::newRow("save, no port") << Command::Save << Mode::Disconnected << true << none;
+}
+
+void TestArmModes::rule() {
+    QFETCH(Command, command);
+    QFETCH(Mode, mode);
+    QFETCH(bool, allowed);
+    QFETCH(QString, notice);
+    QCOMPARE(ArmModes::allowed(command, mode), allowed);
+    const char *key = ArmModes::refusalNotice(command, mode);
+    QCOMPARE(key ? QString::fromLatin1(key) : QString(), notice);
+}
+
+QTEST_GUILESS_MAIN(TestArmModes)
+#include "tst_arm_modes.moc"

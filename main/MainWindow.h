@@ -52,15 +52,9 @@ class ScreenWatcher;
 class SwitchButton;
 class ToastTip;
 
-// The window's name for the whole-number reading of a typed text (blanks, a sign, digits).
-inline std::optional<int> parseWholeNumber(const QString &text) {
-    return WholeNumber::parse(text);
-}
-
 // The suction button's look: orange while off, deeper orange while suction is on.
 QString suckButtonStyle(bool on);
 
-inline const QString version = QStringLiteral("1.0.1");
 inline const QString tempPath = QStringLiteral("temp");
 
 // The one window. It owns the arm object (the serial link, its worker and the arm's state),

@@ -7,6 +7,7 @@
 #include "Statements.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
+#include "WholeNumber.h"
 
 #include <QMutexLocker>
 #include <QSlider>
@@ -14,7 +15,7 @@
 
 std::optional<ActionRow> MainWindow::actionFromControls() {
     const QString durationText = actionTimeEdit->text();
-    const std::optional<int> duration = parseWholeNumber(durationText);
+    const std::optional<int> duration = WholeNumber::parse(durationText);
     if (!duration) {
         // An empty field would otherwise become a zero-length move in the group.
         toolTip->showText(QStringLiteral("info"), _translate("duration_invalid"));
@@ -73,8 +74,7 @@ void MainWindow::actionSelect(const QModelIndex &index) {
     Console::printLine(QString::number(actionList->currentIndex().column()));
     // The marker's click moves the arm: not while a hand moves it for a recording, nor while
     // a run moves it.
-    if (index.column() == ActionGroup::Marker && r >= 0 &&
-        !refused(ArmModes::Command::MoveToRow))
+    if (index.column() == ActionGroup::Marker && r >= 0 && !refused(ArmModes::Command::MoveToRow))
         moveArmToRow(r);
     setSelectCurrentRow(r);
 }

@@ -123,7 +123,7 @@ QWidget *MainWindow::buildTitleBar(QWidget *parent) {
 
     logoBtn = titleButton(titleWidget, QStringLiteral("logo.png"), QSize(185, 30), "logoBtn");
     connect(logoBtn, &QPushButton::clicked, this, &MainWindow::gotoWebsite);
-    titleLabel = textLabel(titleWidget, QStringLiteral("Kestro %1").arg(version),
+    titleLabel = textLabel(titleWidget, QStringLiteral("Kestro " KESTRO_VERSION),
                            QStringLiteral("font-weight:bold;font-size:30px;color:white;") + kFont,
                            "titleLabel");
     minimizeBtn =

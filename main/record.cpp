@@ -8,6 +8,7 @@
 #include "NumberEdit.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
+#include "WholeNumber.h"
 
 #include <QUndoStack>
 
@@ -18,7 +19,7 @@ void MainWindow::recordClick() {
     }
     if (refused(ArmModes::Command::Record)) return;
     // The first row is the move to where the recording starts; it takes the typed time.
-    const std::optional<int> firstDuration = parseWholeNumber(actionTimeEdit->text());
+    const std::optional<int> firstDuration = WholeNumber::parse(actionTimeEdit->text());
     if (!firstDuration) {
         toolTip->showText(QStringLiteral("info"), _translate("duration_invalid"));
         return;

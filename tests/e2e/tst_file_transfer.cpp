@@ -174,6 +174,10 @@ void TestFileTransfer::upload_verifiesStoredFile_data() {
         << true << QStringLiteral("drop-bytes") << true << false << false;
     QTest::newRow("a byte dropped, no binascii")
         << false << QStringLiteral("drop-bytes") << true << false << false;
+    // A stored copy longer than what was sent: the size alone tells, before any checksum.
+    QTest::newRow("a byte more") << true << QStringLiteral("extra-byte") << true << false << false;
+    QTest::newRow("a byte more, no binascii")
+        << false << QStringLiteral("extra-byte") << true << false << false;
     // Same size, other content: only the checksum, or the copy read back, tells.
     QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << true << false << true;
     QTest::newRow("a byte changed, no binascii")

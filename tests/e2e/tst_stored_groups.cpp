@@ -53,6 +53,8 @@ private slots:
     void eraseSingle_asksFirst();
     void eraseAll_removesEveryActionFile();
     void runAndStop_writeStatements();
+    void run_notStored_isNamed_data();
+    void run_notStored_isNamed();
     void onlineRun_marksRowsAndEnds();
     void onlineRun_loopsUntilStopped();
     void onlineRun_ignoresMarkersBeyondTable();
@@ -242,6 +244,41 @@ void TestStoredGroups::runAndStop_writeStatements() {
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
     QCOMPARE(a.arm.statements(), QStringList({QStringLiteral("robot.runActionGroup('7',1)"),
                                               QStringLiteral("robot.stopActionGroup()")}));
+}
+
+void TestStoredGroups::run_notStored_isNamed_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored") << true;
+    QTest::newRow("not stored") << false;
+}
+
+// The controller answers a group it does not have with a Traceback; the user hears of it.
+void TestStoredGroups::run_notStored_isNamed() {
+    QFETCH(bool, stored);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    if (stored)
+        QVERIFY(a.arm.storeFile(QStringLiteral("7.rob"),
+                                ActionFile::write({{100, 0, -160, 210, 0, 0}})));
+    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    QSignalSpy notStored(&w.arm(), &Arm::groupNotStored);
+    click(w.runBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('7',1)")));
+    const QString notice =
+        LanguageTool::fill(a.h->text("run_group_not_stored"), QStringLiteral("7"));
+    if (stored) {
+        QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+            return e.value(QStringLiteral("event")).toString() == QLatin1String("marker");
+        }));
+        // The worker answers in order: once a later read is back, the run's answer was read.
+        QSignalSpy read(&w.arm(), &Arm::positionRead);
+        click(w.readAngleBtn);
+        QVERIFY(read.wait(10000));
+        QCOMPARE(notStored.count(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(notice), 10000);
+    }
 }
 
 void TestStoredGroups::onlineRun_marksRowsAndEnds() {

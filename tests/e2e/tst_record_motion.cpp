@@ -54,6 +54,7 @@ private slots:
     void record_jitterBelowTwoMm_addsNoRows();
     void record_pulledCable_endsAndKeepsRows();
     void record_silentArm_endsAfterFourReads();
+    void record_scatteredMissedReads_keepRecording();
     void record_refusesJogRunDownloadAndEditing_data();
     void record_refusesJogRunDownloadAndEditing();
     void record_closeWindow_endsAtOnce();
@@ -160,6 +161,23 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QVERIFY(w.arm().isOpen());
 }
 
+// Only four silent reads in a row end a recording: an arm that misses every third read, for
+// longer than four such misses take, keeps recording to the end of the hand's path.
+void TestRecordMotion::record_scatteredMissedReads_keepRecording() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("miss-read 3");
+    options.handPath = {{800, 0, -150, 210}, {2000, 0, -140, 210}, {3600, 0, -130, 210}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 15000);
+    QVERIFY(w.arm().recording());
+    QVERIFY(a.sentStartingWith(Statements::readPosition()).size() >= 4 * 3);
+    click(w.recordBtn);
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210", "0,-130,210"}));
+}
+
 void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
     QTest::addColumn<QString>("control"); // a button by its object name, or how else
     for (const char *name :
@@ -244,12 +262,12 @@ void TestRecordMotion::record_closeWindowAndSave_writesEveryRow() {
     a.h->dialogs.saveDialogMs = 1500;
 
     QVERIFY(w.close());
-    QVERIFY(!w.arm().recording());
     QFile saved(a.h->dialogs.savePath);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     const ActionFile::ReadResult written = ActionFile::read(saved.readAll());
     QCOMPARE(written.rows.size(), w.group().size());
     QVERIFY(!w.document().unsaved());
+    QVERIFY(!w.arm().recording());
 }
 
 QTEST_MAIN(TestRecordMotion)

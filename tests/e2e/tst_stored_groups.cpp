@@ -61,6 +61,7 @@ private slots:
     void onlineRun_stoppedWithEndPending_staysStopped_data();
     void onlineRun_stoppedWithEndPending_staysStopped();
     void onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce();
+    void onlineRun_stoppedDuringUpload_neverStarts();
     void close_duringUpload_endsAtOnce();
     void close_duringOnlineRun_endsAtOnce();
 };
@@ -424,6 +425,28 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
              1);
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
     QCOMPARE(a.h->dialogs.informations.size(), 1);
+}
+
+// Stop pressed while the run's file is still being typed: the upload may finish, but the arm
+// is never told to play it after the user said stop.
+void TestStoredGroups::onlineRun_stoppedDuringUpload_neverStarts() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600; // the upload takes seconds
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 20);
+    click(w.runOnlineBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
+    }));
+    click(w.runOnlineBtn);
+    QVERIFY(!w.arm().runningOnline());
+    // The worker takes its tasks in order: once a later read is back, the upload has ended.
+    QSignalSpy read(&w.arm(), &Arm::positionRead);
+    click(w.readAngleBtn);
+    QVERIFY(read.wait(60000));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 0);
 }
 
 void TestStoredGroups::close_duringUpload_endsAtOnce() {

@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "MotionRecorder.h"
 #include "PortEnumerator.h"
+#include "PromptExchange.h"
 #include "SerialLink.h"
 #include "Statements.h"
 
@@ -57,6 +58,8 @@ QString taskName(ArmTask::Kind kind) {
         return QStringLiteral("follow run");
     case ArmTask::Kind::Record:
         return QStringLiteral("record");
+    case ArmTask::Kind::RunGroup:
+        return QStringLiteral("run group");
     }
     return QString();
 }
@@ -156,10 +159,11 @@ void Arm::linkLost(const QString &location) {
 
 // The port closes; its name stays, so the check keeps watching for it.
 void Arm::dropLostPort() {
-    if (m_recording) stopRecording(); // the rows so far stay
+    const bool wasRecording = m_recording;
+    if (wasRecording) stopRecording(); // the rows so far stay
     m_link->close();
     updateMode();
-    emit portLost();
+    emit portLost(wasRecording);
 }
 
 void Arm::write(const QString &statement) {
@@ -277,6 +281,15 @@ void Arm::eraseOne(const QString &fileName) {
 void Arm::eraseAll() {
     ArmTask task;
     task.kind = ArmTask::Kind::EraseAll;
+    put(std::move(task));
+}
+
+void Arm::runGroup(const QString &name) {
+    if (!isOpen()) return;
+    ArmTask task;
+    task.kind = ArmTask::Kind::RunGroup;
+    task.argument = name;
+    write(Statements::runActionGroup(name));
     put(std::move(task));
 }
 
@@ -411,6 +424,9 @@ void Arm::runTask(const ArmTask &task) {
     case ArmTask::Kind::Record:
         recordMotion(task.session, task.firstDurationMs);
         break;
+    case ArmTask::Kind::RunGroup:
+        readRunAnswer(task.argument);
+        break;
     }
 }
 
@@ -503,6 +519,21 @@ void Arm::erase(const QString &fileName) {
     const TransferResult result =
         fileName.isEmpty() ? transfer.deleteAll() : transfer.deleteOne(fileName);
     if (reportsTransfer(result)) emit eraseFinished(fileName.isEmpty(), bool(result));
+}
+
+// The group plays in the background on the controller; its answer is the prompt at once, or a
+// Traceback when no group of that name is stored. An answer that does not come (a task before
+// this one read it) says nothing.
+void Arm::readRunAnswer(const QString &name) {
+    if (!m_link->isOpen()) return;
+    try {
+        const std::optional<QString> answer =
+            PromptExchange(*m_link).answerOf(Statements::runActionGroup(name));
+        if (answer && Replies::reportsFailure(*answer)) emit groupNotStored(name);
+    } catch (const std::exception &error) {
+        // The port closed or vanished: its loss is reported on its own.
+        Console::printLine(QString::fromUtf8(error.what()));
+    }
 }
 
 TransferResult Arm::uploadActions(const QVector<ActionInfo> &actions, const QString &fileName) {

@@ -44,6 +44,7 @@ struct ArmTask {
         OnlineRun, // actions, session: uploads the run's file and starts it
         FollowRun, // session: follows the run's progress markers until it ends
         Record,    // session, firstDurationMs: reads the position until the recording ends
+        RunGroup,  // argument: the group's name, its statement sent; the answer is read
     };
     Kind kind = Kind::Wake;
     QString argument;
@@ -108,6 +109,10 @@ public:
     bool downloading() const { return m_downloading; }
     void eraseOne(const QString &fileName);
     void eraseAll();
+    // Plays a stored group on the arm; groupNotStored tells when there is none of that name.
+    // The statement goes out at once, as a stop does, so a stop pressed just after it comes
+    // after it; the worker reads the answer.
+    void runGroup(const QString &name);
 
     // ---- the online run ----
     // Marks a run and queues its upload and start; returns its number.
@@ -142,7 +147,8 @@ public:
 signals:
     void modeChanged(ArmModes::Mode mode);
     // The watched port went away, or its device vanished under a read; it is closed by then.
-    void portLost();
+    // recordingEnded: a recording was running and has ended with it, its rows kept.
+    void portLost(bool recordingEnded);
 
     // Interface thread, after a jog or a move was answered.
     void positionConfirmed(const ArmPosition &position);
@@ -156,6 +162,8 @@ signals:
 
     void downloadFinished(bool ok, TransferResult::Failure failure);
     void eraseFinished(bool all, bool ok);
+    // The controller refused to play the group: it has no group of that name.
+    void groupNotStored(const QString &name);
 
     void rowStarted(int row, int run);
     void runOver(int run);
@@ -191,6 +199,7 @@ private:
     void readCurrentPosition();
     void storeGroup(const QVector<ActionInfo> &actions);
     void erase(const QString &fileName);
+    void readRunAnswer(const QString &name);
     void uploadRun(const ArmTask &task);
     void followRun(int run);
     void recordMotion(int session, int firstDurationMs);

@@ -31,11 +31,10 @@ constexpr Needs needsOf(Command command) {
         return {true, false, true};
     case Command::EditTable:
     case Command::Open:
+    case Command::Save: // a save during a recording would miss the rows still coming
         return {false, false, false};
     case Command::AddRow:
         return {false, true, false};
-    case Command::Save:
-        return {false, false, true};
     }
     return {true, false, false};
 }

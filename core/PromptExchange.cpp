@@ -16,6 +16,10 @@ std::optional<QString> PromptExchange::ask(const QString &statement, int waitMs,
     m_link.write(statement);
     for (const QString &line : completion)
         m_link.write(line);
+    return answerOf(statement, waitMs);
+}
+
+std::optional<QString> PromptExchange::answerOf(const QString &statement, int waitMs) {
     const QDeadlineTimer deadline(waitMs, Qt::PreciseTimer);
     QByteArray received;
     for (;;) {

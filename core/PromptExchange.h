@@ -25,6 +25,8 @@ public:
     // waitMs. Throws LinkError as the link's reads do: the port closed or gone, or stopping.
     std::optional<QString> ask(const QString &statement, int waitMs = kAnswerMs,
                                const QStringList &completion = {});
+    // The answer to a statement already sent, read as ask reads it.
+    std::optional<QString> answerOf(const QString &statement, int waitMs = kAnswerMs);
 
 private:
     SerialLink &m_link;

@@ -90,6 +90,11 @@ int RecoveryStore::writesDone() const {
     return m_writesDone;
 }
 
+void RecoveryStore::setWriteReport(WriteReport report) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_report = std::move(report);
+}
+
 void RecoveryStore::writeLoop() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
@@ -99,6 +104,7 @@ void RecoveryStore::writeLoop() {
         m_pending.reset();
         if (!takeOwnFile()) {
             Console::printLine(QStringLiteral("recovery not written: ") + m_lastError);
+            if (m_report) m_report(m_lastError);
             continue;
         }
         const QString path = m_ownPath;
@@ -110,6 +116,7 @@ void RecoveryStore::writeLoop() {
         m_writing = false;
         m_lastError = error;
         ++m_writesDone;
+        if (m_report) m_report(error);
         m_changed.notify_all();
     }
 }

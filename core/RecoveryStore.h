@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVector>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     // Why the last write failed, empty when it succeeded.
     QString lastError() const;
     int writesDone() const;
+    // Called on the writing thread after each attempt to write the own file, with why it
+    // failed (empty when it was written). Set before the first save; it must not block.
+    using WriteReport = std::function<void(const QString &error)>;
+    void setWriteReport(WriteReport report);
 
     struct LeftOver {
         QString path;
@@ -72,6 +77,7 @@ private:
     bool m_stop = false;
     int m_writesDone = 0;
     QString m_lastError;
+    WriteReport m_report;
     QString m_ownPath;
     std::unique_ptr<QLockFile> m_ownLock;
     std::thread m_writer; // started by the first save

@@ -13,6 +13,7 @@ ActionDocument::ActionDocument(QObject *parent)
     connect(&m_reminder, &QTimer::timeout, this, [this] { emit saveReminder(true); });
     connect(&m_stack, &QUndoStack::indexChanged, this, &ActionDocument::unsavedStateChanged);
     connect(&m_stack, &QUndoStack::cleanChanged, this, &ActionDocument::unsavedStateChanged);
+    watchWrites();
 }
 
 ActionDocument::~ActionDocument() {
@@ -22,6 +23,23 @@ ActionDocument::~ActionDocument() {
 
 void ActionDocument::setRecoveryFolder(const QString &folder) {
     m_recovery = std::make_unique<RecoveryStore>(folder);
+    watchWrites();
+}
+
+// The store's thread only posts the outcome; the store, joined in its destructor, never
+// outlives this document, and an event still queued for it goes with it.
+void ActionDocument::watchWrites() {
+    m_recovery->setWriteReport([this](const QString &error) {
+        QMetaObject::invokeMethod(
+            this, [this, error] { autosaveWritten(error); }, Qt::QueuedConnection);
+    });
+}
+
+void ActionDocument::autosaveWritten(const QString &error) {
+    const bool failing = !error.isEmpty();
+    if (failing == m_autosaveFailing) return;
+    m_autosaveFailing = failing;
+    emit autosaveProblem(error);
 }
 
 void ActionDocument::unsavedStateChanged() {

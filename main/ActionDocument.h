@@ -51,13 +51,19 @@ public:
 
 signals:
     void saveReminder(bool show);
+    // The autosave began to fail (error says why) or, with an empty error, works again. Told
+    // once per change, not for every write.
+    void autosaveProblem(const QString &error);
 
 private:
     void unsavedStateChanged();
+    void watchWrites();
+    void autosaveWritten(const QString &error); // interface thread
 
     ActionGroup m_group;
     QUndoStack m_stack;
     QTimer m_autosave; // gathers the changes of about a second into one write
     QTimer m_reminder;
     std::unique_ptr<RecoveryStore> m_recovery;
+    bool m_autosaveFailing = false;
 };

@@ -177,7 +177,8 @@ public:
     void comPortChange(int index);
     void connectStatusImgShow(bool connect);
     // The arm dropped its port: it went away or vanished under a read.
-    void handlePortLost();
+    // recordingEnded: a recording ended with the port; the user is told, the rows stay.
+    void handlePortLost(bool recordingEnded);
     void writeComData(const QString &text);
 
     // ---- jog.cpp ----
@@ -217,6 +218,8 @@ public:
 
     // ---- keepwork.cpp ----
     void saveTipStatus(bool show); // the reminder to save, as the document asks
+    // The autosave failed (error says why; told once) or, error empty, works again.
+    void showAutosaveProblem(const QString &error);
 
     // ---- actiontable.cpp: the table as a view of the document's action group ----
     // The group being edited, its undo stack and its unsaved state.

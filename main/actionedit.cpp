@@ -64,8 +64,11 @@ void MainWindow::updateAction() {
 // Without a current row nothing is removed, yet the markers are cleared and the group counts
 // as changed, as ever; so that too is a command.
 void MainWindow::deleteAction() {
+    // With no row to delete nothing changes, so nothing becomes unsaved.
+    const int row = currentRow();
+    if (row < 0 || row >= group().size()) return;
     if (refusesTableEdit()) return;
-    document().undoStack().push(new DeleteRowCommand(group(), currentRow()));
+    document().undoStack().push(new DeleteRowCommand(group(), row));
 }
 
 void MainWindow::actionSelect(const QModelIndex &index) {

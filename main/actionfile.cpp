@@ -30,7 +30,11 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
         return false;
     }
     Console::printLine(QString::fromUtf8(fileStr));
-    if (result.rows.isEmpty()) return true;
+    // A file with no actions would leave the table as it was under another file's name.
+    if (result.rows.isEmpty()) {
+        toolTip->showText(QStringLiteral("error"), _translate("open_file_empty"));
+        return false;
+    }
 
     ReplaceGroupCommand::State after;
     if (intergrate) after = ReplaceGroupCommand::stateOf(group());
@@ -38,7 +42,8 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
     for (const ActionFile::Row &texts : result.rows)
         after.rows.append(ActionGroup::fromTexts(texts));
     after.markedRow = 0; // the first row, also when appending
-    after.path = path.isNull() ? group().path() : path;
+    // The combined table of an append is in no file yet.
+    after.path = intergrate ? QString() : path.isNull() ? group().path() : path;
     document().undoStack().push(new ReplaceGroupCommand(
         group(), after,
         intergrate ? QStringLiteral("integrate_action") : QStringLiteral("open_action")));
@@ -63,8 +68,8 @@ bool MainWindow::openPath(const QString &path, bool intergrate) {
         return false;
     }
     if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
-    // The path is shown only for a file that was really read.
-    group().setPath(path);
+    // The path is shown only for a file that was really read and now holds the table.
+    if (!intergrate) group().setPath(path);
     toolTip->showText(QStringLiteral("success"),
                       intergrate ? _translate("integrate_file") : _translate("open_file"));
     // An opened file is the saved state. Appended rows are a change like any other: the
@@ -91,8 +96,6 @@ bool MainWindow::saveToFile() {
         dialogs().information(this, _translate("save_file"), _translate("add_action_first"));
         return false;
     }
-    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
-    if (!actions) return false;
     QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix);
     Console::printLine(path);
     if (path.isEmpty()) return false;
@@ -100,6 +103,9 @@ bool MainWindow::saveToFile() {
     // in the open dialog's filter.
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
 
+    // The rows are read once the dialog has closed: what is written is what the table shows.
+    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    if (!actions) return false;
     const QByteArray text = ActionFile::write(*actions);
     const QString error = ActionFile::saveAtomically(path, text);
     if (!error.isEmpty()) {
@@ -110,6 +116,9 @@ bool MainWindow::saveToFile() {
     }
     Console::printLine(QString::fromLatin1(text));
     toolTip->showText(QStringLiteral("success"), _translate("save_file_success"));
-    document().markSaved();
+    group().setPath(path);
+    // Saved only when the file holds the rows shown; a change since then stays unsaved.
+    const std::optional<QVector<ActionInfo>> shown = generateActionsJson();
+    if (shown && ActionFile::write(*shown) == text) document().markSaved();
     return true;
 }

@@ -7,6 +7,11 @@
 #include "Console.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
+#include "ToastTip.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
 
 #include <QLabel>
 
@@ -35,6 +40,28 @@ bool MainWindow::mayDiscardChanges() {
     return false;
 }
 
+namespace {
+// Each {} of text in turn takes the next value; a value's own braces stay as they are.
+QString fillEach(const QString &text, const QStringList &values) {
+    const QStringList pieces = text.split(QStringLiteral("{}"));
+    QString filled = pieces.first();
+    for (int i = 1; i < pieces.size(); ++i)
+        filled += (i - 1 < values.size() ? values.at(i - 1) : QString()) + pieces.at(i);
+    return filled;
+}
+
+// What tells two left-over tables apart: the file the table came from, its rows, and when
+// it was last changed (the recovery file is written about a second after each change).
+QString recoveryDetails(const MainWindow &w, const RecoveryStore::LeftOver &leftOver) {
+    const QString source = leftOver.snapshot.sourcePath.isEmpty() ? w._translate("recovery_no_file")
+                                                                  : leftOver.snapshot.sourcePath;
+    const QString changed =
+        QFileInfo(leftOver.path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return fillEach(w._translate("recovery_details"),
+                    {source, QString::number(leftOver.snapshot.rows.size()), changed});
+}
+} // namespace
+
 void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer) {
     for (;;) {
         QVector<RecoveryStore::SetAside> setAside;
@@ -49,12 +76,9 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
         }
         if (!leftOver) return;
 
-        const QString source = leftOver->snapshot.sourcePath.isEmpty()
-                                   ? _translate("recovery_no_file")
-                                   : leftOver->snapshot.sourcePath;
         const Dialogs::Question question{
             _translate("recovery_title"),
-            LanguageTool::fill(_translate("recovery_text"), source),
+            LanguageTool::fill(_translate("recovery_text"), recoveryDetails(*this, *leftOver)),
             {_translate("recovery_restore"), _translate("recovery_discard")}};
         const Dialogs::RecoveryAnswer answer =
             presetAnswer ? *presetAnswer : dialogs().askRecovery(this, question);
@@ -70,6 +94,15 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
         recovery().discardClaimed();
         Console::printLine(QStringLiteral("recovery discarded: ") + leftOver->path);
     }
+}
+
+void MainWindow::showAutosaveProblem(const QString &error) {
+    if (error.isEmpty()) {
+        toolTip->showText(QStringLiteral("success"), _translate("autosave_works"));
+        return;
+    }
+    dialogs().information(this, _translate("autosave_title"),
+                          LanguageTool::fill(_translate("autosave_failed"), error));
 }
 
 void MainWindow::saveTipStatus(bool show) {

@@ -55,9 +55,11 @@ void MainWindow::connectStatusImgShow(bool connect) {
 }
 
 // The arm has closed the port by then and ended a recording; the rows so far stay.
-void MainWindow::handlePortLost() {
+void MainWindow::handlePortLost(bool recordingEnded) {
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);
+    if (recordingEnded)
+        dialogs().information(this, _translate("record"), _translate("record_port_lost"));
 }
 
 void MainWindow::writeComData(const QString &text) {

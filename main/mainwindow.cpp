@@ -89,6 +89,13 @@ void MainWindow::initSingals() {
     connect(
         arm, &Arm::eraseFinished, this, [this](bool all, bool ok) { eraseFinished(all, ok); },
         Qt::QueuedConnection);
+    connect(
+        arm, &Arm::groupNotStored, this,
+        [this](const QString &name) {
+            toolTip->showText(QStringLiteral("error"),
+                              LanguageTool::fill(_translate("run_group_not_stored"), name));
+        },
+        Qt::QueuedConnection);
     connect(arm, &Arm::rowStarted, this, &MainWindow::runonlineRowStarted, Qt::QueuedConnection);
     connect(arm, &Arm::runOver, this, &MainWindow::handleRunonlineOver, Qt::QueuedConnection);
     connect(arm, &Arm::runUploadFailed, this, &MainWindow::runonlineUploadFailed);
@@ -129,6 +136,8 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_askingToClose = true;
+    // A recording still adding rows ends first, so a Save in the question writes every row.
+    if (m_arm->recording()) stopRecording();
     const bool mayClose = mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {

@@ -48,6 +48,11 @@ void MainWindow::recordedRow(const ArmPosition &position, int durationMs, int se
 
 void MainWindow::handleRecordingEnded(int session, bool silent) {
     if (!m_arm->isCurrentRecording(session)) return;
-    if (silent) toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail"));
     stopRecording();
+    // Not silent: the port failed under a read. The loss of the port may be reported after
+    // this, with the recording already ended, so the user is told here.
+    if (silent)
+        toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail"));
+    else
+        dialogs().information(this, _translate("record"), _translate("record_port_lost"));
 }

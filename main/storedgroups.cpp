@@ -76,7 +76,7 @@ void MainWindow::eraseFinished(bool all, bool ok) {
 void MainWindow::runAction() {
     // Refused while recording: a group playing would move the arm being taught.
     if (refused(Command::RunGroup)) return;
-    writeComData(Statements::runActionGroup(actionCombox->currentText()));
+    m_arm->runGroup(actionCombox->currentText());
 }
 
 void MainWindow::stopRunAction() {

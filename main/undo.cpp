@@ -16,6 +16,8 @@ void MainWindow::initUndo() {
     QUndoStack *undoStack = &m_document->undoStack();
     connect(m_document.get(), &ActionDocument::saveReminder, &m_undoReceiver,
             [this](bool show) { saveTipStatus(show); });
+    connect(m_document.get(), &ActionDocument::autosaveProblem, &m_undoReceiver,
+            [this](const QString &error) { showAutosaveProblem(error); });
     // The table and the labels follow the group, whatever changed it.
     ActionGroup *actions = &group();
     connect(actions, &ActionGroup::markerMoved, &m_undoReceiver, [this](int row) {

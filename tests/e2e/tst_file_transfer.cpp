@@ -58,6 +58,8 @@ private slots:
     void upload_verifiesStoredFile();
     void upload_traceback_removesTheFile_data();
     void upload_traceback_removesTheFile();
+    void upload_partNotRemoved_isToldLeft_data();
+    void upload_partNotRemoved_isToldLeft();
     void upload_silentController_failsWithinASecond();
     void upload_closedPort_fails();
     void closedPort_everyTransferFailsWithItsReason_data();
@@ -174,6 +176,10 @@ void TestFileTransfer::upload_verifiesStoredFile_data() {
         << true << QStringLiteral("drop-bytes") << true << false << false;
     QTest::newRow("a byte dropped, no binascii")
         << false << QStringLiteral("drop-bytes") << true << false << false;
+    // A stored copy longer than what was sent: the size alone tells, before any checksum.
+    QTest::newRow("a byte more") << true << QStringLiteral("extra-byte") << true << false << false;
+    QTest::newRow("a byte more, no binascii")
+        << false << QStringLiteral("extra-byte") << true << false << false;
     // Same size, other content: only the checksum, or the copy read back, tells.
     QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << true << false << true;
     QTest::newRow("a byte changed, no binascii")
@@ -243,6 +249,42 @@ void TestFileTransfer::upload_traceback_removesTheFile() {
         QStringList({QStringLiteral("fp.close()"), QStringLiteral("os.remove('3.rob.part')")}));
     QCOMPARE(arm.storedFiles(), QStringList{QStringLiteral("3.rob")});
     QCOMPARE(arm.storedFile(QStringLiteral("3.rob")), QByteArray("{\"Actions\": []}"));
+}
+
+void TestFileTransfer::upload_partNotRemoved_isToldLeft_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("renameReplaces");
+    // An open never answered may have created the file: it is removed like any other.
+    QTest::newRow("open never answered") << QStringLiteral("silent-open") << true;
+    // The old group will not give way, nor the temporary file after it: a Traceback is no
+    // removal.
+    QTest::newRow("removal refused") << QStringLiteral("refuse-remove") << false;
+}
+
+// Whenever the temporary file may still be there, the result says so, and the group stored
+// before is untouched.
+void TestFileTransfer::upload_partNotRemoved_isToldLeft() {
+    QFETCH(QString, fault);
+    QFETCH(bool, renameReplaces);
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = fault;
+    options.renameReplaces = renameReplaces;
+    QVERIFY(connect(arm, options));
+    const QByteArray before = withCarriageReturns(actionFile(4));
+    QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
+    const TransferResult result =
+        FileTransfer(*m_link, m_stop).upload(writeLocal(actionFile(3)), "7.rob");
+    QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
+    QCOMPARE(result.failure, TransferResult::Failure::PartLeft);
+    QVERIFY2(result.reason.contains(QLatin1String("7.rob.part may be left")),
+             qPrintable(result.reason));
+    // Its removal was at least tried.
+    QVERIFY(arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("statement")).toString() ==
+               QLatin1String("os.remove('7.rob.part')");
+    }));
+    QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), before);
 }
 
 void TestFileTransfer::upload_silentController_failsWithinASecond() {

@@ -8,8 +8,10 @@
 #include "ToastTip.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 namespace {
@@ -52,9 +54,11 @@ private slots:
     void record_jitterBelowTwoMm_addsNoRows();
     void record_pulledCable_endsAndKeepsRows();
     void record_silentArm_endsAfterFourReads();
+    void record_scatteredMissedReads_keepRecording();
     void record_refusesJogRunDownloadAndEditing_data();
     void record_refusesJogRunDownloadAndEditing();
     void record_closeWindow_endsAtOnce();
+    void record_closeWindowAndSave_writesEveryRow();
 };
 
 void TestRecordMotion::record_rowsFollowHandPath() {
@@ -130,6 +134,10 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    // Said once, whichever notice of the loss came first.
+    QTRY_COMPARE(a.h->dialogs.informations.size(), 1);
+    QCOMPARE(a.h->dialogs.informations.first().title, a.h->text("record"));
+    QCOMPARE(a.h->dialogs.informations.first().text, a.h->text("record_port_lost"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210"}));
     QCOMPARE(w.document().undoStack().count(), 1);
     QVERIFY(w.document().unsaved());
@@ -153,11 +161,29 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QVERIFY(w.arm().isOpen());
 }
 
+// Only four silent reads in a row end a recording: an arm that misses every third read, for
+// longer than four such misses take, keeps recording to the end of the hand's path.
+void TestRecordMotion::record_scatteredMissedReads_keepRecording() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("miss-read 3");
+    options.handPath = {{800, 0, -150, 210}, {2000, 0, -140, 210}, {3600, 0, -130, 210}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 15000);
+    QVERIFY(w.arm().recording());
+    QVERIFY(a.sentStartingWith(Statements::readPosition()).size() >= 4 * 3);
+    click(w.recordBtn);
+    QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210", "0,-130,210"}));
+}
+
 void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
     QTest::addColumn<QString>("control"); // a button by its object name, or how else
-    for (const char *name : {"upBtn", "centerBtn", "zMinusBtn", "runOnlineBtn", "downloadBtn",
-                             "runBtn", "readAngleBtn", "addActionBtn", "insertActionBtn",
-                             "updateActionBtn", "deleteActionBtn", "openFileBtn", "integFileBtn"})
+    for (const char *name :
+         {"upBtn", "centerBtn", "zMinusBtn", "runOnlineBtn", "downloadBtn", "runBtn",
+          "readAngleBtn", "addActionBtn", "insertActionBtn", "updateActionBtn", "deleteActionBtn",
+          "openFileBtn", "integFileBtn", "saveFileBtn"})
         QTest::newRow(name) << QString::fromLatin1(name);
     QTest::newRow("marker click") << "marker";
     QTest::newRow("cell edit") << "cell";
@@ -215,6 +241,33 @@ void TestRecordMotion::record_closeWindow_endsAtOnce() {
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 1, 10000);
     w.close();
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+}
+
+// The question's Save writes what the table shows, though the hand kept moving while the save
+// dialog was open: the recording ended before the question.
+void TestRecordMotion::record_closeWindowAndSave_writesEveryRow() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.handPath = {{300, 0, -150, 210},  {600, 0, -140, 210},  {900, 0, -130, 210},
+                        {1200, 0, -120, 210}, {1500, 0, -110, 210}, {1800, 0, -100, 210}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    click(w.recordBtn);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
+    QTemporaryDir dir;
+    a.h->dialogs.unsavedAnswer = Dialogs::UnsavedAnswer::Save;
+    a.h->dialogs.savePath = dir.filePath(QStringLiteral("taught.rob"));
+    a.h->dialogs.saveDialogMs = 1500;
+
+    QVERIFY(w.close());
+    QFile saved(a.h->dialogs.savePath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const ActionFile::ReadResult written = ActionFile::read(saved.readAll());
+    QCOMPARE(written.rows.size(), w.group().size());
+    QVERIFY(!w.document().unsaved());
+    QVERIFY(!w.arm().recording());
 }
 
 QTEST_MAIN(TestRecordMotion)

@@ -53,12 +53,15 @@ private slots:
     void eraseSingle_asksFirst();
     void eraseAll_removesEveryActionFile();
     void runAndStop_writeStatements();
+    void run_notStored_isNamed_data();
+    void run_notStored_isNamed();
     void onlineRun_marksRowsAndEnds();
     void onlineRun_loopsUntilStopped();
     void onlineRun_ignoresMarkersBeyondTable();
     void onlineRun_stoppedWithEndPending_staysStopped_data();
     void onlineRun_stoppedWithEndPending_staysStopped();
     void onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce();
+    void onlineRun_stoppedDuringUpload_neverStarts();
     void close_duringUpload_endsAtOnce();
     void close_duringOnlineRun_endsAtOnce();
 };
@@ -244,6 +247,41 @@ void TestStoredGroups::runAndStop_writeStatements() {
                                               QStringLiteral("robot.stopActionGroup()")}));
 }
 
+void TestStoredGroups::run_notStored_isNamed_data() {
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("stored") << true;
+    QTest::newRow("not stored") << false;
+}
+
+// The controller answers a group it does not have with a Traceback; the user hears of it.
+void TestStoredGroups::run_notStored_isNamed() {
+    QFETCH(bool, stored);
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    if (stored)
+        QVERIFY(a.arm.storeFile(QStringLiteral("7.rob"),
+                                ActionFile::write({{100, 0, -160, 210, 0, 0}})));
+    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    QSignalSpy notStored(&w.arm(), &Arm::groupNotStored);
+    click(w.runBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('7',1)")));
+    const QString notice =
+        LanguageTool::fill(a.h->text("run_group_not_stored"), QStringLiteral("7"));
+    if (stored) {
+        QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+            return e.value(QStringLiteral("event")).toString() == QLatin1String("marker");
+        }));
+        // The worker answers in order: once a later read is back, the run's answer was read.
+        QSignalSpy read(&w.arm(), &Arm::positionRead);
+        click(w.readAngleBtn);
+        QVERIFY(read.wait(10000));
+        QCOMPARE(notStored.count(), 0);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(notice), 10000);
+    }
+}
+
 void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     ArmWindow a;
     VirtualArmOptions options;
@@ -387,6 +425,28 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
              1);
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
     QCOMPARE(a.h->dialogs.informations.size(), 1);
+}
+
+// Stop pressed while the run's file is still being typed: the upload may finish, but the arm
+// is never told to play it after the user said stop.
+void TestStoredGroups::onlineRun_stoppedDuringUpload_neverStarts() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600; // the upload takes seconds
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    addRows(w, 20);
+    click(w.runOnlineBtn);
+    QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
+    }));
+    click(w.runOnlineBtn);
+    QVERIFY(!w.arm().runningOnline());
+    // The worker takes its tasks in order: once a later read is back, the upload has ended.
+    QSignalSpy read(&w.arm(), &Arm::positionRead);
+    click(w.readAngleBtn);
+    QVERIFY(read.wait(60000));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 0);
 }
 
 void TestStoredGroups::close_duringUpload_endsAtOnce() {

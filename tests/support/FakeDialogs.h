@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 
 #include <QStringList>
+#include <QTest>
 #include <QUrl>
 
 class FakeDialogs final : public Dialogs {
@@ -24,6 +25,9 @@ public:
         bool answerYes = true;
         QString openPath;
         QString savePath;
+        // How long the save dialog stays open, as a person choosing a name keeps it; the
+        // event loop runs meanwhile, as it does under a real modal dialog.
+        int saveDialogMs = 0;
         QList<Question> unsavedQuestions;
         UnsavedAnswer unsavedAnswer = UnsavedAnswer::Discard; // as closing did before it asked
         QList<Question> recoveryQuestions;
@@ -47,6 +51,7 @@ public:
                          const QString &defaultSuffix) override {
         m_script.fileCaptions.append(caption);
         m_script.saveSuffixes.append(defaultSuffix);
+        if (m_script.saveDialogMs > 0) QTest::qWait(m_script.saveDialogMs);
         return m_script.savePath;
     }
     void openUrl(const QUrl &url) override { m_script.urls.append(url); }

@@ -91,7 +91,7 @@ void TestArmModes::rule_data() {
     QTest::newRow("open, run playing") << Command::Open << Mode::OnlineRun << false << none;
     QTest::newRow("open, recording") << Command::Open << Mode::Recording << false << busy;
     QTest::newRow("save, run playing") << Command::Save << Mode::OnlineRun << false << none;
-    QTest::newRow("save, recording") << Command::Save << Mode::Recording << true << none;
+    QTest::newRow("save, recording") << Command::Save << Mode::Recording << false << busy;
     QTest::newRow("save, no port") << Command::Save << Mode::Disconnected << true << none;
 }
 

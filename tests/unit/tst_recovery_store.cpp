@@ -2,6 +2,7 @@
 // is refused and set aside (never deleted), a file a living store holds is never claimed.
 #include "RecoveryStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -107,6 +108,14 @@ void TestRecoveryStore::twoStores_writeFilesOfTheirOwn_andClaimNeither() {
     QCOMPARE(Recovery::decode(readAll(first.ownPath()), &error)->rows.size(), 2);
     QCOMPARE(Recovery::decode(readAll(second.ownPath()), &error)->rows.size(), 1);
 
+    // Windows that have run for an hour: a lock's age never makes it stale, only its holder's
+    // death does.
+    for (const RecoveryStore *store : {&first, &second}) {
+        QFile lock(store->ownPath() + QStringLiteral(".lock"));
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                 QFileDevice::FileModificationTime));
+    }
     RecoveryStore third(dir.path()); // a window started meanwhile
     QVector<RecoveryStore::SetAside> setAside;
     QVERIFY(!third.claimLeftOver(&setAside));

@@ -4,6 +4,7 @@
 #include "NumberEdit.h"
 
 #include <QSlider>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -37,7 +38,8 @@ private slots:
     void update_rewritesCurrentRowOnly();
     void delete_movesMarker_data();
     void delete_movesMarker();
-    void delete_withoutCurrentRow_removesNothing();
+    void delete_withoutRow_doesNothing_data();
+    void delete_withoutRow_doesNothing();
     void onlineRun_ignoresAllButAdd();
     void clickValueCell_onlyMovesMarker();
     void clickMarkerCell_movesArmToRow();
@@ -143,16 +145,27 @@ void TestActionEditing::delete_movesMarker() {
         QCOMPARE(column(w, ActionGroup::Index).at(r), QString::number(r + 1));
 }
 
-void TestActionEditing::delete_withoutCurrentRow_removesNothing() {
+void TestActionEditing::delete_withoutRow_doesNothing_data() {
+    QTest::addColumn<int>("rows");
+    QTest::newRow("empty table") << 0;
+    QTest::newRow("no current row") << 2;
+}
+
+// Nothing deleted is nothing changed: no undo step, no unsaved state, the marker stays.
+void TestActionEditing::delete_withoutRow_doesNothing() {
+    QFETCH(int, rows);
     MainWindow &w = *h->window;
-    addRowAt(w, 1);
-    addRowAt(w, 2);
+    for (int r = 0; r < rows; ++r)
+        addRowAt(w, r + 1);
     setCurrentCell(w.actionList, -1, -1);
+    const QList<int> marked = markedRows(w);
     w.document().markSaved();
+    const int steps = w.document().undoStack().count();
     w.deleteAction();
-    QCOMPARE(w.group().size(), 2);
-    QCOMPARE(markedRows(w), QList<int>{});
-    QVERIFY(w.document().unsaved());
+    QCOMPARE(w.group().size(), rows);
+    QCOMPARE(markedRows(w), marked);
+    QCOMPARE(w.document().undoStack().count(), steps);
+    QVERIFY(!w.document().unsaved());
 }
 
 void TestActionEditing::onlineRun_ignoresAllButAdd() {

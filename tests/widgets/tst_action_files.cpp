@@ -33,7 +33,7 @@ private slots:
     void saveThenOpen_givesSameTable_data();
     void saveThenOpen_givesSameTable();
     void append_numbersOnAndMarksFirstRow();
-    void openEmptyActions_keepsTableButClearsUnsaved();
+    void openEmptyActions_isRefused();
     void openWindowsFile_readsCrLf();
     void badFile_changesNothing_data();
     void badFile_changesNothing();
@@ -83,6 +83,7 @@ void TestActionFiles::saveThenOpen_givesSameTable() {
     w.saveFileClick();
     QVERIFY(h->noticeShows(h->text("save_file_success")));
     QVERIFY(!w.document().unsaved());
+    QCOMPARE(w.filePathLabel->text(), h->dialogs.savePath); // the table is in that file now
 
     w.group().reset({}, -1);
     h->dialogs.openPath = h->dialogs.savePath;
@@ -97,6 +98,7 @@ void TestActionFiles::saveThenOpen_givesSameTable() {
 void TestActionFiles::append_numbersOnAndMarksFirstRow() {
     MainWindow &w = *h->window;
     addRows({{1000, 0, -160, 210, 0, 0}, {1000, 8, -160, 210, 0, 0}});
+    w.group().setPath(QStringLiteral("before.rob"));
     const QString path = m_dir.filePath(QStringLiteral("three.rob"));
     writeFile(path, kThreeActions);
     h->dialogs.openPath = path;
@@ -108,19 +110,29 @@ void TestActionFiles::append_numbersOnAndMarksFirstRow() {
     QCOMPARE(TableText::markedRows(w.group()), QList<int>{0});
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.600s"));
     QVERIFY(h->noticeShows(h->text("integrate_file")));
-    QCOMPARE(w.filePathLabel->text(), path);
+    // The combined table is in neither file; undone, it is back in the one it was in.
+    QCOMPARE(w.filePathLabel->text(), QString());
+    w.undoClick();
+    QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
 }
 
-void TestActionFiles::openEmptyActions_keepsTableButClearsUnsaved() {
+// A group file with no actions is refused: the table, its file and its unsaved state stay.
+void TestActionFiles::openEmptyActions_isRefused() {
     MainWindow &w = *h->window;
     addRows({{1000, 0, -160, 210, 0, 0}});
+    w.group().setPath(QStringLiteral("before.rob"));
     const QString path = m_dir.filePath(QStringLiteral("empty.rob"));
     writeFile(path, "{\"Actions\": []}");
     h->dialogs.openPath = path;
-    w.openFileClick();
-    QCOMPARE(w.group().size(), 1);
-    QVERIFY(!w.document().unsaved());
-    QVERIFY(h->noticeShows(h->text("open_file")));
+    h->dialogs.unsavedAnswer = Dialogs::UnsavedAnswer::Discard;
+    for (auto open : {&MainWindow::openFileClick, &MainWindow::integFileClick}) {
+        w.toolTip->tipLabel->clear();
+        (w.*open)();
+        QCOMPARE(w.group().size(), 1);
+        QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
+        QVERIFY(w.document().unsaved());
+        QVERIFY(h->noticeShows(h->text("open_file_empty")));
+    }
 }
 
 void TestActionFiles::openWindowsFile_readsCrLf() {

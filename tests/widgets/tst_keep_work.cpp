@@ -7,9 +7,11 @@
 #include "NumberEdit.h"
 #include "RecoveryStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -36,6 +38,16 @@ QStringList shown(const MainWindow &w) {
 QStringList recoveryFiles(const QString &folder) {
     return QDir(folder).entryList({QStringLiteral("*.recovery")}, QDir::Files);
 }
+
+// The recovery question's details of a left-over file: its table's file, rows, last change.
+QString details(const WindowHarness &h, const QString &leftOver, const QString &source, int rows) {
+    const QString changed =
+        QFileInfo(leftOver).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = h.text("recovery_details");
+    for (const QString &value : {source, QString::number(rows), changed})
+        text.replace(text.indexOf(QLatin1String("{}")), 2, value);
+    return LanguageTool::fill(h.text("recovery_text"), text);
+}
 } // namespace
 
 class TestKeepWork : public QObject {
@@ -52,9 +64,13 @@ private slots:
     void openWithUnsaved();
     void appendWithUnsaved_asksNothing();
     void autosave_followsUnsavedState();
+    void autosave_steadyEditing_stillSaves();
     void leftOver_isOfferedBack_data();
     void leftOver_isOfferedBack();
     void unreadableLeftOver_isKeptAsideAndReported();
+    void twoLeftOvers_areToldApart();
+    void savedTable_isNamedInRecovery();
+    void unwritableRecoveryFolder_isToldOnceAndWhenItWorksAgain();
 
 private:
     std::unique_ptr<WindowHarness> h;
@@ -188,6 +204,18 @@ void TestKeepWork::autosave_followsUnsavedState() {
     QVERIFY(recoveryFiles(folder).isEmpty());
 }
 
+// Changes that keep coming, as a recording's rows do, still get written about a second after
+// the first: later changes do not put the write off.
+void TestKeepWork::autosave_steadyEditing_stillSaves() {
+    MainWindow &w = *h->window;
+    for (int x = 1; x <= 10; ++x) {
+        addRowAt(w, x);
+        QTest::qWait(ActionDocument::kAutosaveDelayMs / 3); // a person's pace, not a sync
+    }
+    QVERIFY(w.recovery().waitForWrites(10000));
+    QVERIFY(w.recovery().writesDone() >= 1);
+}
+
 void TestKeepWork::leftOver_isOfferedBack_data() {
     QTest::addColumn<RecoveryAnswer>("answer");
     QTest::newRow("restore") << RecoveryAnswer::Restore;
@@ -201,7 +229,7 @@ void TestKeepWork::leftOver_isOfferedBack() {
     MainWindow &running = *h->window;
     const QString folder = h->recoveryDir.path();
     h->dialogs.openPath = m_file;
-    running.integFileClick();
+    running.openFileClick();
     addRowAt(running, 2);
     running.group().setData(running.group().index(0, ActionGroup::Time), QStringLiteral("0700"));
     running.cellEdited(1, 4, QStringLiteral(" -12 "));
@@ -214,10 +242,11 @@ void TestKeepWork::leftOver_isOfferedBack() {
     WindowHarness second(folder);
     MainWindow &w = *second.window;
     second.dialogs.recoveryAnswer = answer;
+    const QString expected = details(second, leftOver, m_file, 2); // before it may go
     w.offerRecovery();
     QCOMPARE(second.dialogs.recoveryQuestions.size(), 1);
     const Dialogs::Question asked = second.dialogs.recoveryQuestions.first();
-    QCOMPARE(asked.text, LanguageTool::fill(second.text("recovery_text"), m_file));
+    QCOMPARE(asked.text, expected);
     QCOMPARE(asked.buttons,
              QStringList({second.text("recovery_restore"), second.text("recovery_discard")}));
     QVERIFY(QFile::exists(running.recovery().ownPath()));
@@ -255,6 +284,75 @@ void TestKeepWork::unreadableLeftOver_isKeptAsideAndReported() {
     QVERIFY(QFile::exists(path + ".damaged"));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(w.group().size(), 0);
+}
+
+// Two tables in no file: the rows and the time of the last change tell them apart.
+void TestKeepWork::twoLeftOvers_areToldApart() {
+    const QString folder = h->recoveryDir.path();
+    QStringList leftOvers;
+    for (int rows : {1, 3}) {
+        WindowHarness killed(folder);
+        for (int x = 1; x <= rows; ++x)
+            addRowAt(*killed.window, x);
+        killed.window->document().autosave();
+        QVERIFY(killed.window->recovery().waitForWrites(10000));
+        const QString copy = QDir(folder).filePath(QStringLiteral("left-%1.recovery").arg(rows));
+        QVERIFY(QFile::copy(killed.window->recovery().ownPath(), copy));
+        leftOvers << copy;
+    }
+    // Set a minute apart, as two crashes would leave them; the newer is offered first.
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 2; ++i) {
+        QFile file(leftOvers.at(i));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(60 * (i - 2)), QFileDevice::FileModificationTime));
+    }
+    const QString noFile = h->text("recovery_no_file");
+    const QStringList expected{details(*h, leftOvers.at(1), noFile, 3),
+                               details(*h, leftOvers.at(0), noFile, 1)};
+    h->dialogs.recoveryAnswer = RecoveryAnswer::Discard;
+    h->window->offerRecovery();
+    QCOMPARE(h->dialogs.recoveryQuestions.size(), 2);
+    QCOMPARE(h->dialogs.recoveryQuestions.at(0).text, expected.at(0));
+    QCOMPARE(h->dialogs.recoveryQuestions.at(1).text, expected.at(1));
+}
+
+// Saved, the table is in that file: a crash after a later change names it.
+void TestKeepWork::savedTable_isNamedInRecovery() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    h->dialogs.savePath = m_dir.filePath(QStringLiteral("named.rob"));
+    w.saveFileClick();
+    addRowAt(w, 2);
+    QCOMPARE(w.document().snapshot().sourcePath, h->dialogs.savePath);
+}
+
+// A recovery folder that cannot be made: the user hears once that the work is not kept safe,
+// and once when it is again.
+void TestKeepWork::unwritableRecoveryFolder_isToldOnceAndWhenItWorksAgain() {
+    const QString blocker = m_dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    WindowHarness blocked(blocker + QStringLiteral("/recovery"));
+    MainWindow &w = *blocked.window;
+    for (int x = 1; x <= 3; ++x) {
+        addRowAt(w, x);
+        w.document().autosave();
+        QVERIFY(w.recovery().waitForWrites(10000));
+    }
+    QTRY_COMPARE(blocked.dialogs.informations.size(), 1);
+    const FakeDialogs::Box box = blocked.dialogs.informations.first();
+    QCOMPARE(box.title, blocked.text("autosave_title"));
+    QCOMPARE(box.text,
+             LanguageTool::fill(blocked.text("autosave_failed"), w.recovery().lastError()));
+
+    QVERIFY(QFile::remove(blocker));
+    addRowAt(w, 4);
+    w.document().autosave();
+    QVERIFY(w.recovery().waitForWrites(10000));
+    QTRY_VERIFY(blocked.noticeShows(blocked.text("autosave_works")));
+    QCOMPARE(blocked.dialogs.informations.size(), 1);
 }
 
 QTEST_MAIN(TestKeepWork)

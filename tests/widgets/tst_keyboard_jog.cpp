@@ -3,6 +3,7 @@
 #include "KeyboardJog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,7 +26,8 @@ private slots:
 };
 
 void TestKeyboardJog::keys_data() {
-    QTest::addColumn<QString>("focus"); // button, field, table, cell editor, other window
+    // button, field, table, cell editor, other window, popup (a selector with its list open)
+    QTest::addColumn<QString>("focus");
     // "+Up" a press, "-Up" a release, each a moment after the one before; a trailing "*" marks
     // the keyboard's auto-repeat, a trailing "=" an event at the same moment as the one before.
     // "deactivate": another window comes to the front; "focus:field": the user clicks into the
@@ -73,6 +75,9 @@ void TestKeyboardJog::keys_data() {
                                                 << "+Left -Left" << QStringList{};
     QTest::newRow("another window's keys") << "other window"
                                            << "+Up -Up" << QStringList{};
+    // The arrows choose in the open list of a selector (the port's, the group's).
+    QTest::newRow("selector's list open") << "popup"
+                                          << "+Down -Down +Up -Up" << QStringList{};
 }
 
 void TestKeyboardJog::keys() {
@@ -88,8 +93,10 @@ void TestKeyboardJog::keys() {
     for (int r = 0; r < 3; ++r)
         table->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
     table->setCurrentCell(0, 0);
+    auto *selector = new QComboBox(&window);
+    selector->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     for (QWidget *control : {static_cast<QWidget *>(button), static_cast<QWidget *>(field),
-                             static_cast<QWidget *>(table)})
+                             static_cast<QWidget *>(table), static_cast<QWidget *>(selector)})
         layout->addWidget(control);
     QWidget other;
     auto *otherButton = new QPushButton(QStringLiteral("elsewhere"), &other);
@@ -114,7 +121,14 @@ void TestKeyboardJog::keys() {
     if (focus == QLatin1String("table")) table->setFocus();
     if (focus == QLatin1String("cell editor")) table->editItem(table->item(0, 0));
     if (focus == QLatin1String("other window")) otherButton->setFocus();
+    if (focus == QLatin1String("popup")) {
+        selector->setFocus();
+        selector->showPopup();
+        QTRY_VERIFY(QApplication::activePopupWidget());
+    }
     QTRY_VERIFY(QApplication::focusWidget());
+    // With a list open, keys reach the selector itself as well as its list.
+    QWidget *receiver = focus == QLatin1String("popup") ? selector : nullptr;
 
     ulong moment = 1000;
     for (const QString &event : events.split(QLatin1Char(' '))) {
@@ -138,7 +152,7 @@ void TestKeyboardJog::keys() {
                            key, Qt::NoModifier, text, repeat);
         if (!sameMoment) moment += 40;
         keyEvent.setTimestamp(moment);
-        QApplication::sendEvent(QApplication::focusWidget(), &keyEvent);
+        QApplication::sendEvent(receiver ? receiver : QApplication::focusWidget(), &keyEvent);
     }
     // A release is decided a moment after it came.
     QTest::qWait(2 * KeyboardJog::kReleaseWaitMs);

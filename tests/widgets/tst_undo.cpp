@@ -4,6 +4,7 @@
 #include "WindowHarness.h"
 
 #include "NumberEdit.h"
+#include "UndoCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -29,7 +31,7 @@ void addRowAt(MainWindow &w, int x, int duration = 1000) {
     w.addAction();
 }
 
-enum class Edit { Add, Insert, Update, Delete, DeleteWithoutRow, EditCell, Open, Append, ReadBack };
+enum class Edit { Add, Insert, Update, Delete, EditCell, Open, Append, ReadBack };
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -46,6 +48,7 @@ private slots:
     void cellEdit_totalFollowsThroughUndoAndRedo();
     void undoToSavedOrOpened_clearsUnsaved();
     void undoRedo_refusedDuringOnlineRun();
+    void recordings_undoneOneAtATime();
     void keys_undoAndRedo_data();
     void keys_undoAndRedo();
     void contextMenu_namesWhatItUndoes_data();
@@ -83,10 +86,6 @@ void TestUndo::apply(Edit edit) {
     case Edit::Delete:
         w.deleteAction();
         break;
-    case Edit::DeleteWithoutRow:
-        setCurrentCell(w.actionList, -1, -1);
-        w.deleteAction();
-        break;
     case Edit::EditCell: {
         // Typed over in place, as a person does it: the editor opens, takes the text and is
         // closed with Enter.
@@ -117,7 +116,6 @@ void TestUndo::edit_undoneAndRedone_data() {
     QTest::newRow("insert") << Edit::Insert;
     QTest::newRow("update") << Edit::Update;
     QTest::newRow("delete") << Edit::Delete;
-    QTest::newRow("delete without a current row") << Edit::DeleteWithoutRow;
     QTest::newRow("cell edited in place") << Edit::EditCell;
     QTest::newRow("open") << Edit::Open;
     QTest::newRow("append") << Edit::Append;
@@ -194,6 +192,26 @@ void TestUndo::undoToSavedOrOpened_clearsUnsaved() {
     QVERIFY(!w.document().unsaved());
     w.undoClick(); // before the open
     QVERIFY(w.document().unsaved());
+}
+
+// The rows of one recording are one step; the next recording is a step of its own, and undoing
+// one takes its rows only.
+void TestUndo::recordings_undoneOneAtATime() {
+    MainWindow &w = *h->window;
+    addRowAt(w, 1);
+    const QStringList typed = TableText::rows(w.group());
+    QUndoStack &stack = w.document().undoStack();
+    for (int x : {10, 11})
+        stack.push(
+            new RecordedRowsCommand(w.group(), ActionGroup::make({500, x, -160, 210, 0, 0}), 1));
+    const QStringList firstRecording = TableText::rows(w.group());
+    stack.push(
+        new RecordedRowsCommand(w.group(), ActionGroup::make({500, 20, -160, 210, 0, 0}), 2));
+    QCOMPARE(stack.count(), 3);
+    w.undoClick();
+    QCOMPARE(TableText::rows(w.group()), firstRecording);
+    w.undoClick();
+    QCOMPARE(TableText::rows(w.group()), typed);
 }
 
 void TestUndo::undoRedo_refusedDuringOnlineRun() {

@@ -2,7 +2,9 @@
 // rows in the table and, when a port name is given, connected to that port. With --recording it
 // renders the Record button idle and recording, the pad with keys held and the keys' tooltips.
 // With --questions it renders the questions that keep the user's work (unsaved changes,
-// recovery, an unreadable recovery file) and the table's context menu instead, with --notices
+// recovery, an unreadable recovery file), the notices that keep the user's work told (the
+// autosave, a recording ended by a lost port, an empty file, a group not stored) and the
+// table's context menu instead, with --notices
 // the download's notices. With --screen it grabs the whole screen of the running display (for
 // looking at a session under Xvfb).
 #include "ActionDocument.h"
@@ -130,6 +132,32 @@ bool renderQuestions(const QString &language, const QString &outDir) {
     grabNextBox(out.filePath(QStringLiteral("recovery-damaged-%1.png").arg(language)), QString(),
                 &ok);
     window.offerRecovery();
+
+    // The notices that keep the user told: the autosave failing, a recording ended by a lost
+    // port, and as notices in the corner the autosave working again, an empty group file and
+    // a group the arm does not have.
+    grabNextBox(out.filePath(QStringLiteral("autosave-failed-%1.png").arg(language)), QString(),
+                &ok);
+    window.showAutosaveProblem(
+        QStringLiteral("cannot create the folder /home/student/.local/share/kestro/recovery"));
+    grabNextBox(out.filePath(QStringLiteral("record-port-lost-%1.png").arg(language)), QString(),
+                &ok);
+    window.handlePortLost(true);
+    const auto grabNotice = [&](const char *name) {
+        settle(200);
+        ok =
+            saved(window.toolTip->grab(),
+                  out.filePath(
+                      QStringLiteral("notice-%1-%2.png").arg(QLatin1String(name)).arg(language))) &&
+            ok;
+    };
+    window.showAutosaveProblem(QString());
+    grabNotice("autosave-works");
+    window.openActionFileUpdate("{\"Actions\": []}", false);
+    grabNotice("open-empty");
+    emit window.arm().groupNotStored(QStringLiteral("7"));
+    grabNotice("group-not-stored");
+    window.document().markSaved();
     return ok;
 }
 

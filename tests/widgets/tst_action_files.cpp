@@ -108,7 +108,8 @@ void TestActionFiles::append_numbersOnAndMarksFirstRow() {
     QCOMPARE(TableText::markedRows(w.group()), QList<int>{0});
     QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.600s"));
     QVERIFY(h->noticeShows(h->text("integrate_file")));
-    QCOMPARE(w.filePathLabel->text(), path);
+    // The combined table is in no file until it is saved.
+    QCOMPARE(w.filePathLabel->text(), QString());
 }
 
 void TestActionFiles::openEmptyActions_keepsTableButClearsUnsaved() {

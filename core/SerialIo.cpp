@@ -34,7 +34,9 @@ QString SerialIo::openPort(const QString &location) {
     m_port->setStopBits(QSerialPort::OneStop);
     m_port->setParity(QSerialPort::NoParity);
     m_port->setFlowControl(QSerialPort::NoFlowControl);
+    m_openDenied = false;
     if (!m_port->open(QIODevice::ReadWrite)) {
+        m_openDenied = m_port->error() == QSerialPort::PermissionError;
         QString message = m_port->errorString();
         m_port->clearError();
         if (message.isEmpty()) message = QStringLiteral("Cannot open %1").arg(location);

@@ -29,6 +29,9 @@ public:
 
     // Empty text on success, otherwise the system's message.
     QString openPort(const QString &location);
+    // The last failed open was refused for want of permission (a device of a group the user
+    // is not in, or locked by another program).
+    bool openDenied() const { return m_openDenied; }
     void closePort();
     void send(const QByteArray &bytes);
     // Empty text once everything written has left the port, otherwise why not.
@@ -45,6 +48,7 @@ private:
 
     ReceiveBuffer &m_received;
     QSerialPort *m_port;
-    QString m_location;                                 // what was opened
+    QString m_location; // what was opened
+    bool m_openDenied = false;
     std::unique_ptr<SerialPlatform::PortWatch> m_watch; // while the port is open
 };

@@ -83,7 +83,12 @@ void SerialLink::markClosing() {
 QString SerialLink::open(const QString &location) {
     startIoThread();
     QString message;
-    runOn(m_io, [&] { message = m_io->openPort(location); });
+    bool denied = false;
+    runOn(m_io, [&] {
+        message = m_io->openPort(location);
+        denied = m_io->openDenied();
+    });
+    m_openDenied = !message.isEmpty() && denied;
     if (message.isEmpty()) m_location = location;
     return message;
 }

@@ -34,6 +34,8 @@ public:
 
     // Interface thread. Empty text on success, otherwise the system's message.
     QString open(const QString &location);
+    // Interface thread. The last open failed because the user may not use the port.
+    bool openDenied() const { return m_openDenied; }
     void close();
     bool isOpen() const { return m_received.isOpen(); }
     // Interface thread. The location of the port open now; empty when closed.
@@ -80,4 +82,5 @@ private:
     QMutex m_sendMutex;
     StopSignal *m_stop = nullptr;
     QString m_location; // the last location opened; interface thread only
+    bool m_openDenied = false;
 };

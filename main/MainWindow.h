@@ -28,6 +28,7 @@ class ActionDocument;
 class ComboBox;
 class ContentFit;
 class ControlView;
+class DemoArm;
 class ImagButton;
 class JogController;
 class KeyboardJog;
@@ -49,8 +50,10 @@ class QUndoStack;
 class QWidget;
 class RecoveryStore;
 class ScreenWatcher;
+class SettingsController;
 class SwitchButton;
 class ToastTip;
+class ToolkitLanguage;
 
 // The suction button's look: orange while off, deeper orange while suction is on.
 QString suckButtonStyle(bool on);
@@ -259,8 +262,9 @@ public:
     void openFile(bool intergrate); // open or append, after the file dialog
     // Opens or appends the file at path; false (with a notice) when it was not read.
     bool openPath(const QString &path, bool intergrate);
-    // The save path after the online-run check: true once the file is written.
-    bool saveToFile();
+    // The save path after the online-run check: true once the file is written. It writes to the
+    // file the table is in; askName (Save As), or a table in no file, asks for a name first.
+    bool saveToFile(bool askName = false);
     void openFileClick();
     void integFileClick();
     void saveFileClick();
@@ -348,6 +352,28 @@ public:
     // The free area the window fits: the last one it was fitted to, else its screen's.
     QRect screenArea() const;
 
+    // ---- remember.cpp: what the window keeps between runs, the file it is showing, the
+    // recent files, help and the demo arm ----
+    // Reads the settings once: language, step, window place, last port.
+    void initRemembered();
+    // A settings file that cannot be read or written is told once, as a notice.
+    void tellSettingsProblem();
+    // A file was opened or saved: its folder and the recent files remember it.
+    void rememberFile(const QString &path);
+    void fillRecentMenu();
+    // Opens a recent file; one that is gone leaves the list with a notice.
+    void openRecent(const QString &path);
+    // The title bar: the file's name, with an asterisk while there are unsaved changes.
+    void updateTitle();
+    void saveAsClick();
+    void showHelp();
+    // The port last used, selected (not opened) when it is present, with a notice.
+    void pickLastPort();
+    void startDemoArm();
+    void demoArmReady(const QString &location);
+    // Opening a port failed: why, and for a port the user may not use, how to get access.
+    void showOpenError(const QString &error, bool permissionDenied);
+
     // Ends the arm's worker; true when it ended within timeoutMs.
     bool stopBackgroundThreads(int timeoutMs);
 
@@ -378,6 +404,11 @@ private:
     bool m_recordingShown = false;
 
     bool m_askingToClose = false;
+
+    std::unique_ptr<SettingsController> m_settings; // made once the controls are built
+    std::unique_ptr<ToolkitLanguage> m_toolkitLanguage;
+    DemoArm *m_demo = nullptr;
+    QMenu *m_recentMenu = nullptr;
 
     // Receives the document's notices and the cells edited in place. Members are destroyed
     // before the base class deletes its children; this one, declared last, goes first, so the

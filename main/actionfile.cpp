@@ -6,6 +6,7 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
+#include "SettingsController.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
 
@@ -54,7 +55,8 @@ void MainWindow::openFile(bool intergrate) {
     if (refused(ArmModes::Command::Open)) return;
     // Opening replaces the table; appending keeps it, so only opening asks.
     if (!intergrate && !mayDiscardChanges()) return;
-    const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter);
+    const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter,
+                                                m_settings->startFolder());
     Console::printLine(path);
     if (path.isEmpty()) return;
     openPath(path, intergrate);
@@ -67,9 +69,11 @@ bool MainWindow::openPath(const QString &path, bool intergrate) {
                           LanguageTool::fill(_translate("open_file_fail"), file.errorString()));
         return false;
     }
+    const bool intoFile = !intergrate || group().size() == 0;
     if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
     // The path is shown only for a file that was really read and now holds the table.
     if (!intergrate) group().setPath(path);
+    rememberFile(path);
     toolTip->showText(QStringLiteral("success"),
                       intergrate ? _translate("integrate_file") : _translate("open_file"));
     // An opened file is the saved state. Appended rows are a change like any other: the
@@ -91,14 +95,18 @@ void MainWindow::saveFileClick() {
     saveToFile();
 }
 
-bool MainWindow::saveToFile() {
+bool MainWindow::saveToFile(bool askName) {
     if (group().size() == 0) {
         dialogs().information(this, _translate("save_file"), _translate("add_action_first"));
         return false;
     }
-    QString path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix);
-    Console::printLine(path);
-    if (path.isEmpty()) return false;
+    QString path = group().path();
+    if (askName || path.isEmpty()) {
+        path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix,
+                                      m_settings->savePathFor(group().path()));
+        Console::printLine(path);
+        if (path.isEmpty()) return false;
+    }
     // The dialog adds the suffix itself; a name that still comes without one would not show
     // in the open dialog's filter.
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
@@ -116,9 +124,11 @@ bool MainWindow::saveToFile() {
     }
     Console::printLine(QString::fromLatin1(text));
     toolTip->showText(QStringLiteral("success"), _translate("save_file_success"));
+    // The table is in this file now: the path label, the title and the next Save follow.
     group().setPath(path);
     // Saved only when the file holds the rows shown; a change since then stays unsaved.
     const std::optional<QVector<ActionInfo>> shown = generateActionsJson();
     if (shown && ActionFile::write(*shown) == text) document().markSaved();
+    rememberFile(path);
     return true;
 }

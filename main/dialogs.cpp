@@ -28,7 +28,7 @@ int choose(QWidget *parent, const Dialogs::Question &question,
 } // namespace
 
 void SystemDialogs::information(QWidget *parent, const QString &title, const QString &text) {
-    QMessageBox::information(parent, title, text, QMessageBox::Yes, QMessageBox::Yes);
+    QMessageBox::information(parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool SystemDialogs::question(QWidget *parent, const QString &title, const QString &text) {
@@ -36,15 +36,15 @@ bool SystemDialogs::question(QWidget *parent, const QString &title, const QStrin
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString SystemDialogs::openFileName(QWidget *parent, const QString &caption,
-                                    const QString &filter) {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+QString SystemDialogs::openFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                    const QString &startFolder) {
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
 }
 
 QString SystemDialogs::saveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                                    const QString &defaultSuffix) {
+                                    const QString &defaultSuffix, const QString &startPath) {
     // A dialog object rather than the static call: only it takes a default suffix.
-    QFileDialog dialog(parent, caption, QString(), filter);
+    QFileDialog dialog(parent, caption, startPath, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     if (dialog.exec() != QDialog::Accepted) return QString();

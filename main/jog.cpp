@@ -6,6 +6,7 @@
 #include "ControlView.h"
 #include "JogController.h"
 #include "KeyboardJog.h"
+#include "SettingsController.h"
 #include "ToastTip.h"
 
 #include <QLabel>
@@ -45,6 +46,10 @@ void MainWindow::stepChoose(int position) {
         button->setEnabled(true);
     stepBtns.at(position)->setEnabled(false);
     m_jog->setStep(2 * position + 2);
+    if (m_settings) {
+        m_settings->settings().setStepPosition(position);
+        tellSettingsProblem();
+    }
 }
 
 void MainWindow::homeReached(const ArmPosition &position, bool read) {

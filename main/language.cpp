@@ -5,6 +5,9 @@
 #include "ControlView.h"
 #include "ImagButton.h"
 #include "LanguageTool.h"
+#include "SettingsController.h"
+#include "ToastTip.h"
+#include "ToolkitLanguage.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +16,18 @@ namespace {
 // Codes with static storage, so the worker can read the current one without a lock.
 constexpr const char *kChinese = "cn";
 constexpr const char *kEnglish = "en";
+
+// A text shown from the table of language from, in the other language; empty when it is no
+// text of that table (a filled-in text, or one of the fixed ones).
+QString inOtherLanguage(const QString &text, const QString &from) {
+    const bool fromChinese = from == QLatin1String(kChinese);
+    const LanguageTool::Table &source = fromChinese ? LanguageTool::cnList : LanguageTool::enList;
+    const LanguageTool::Table &target = fromChinese ? LanguageTool::enList : LanguageTool::cnList;
+    if (text.isEmpty()) return {};
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+        if (it.value() == text) return target.value(it.key());
+    return {};
+}
 } // namespace
 
 void MainWindow::setLanguageCode(bool chinese) {
@@ -20,8 +35,25 @@ void MainWindow::setLanguageCode(bool chinese) {
 }
 
 void MainWindow::languageChange(int index) {
+    const QString before = language();
     setLanguageCode(index == 0);
     changeLanguage();
+    // What shows at this moment and was not built from a key follows too.
+    const QString status = inOtherLanguage(xyzSetStatusLabel->text(), before);
+    if (!status.isEmpty()) xyzSetStatusLabel->setText(status);
+    if (toolTip->isShow) {
+        const QString notice = inOtherLanguage(toolTip->tipLabel->text(), before);
+        if (!notice.isEmpty()) {
+            toolTip->tipLabel->setText(notice);
+            toolTip->adjustSize();
+        }
+    }
+    // Before the settings exist the box only shows the language the window started in.
+    if (!m_settings) return;
+    m_toolkitLanguage->use(language());
+    m_settings->settings().setLanguage(language());
+    tellSettingsProblem();
+    updateTitle();
 }
 
 void MainWindow::changeLanguage() {

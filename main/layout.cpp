@@ -126,6 +126,16 @@ QWidget *MainWindow::buildTitleBar(QWidget *parent) {
     titleLabel = textLabel(titleWidget, QStringLiteral("Kestro " KESTRO_VERSION),
                            QStringLiteral("font-weight:bold;font-size:30px;color:white;") + kFont,
                            "titleLabel");
+    // Help, beside the minimise button and sized like it; its "?" is drawn as text, like the
+    // window's other fixed marks.
+    auto *helpBtn = named(new QPushButton(QStringLiteral("?"), titleWidget), "helpBtn");
+    helpBtn->setFlat(true);
+    helpBtn->setCursor(Qt::PointingHandCursor);
+    helpBtn->setFixedSize(25, 25);
+    helpBtn->setStyleSheet(QStringLiteral("QPushButton{font-weight:bold;font-size:22px;"
+                                          "color:white;border:none;%1}")
+                               .arg(kFont));
+    connect(helpBtn, &QPushButton::clicked, this, &MainWindow::showHelp);
     minimizeBtn =
         titleButton(titleWidget, QStringLiteral("minisize.png"), QSize(25, 25), "minimizeBtn");
     connect(minimizeBtn, &QPushButton::clicked, this, &MainWindow::showMinimized);
@@ -139,6 +149,7 @@ QWidget *MainWindow::buildTitleBar(QWidget *parent) {
     titleLayout->addStretch();
     titleLayout->addWidget(titleLabel);
     titleLayout->addStretch();
+    titleLayout->addWidget(helpBtn);
     titleLayout->addWidget(minimizeBtn);
     titleLayout->addWidget(maxsizeBtn);
     titleLayout->addWidget(closeBtn);

@@ -2,9 +2,12 @@
 #include "MainWindow.h"
 
 #include "ComboBox.h"
+#include "DemoArm.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
 #include "PictureLoader.h"
+#include "SerialLink.h"
+#include "SettingsController.h"
 
 #include <QLabel>
 
@@ -19,6 +22,8 @@ void MainWindow::showSerialPort() {
             serialComList.append(port);
             comCombox->addItem(port.deviceName);
         }
+        // Last, after the real ports: the entry with no port behind it yet.
+        if (m_demo && m_demo->isAvailable()) comCombox->addItem(_translate("demo_arm"));
     }
     comCombox->setCurrentIndex(-1);
     isComUpdating = false;
@@ -33,16 +38,22 @@ void MainWindow::comPortChange(int index) {
         connectStatusImgShow(false);
         return;
     }
+    if (index == serialComList.size() && m_demo && m_demo->isAvailable() &&
+        comCombox->itemText(index) == _translate("demo_arm")) {
+        startDemoArm();
+        return;
+    }
     // The wheel can pick an entry left over from an earlier refill (the disconnect entry after
     // a loss) that has no port behind it.
     if (index >= serialComList.size()) return;
     const PortRecord port = serialComList.at(index);
     const QString error = m_arm->open(port.location, port.deviceName);
     if (!error.isEmpty()) {
-        dialogs().information(this, _translate("serial_erro"),
-                              LanguageTool::fill(_translate("serial_erro_tip"), error));
+        showOpenError(error, m_arm->link().openDenied());
         return;
     }
+    m_settings->settings().setLastPort(port.deviceName);
+    tellSettingsProblem();
     connectStatusImgShow(true);
     // The arm starts again from its last confirmed position.
     const ArmPosition at = m_arm->working();

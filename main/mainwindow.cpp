@@ -11,8 +11,10 @@
 #include "KeyboardJog.h"
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
+#include "SettingsController.h"
 #include "SwitchButton.h"
 #include "ToastTip.h"
+#include "ToolkitLanguage.h"
 
 #include <QCloseEvent>
 #include <QFont>
@@ -38,6 +40,7 @@ MainWindow::MainWindow(QWidget *parent)
     initKeyboardJog();
     initUndo();
     initSingals();
+    initRemembered();
 }
 
 MainWindow::~MainWindow() {
@@ -145,6 +148,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_document->endRecovery();
+    if (!isMaximized) m_settings->setGeometry(geometry());
     requestStop();
     toolTip->close();
     event->accept();

@@ -54,7 +54,10 @@ void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure
 void MainWindow::eraseSingle() {
     if (refused(Command::Erase)) return;
     const QString fileName = actionCombox->currentText() + kRobSuffix;
-    const QString question = LanguageTool::fill(_translate("delete_file_tip"), fileName);
+    // Named as the user sees it ("action group 1"), not as the file on the controller.
+    const QString groupName =
+        LanguageTool::fill(_translate("action_group_name"), actionCombox->currentText());
+    const QString question = LanguageTool::fill(_translate("delete_file_tip"), groupName);
     if (!dialogs().question(this, _translate("delete_tip"), question)) return;
     m_arm->eraseOne(fileName);
     Console::printLine(fileName);

@@ -211,7 +211,8 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     QCOMPARE(a.h->dialogs.questions.at(0).title, a.h->text("delete_tip"));
     QCOMPARE(a.h->dialogs.questions.at(0).text,
-             LanguageTool::fill(a.h->text("delete_file_tip"), QStringLiteral("12.rob")));
+             LanguageTool::fill(a.h->text("delete_file_tip"),
+                                LanguageTool::fill(a.h->text("action_group_name"), "12")));
     QCOMPARE(w.arm().queuedTasks(), 0);
 
     a.h->dialogs.answerYes = true;

@@ -21,6 +21,7 @@ public:
         QList<Box> questions;
         QStringList fileCaptions;
         QStringList saveSuffixes; // the default suffix each save dialog was given
+        QStringList startPaths;   // where each file dialog started
         QList<QUrl> urls;
         bool answerYes = true;
         QString openPath;
@@ -43,13 +44,16 @@ public:
         m_script.questions.append({title, text});
         return m_script.answerYes;
     }
-    QString openFileName(QWidget *, const QString &caption, const QString &) override {
+    QString openFileName(QWidget *, const QString &caption, const QString &,
+                         const QString &startFolder) override {
         m_script.fileCaptions.append(caption);
+        m_script.startPaths.append(startFolder);
         return m_script.openPath;
     }
     QString saveFileName(QWidget *, const QString &caption, const QString &,
-                         const QString &defaultSuffix) override {
+                         const QString &defaultSuffix, const QString &startPath) override {
         m_script.fileCaptions.append(caption);
+        m_script.startPaths.append(startPath);
         m_script.saveSuffixes.append(defaultSuffix);
         if (m_script.saveDialogMs > 0) QTest::qWait(m_script.saveDialogMs);
         return m_script.savePath;

@@ -18,6 +18,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QSettings>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -90,9 +91,15 @@ struct WindowHarness {
     FakeDialogs::Script dialogs;
     PrintedLines printed;
     QTemporaryDir recoveryDir; // the window's recovery files, away from the user's own
+    QTemporaryDir settingsDir; // its settings, likewise
     std::unique_ptr<MainWindow> window;
 
-    explicit WindowHarness(const QString &recoveryFolder = QString()) {
+    // settingsFolder: where the window keeps its settings; a second window given the same
+    // folder is the program started again.
+    explicit WindowHarness(const QString &recoveryFolder = QString(),
+                           const QString &settingsFolder = QString()) {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           settingsFolder.isEmpty() ? settingsDir.path() : settingsFolder);
         window = std::make_unique<MainWindow>();
         window->setDialogs(std::make_unique<FakeDialogs>(dialogs));
         window->setRecoveryFolder(recoveryFolder.isEmpty() ? recoveryDir.path() : recoveryFolder);

@@ -38,21 +38,16 @@ const char *const kCodes[] = {"cn", "en"};
 
 // The texts whose "{}" the program fills with a value when it shows them.
 const QStringList kPlaceholderKeys = {
-    QStringLiteral("serial_erro_tip"),
-    QStringLiteral("delete_file_tip"),
-    QStringLiteral("open_file_fail"),
-    QStringLiteral("save_file_fail"),
-    QStringLiteral("cell_invalid"),
-    QStringLiteral("cell_time_invalid"),
-    QStringLiteral("cell_angle_invalid"),
-    QStringLiteral("cell_suction_invalid"),
-    QStringLiteral("undo_named"),
-    QStringLiteral("redo_named"),
-    QStringLiteral("recovery_text"),
-    QStringLiteral("recovery_damaged_text"),
-    QStringLiteral("key_tip"),
-    QStringLiteral("key_tip_hold"),
-    QStringLiteral("view_grid"),
+    QStringLiteral("serial_erro_tip"),    QStringLiteral("delete_file_tip"),
+    QStringLiteral("open_file_fail"),     QStringLiteral("save_file_fail"),
+    QStringLiteral("cell_invalid"),       QStringLiteral("cell_time_invalid"),
+    QStringLiteral("cell_angle_invalid"), QStringLiteral("cell_suction_invalid"),
+    QStringLiteral("undo_named"),         QStringLiteral("redo_named"),
+    QStringLiteral("recovery_text"),      QStringLiteral("recovery_damaged_text"),
+    QStringLiteral("settings_problem"),   QStringLiteral("last_port"),
+    QStringLiteral("recent_gone"),        QStringLiteral("demo_arm_failed"),
+    QStringLiteral("action_group_name"),  QStringLiteral("key_tip"),
+    QStringLiteral("key_tip_hold"),       QStringLiteral("view_grid"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch

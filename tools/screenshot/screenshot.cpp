@@ -12,6 +12,7 @@
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "FileTransfer.h"
+#include "HelpDialog.h"
 #include "ImagButton.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
@@ -25,12 +26,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -282,6 +285,76 @@ bool renderRecording(const QString &language, const QString &outDir) {
     window.close();
     return ok;
 }
+// Grabs the next modal dialog of type T the window opens, then closes it.
+template <typename T> void grabNextDialog(const QString &path, bool *ok) {
+    QTimer::singleShot(300, [path, ok] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            std::printf("could not write %s: no dialog\n", qPrintable(path));
+            *ok = false;
+            return;
+        }
+        *ok = saved(dialog->grab(), path) && *ok;
+        dialog->reject();
+    });
+}
+
+// What the window remembers and says in the chosen language: the title with the file's name
+// and the unsaved mark, the recent files, an information box, a file dialog, the permission
+// message and the help.
+bool renderRemembered(const QString &language, const QString &outDir) {
+    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
+                                                        : QLocale(QLocale::English));
+    const QDir out(outDir);
+    const auto file = [&](const char *name) {
+        return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
+    };
+    QTemporaryDir recovery;
+    QTemporaryDir files;
+    bool ok = true;
+    MainWindow window;
+    window.setRecoveryFolder(recovery.path());
+    window.lanCombox->setCurrentIndex(language == QLatin1String("cn") ? 0 : 1);
+    for (const char *name : {"square.rob", "stack-three.rob", "pick-and-place.rob"}) {
+        QFile rob(files.filePath(QLatin1String(name)));
+        ok = rob.open(QIODevice::WriteOnly) &&
+             rob.write("{\"Actions\":[{\"Duration\":800,\"Values\":{\"x\":0,\"y\":-160,"
+                       "\"z\":210,\"nozzle\":0,\"suck\":0}}]}") > 0 &&
+             ok;
+        rob.close();
+        ok = window.openPath(rob.fileName(), false) && ok;
+    }
+    window.actionTimeEdit->setText(QStringLiteral("600"));
+    window.addAction();
+    window.show();
+    settle(300);
+    ok = saved(window.titleWidget->grab(), file("title")) && ok;
+
+    auto *menu = window.findChild<QMenu *>(QStringLiteral("recentMenu"));
+    auto *recentBtn = window.findChild<QWidget *>(QStringLiteral("recentBtn"));
+    if (menu && recentBtn) {
+        menu->popup(recentBtn->mapToGlobal(QPoint(0, recentBtn->height())));
+        settle(200);
+        ok = saved(menu->grab(), file("recent")) && ok;
+        menu->hide();
+    } else {
+        ok = false;
+    }
+
+    grabNextBox(file("information"), QString(), &ok);
+    window.dialogs().information(&window, window._translate("save_file"),
+                                 window._translate("add_action_first"));
+    grabNextBox(file("permission"), QString(), &ok);
+    window.showOpenError(QStringLiteral("Permission denied"), true);
+    grabNextDialog<HelpDialog>(file("help"), &ok);
+    window.showHelp();
+    grabNextDialog<QFileDialog>(file("file-dialog"), &ok);
+    window.dialogs().openFileName(&window, window._translate("choose_path_open"),
+                                  QStringLiteral("rob Files (*.rob)"), files.path());
+    window.document().markSaved();
+    window.close();
+    return ok;
+}
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -309,7 +382,24 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
+    parser.addOption({QStringLiteral("remembered"),
+                      QStringLiteral("Render the title with a file, the recent files, an "
+                                     "information box, a file dialog, the permission message "
+                                     "and the help into this folder."),
+                      QStringLiteral("dir")});
     parser.process(app);
+    // The pictures never touch the user's own settings, nor take anything from them.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+
+    if (parser.isSet(QStringLiteral("remembered"))) {
+        const QString dir = parser.value(QStringLiteral("remembered"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = renderRemembered(language, dir) && ok;
+        return ok ? 0 : 1;
+    }
 
     if (parser.isSet(QStringLiteral("screen"))) {
         const QString file = parser.value(QStringLiteral("screen"));

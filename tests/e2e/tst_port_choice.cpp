@@ -1,0 +1,63 @@
+// Choosing a port: the demo arm from the list starts, connects and goes with the window; a
+// port the user may not use explains how to get access.
+#include "ArmWindow.h"
+
+#include <QFileInfo>
+#include <QSerialPort>
+#include <QtTest>
+
+class TestPortChoice : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void demoEntry_connects_andStopsWithTheWindow();
+    void portNotAllowed_explainsAccess_data();
+    void portNotAllowed_explainsAccess();
+};
+
+void TestPortChoice::demoEntry_connects_andStopsWithTheWindow() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    QVERIFY(pickInSelector(w, h.text("demo_arm")));
+    QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen(), 20000);
+    QVERIFY(connectionShows(w, "connect.png"));
+    const QString location = w.arm().link().location();
+    QVERIFY(QFileInfo::exists(location));
+
+    w.handleControl(1); // a jog, answered by the demo arm
+    QTRY_VERIFY_WITH_TIMEOUT(w.xyzSetStatusLabel->text() == h.text("set_success"), 10000);
+
+    VERIFY_WINDOW_ENDS_AT_ONCE(h);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(location), 5000);
+}
+
+void TestPortChoice::portNotAllowed_explainsAccess_data() {
+    QTest::addColumn<int>("languageIndex");
+    QTest::newRow("Chinese") << 0;
+    QTest::newRow("English") << 1;
+}
+
+void TestPortChoice::portNotAllowed_explainsAccess() {
+    QFETCH(int, languageIndex);
+    VirtualArm arm;
+    QVERIFY2(arm.start(), qPrintable(arm.errorString()));
+    // Another program holds the port's lock: the system refuses it as it refuses a device of
+    // a group the user is not in.
+    QSerialPort holder(arm.portPath());
+    QVERIFY(holder.open(QIODevice::ReadWrite));
+
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.lanCombox->setCurrentIndex(1 - languageIndex);
+    w.lanCombox->setCurrentIndex(languageIndex);
+    QVERIFY(pickInSelector(w, arm.portName()));
+    QVERIFY(!w.arm().isOpen());
+    QCOMPARE(h.dialogs.informations.size(), 1);
+    const QString text = h.dialogs.informations.at(0).text;
+    QVERIFY2(text.contains(h.text("serial_permission")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("sudo usermod -aG dialout $USER")));
+}
+
+QTEST_MAIN(TestPortChoice)
+#include "tst_port_choice.moc"

@@ -131,7 +131,7 @@ void MainWindow::openRecent(const QString &path) {
 
 void MainWindow::updateTitle() {
     const QString name = QFileInfo(group().path()).fileName();
-    QString title = QStringLiteral("Kestro %1").arg(version);
+    QString title = QStringLiteral("Kestro " KESTRO_VERSION);
     if (!name.isEmpty()) title += QStringLiteral(" - ") + name;
     const bool unsaved = document().unsaved();
     titleLabel->setText(unsaved ? title + QLatin1Char('*') : title);

@@ -197,18 +197,18 @@ void TestRemember::save_writesToItsFile_saveAsAsksInLastFolder() {
     writeFile(file, kOneAction);
     h.dialogs.openPath = file;
     w.openFileClick();
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro %1 - mine.rob").arg(version));
+    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
 
     w.actionTimeEdit->setText(QStringLiteral("500"));
     w.addAction();
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro %1 - mine.rob*").arg(version));
+    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob*"));
     QVERIFY(w.isWindowModified());
 
     h.dialogs.fileCaptions.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // Save: no question, the same file
     QCOMPARE(h.dialogs.fileCaptions, QStringList());
     QVERIFY(!w.document().unsaved());
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro %1 - mine.rob").arg(version));
+    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("500"));
@@ -219,7 +219,7 @@ void TestRemember::save_writesToItsFile_saveAsAsksInLastFolder() {
     QCOMPARE(h.dialogs.startPaths.last(), QDir(m_dir.path()).filePath(QStringLiteral("mine.rob")));
     QVERIFY(QFileInfo::exists(other));
     QCOMPARE(w.filePathLabel->text(), other);
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro %1 - copy.rob").arg(version));
+    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - copy.rob"));
 }
 
 void TestRemember::languageSwitch_relabelsWhatIsShowing() {

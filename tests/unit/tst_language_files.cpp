@@ -38,6 +38,10 @@ const char *const kCodes[] = {"cn", "en"};
 
 // The texts whose "{}" the program fills with a value when it shows them.
 const QStringList kPlaceholderKeys = {
+    QStringLiteral("autosave_failed"),
+    QStringLiteral("recovery_rows"),
+    QStringLiteral("recovery_changed"),
+    QStringLiteral("run_group_not_stored"),
     QStringLiteral("serial_erro_tip"),
     QStringLiteral("delete_file_tip"),
     QStringLiteral("open_file_fail"),

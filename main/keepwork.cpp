@@ -43,15 +43,6 @@ bool MainWindow::mayDiscardChanges() {
 }
 
 namespace {
-// Each {} of text in turn takes the next value; a value's own braces stay as they are.
-QString fillEach(const QString &text, const QStringList &values) {
-    const QStringList pieces = text.split(QStringLiteral("{}"));
-    QString filled = pieces.first();
-    for (int i = 1; i < pieces.size(); ++i)
-        filled += (i - 1 < values.size() ? values.at(i - 1) : QString()) + pieces.at(i);
-    return filled;
-}
-
 // What tells two left-over tables apart: the file the table came from, its rows, and when
 // it was last changed (the recovery file is written about a second after each change).
 QString recoveryDetails(const MainWindow &w, const RecoveryStore::LeftOver &leftOver) {
@@ -59,8 +50,10 @@ QString recoveryDetails(const MainWindow &w, const RecoveryStore::LeftOver &left
                                                                   : leftOver.snapshot.sourcePath;
     const QString changed =
         QFileInfo(leftOver.path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return fillEach(w._translate("recovery_details"),
-                    {source, QString::number(leftOver.snapshot.rows.size()), changed});
+    return source + QLatin1Char('\n') +
+           LanguageTool::fill(w._translate("recovery_rows"),
+                              QString::number(leftOver.snapshot.rows.size())) +
+           LanguageTool::fill(w._translate("recovery_changed"), changed);
 }
 } // namespace
 

@@ -105,7 +105,8 @@ void TestRecoveryProcess::killedProgram_offersItsTableBack() {
     first.kill();
     QVERIFY(QFile::exists(leftOver));
 
-    // Second run: the question comes; Restore gives the table it had, with its file path.
+    // Second run: the question comes; Restore gives the table it had, in no file: appended
+    // rows are in none yet.
     Program second(home.path(),
                    {{QStringLiteral("KESTRO_TEST_RECOVERY"), QStringLiteral("restore")}});
     QVERIFY(second.started());
@@ -117,7 +118,7 @@ void TestRecoveryProcess::killedProgram_offersItsTableBack() {
         Recovery::decode(recovered.section(QStringLiteral(": "), 1).toUtf8(), &error);
     QVERIFY2(table, qPrintable(error));
     QCOMPARE(rowTexts(table->rows), expectedRows);
-    QCOMPARE(table->sourcePath, groupFile);
+    QCOMPARE(table->sourcePath, QString());
     QCOMPARE(table->markedRow, 0);
     second.kill();
     QVERIFY(QFile::exists(leftOver)); // killed again: still there

@@ -48,6 +48,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("recent_gone"),        QStringLiteral("demo_arm_failed"),
     QStringLiteral("action_group_name"),  QStringLiteral("key_tip"),
     QStringLiteral("key_tip_hold"),       QStringLiteral("view_grid"),
+    QStringLiteral("autosave_failed"),    QStringLiteral("recovery_rows"),
+    QStringLiteral("recovery_changed"),   QStringLiteral("run_group_not_stored"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch

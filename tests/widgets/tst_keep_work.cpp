@@ -43,9 +43,9 @@ QStringList recoveryFiles(const QString &folder) {
 QString details(const WindowHarness &h, const QString &leftOver, const QString &source, int rows) {
     const QString changed =
         QFileInfo(leftOver).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text = h.text("recovery_details");
-    for (const QString &value : {source, QString::number(rows), changed})
-        text.replace(text.indexOf(QLatin1String("{}")), 2, value);
+    const QString text = source + QLatin1Char('\n') +
+                         LanguageTool::fill(h.text("recovery_rows"), QString::number(rows)) +
+                         LanguageTool::fill(h.text("recovery_changed"), changed);
     return LanguageTool::fill(h.text("recovery_text"), text);
 }
 } // namespace

@@ -51,6 +51,9 @@ class RecoveryStore;
 class ScreenWatcher;
 class SwitchButton;
 class ToastTip;
+class TransferPanel;
+class WorkspaceView;
+class QToolButton;
 
 // The window's name for the whole-number reading of a typed text (blanks, a sign, digits).
 inline std::optional<int> parseWholeNumber(const QString &text) {
@@ -121,8 +124,6 @@ public:
     QComboBox *lanCombox = nullptr;
     ComboBox *comCombox = nullptr;
     QLabel *connectImg = nullptr;
-    QLabel *robotImg = nullptr;
-    QLabel *axistImg = nullptr;
     QWidget *controlWidget = nullptr;
     QLabel *controlLabel = nullptr;
     ControlView *controlView = nullptr;
@@ -337,6 +338,14 @@ public:
     QWidget *buildRunOnlinePanel(QWidget *parent);
     QWidget *buildFilePanel(QWidget *parent);
     QWidget *buildStoredGroupPanel(QWidget *parent);
+    // The workspace view where the arm's picture was, with the toggle that brings it back on
+    // a screen too low for it (workspace.cpp).
+    QWidget *buildWorkspaceView(QWidget *parent);
+    QWidget *buildWorkspaceToggle(QWidget *parent);
+    void wireWorkspaceView();
+    void relabelWorkspace();
+    // Under the download and run buttons: progress and Cancel of long work.
+    QWidget *buildTransferPanel(QWidget *parent);
     void maxsizeChange();
     void gotoWebsite();
 
@@ -381,6 +390,13 @@ private:
     bool m_recordingShown = false;
 
     bool m_askingToClose = false;
+    // Work a close would cut short: asks whether to stop it. True when the window may close
+    // now; false when it stays, or closes once the stopped transfer has cleaned up.
+    bool mayStopWorkToClose();
+
+    WorkspaceView *m_workspaceView = nullptr;
+    QToolButton *m_workspaceToggle = nullptr;
+    TransferPanel *m_transferPanel = nullptr;
 
     // Receives the document's notices and the cells edited in place. Members are destroyed
     // before the base class deletes its children; this one, declared last, goes first, so the

@@ -129,7 +129,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_askingToClose = true;
-    const bool mayClose = mayDiscardChanges();
+    const bool mayClose = mayStopWorkToClose() && mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {
         event->ignore();

@@ -382,7 +382,7 @@ void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     // A held jog button as the press handler leaves it (with a port open): its press is being
     // confirmed for 300 ms.
     h.window->jog().press(1);
-    QTest::qWait(2 * MainWindow::kTickMs); // well inside the press check
+    QTest::qWait(100); // well inside the press check
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }
@@ -504,33 +504,43 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
     const QSize natural = w.size(); // offscreen: no screen limits it
     fitTo(w, area);
 
-    const QSize robotFull(256, 289);
+    auto *view = w.findChild<QWidget *>(QStringLiteral("workspaceView"));
+    auto *toggle = w.findChild<QAbstractButton *>(QStringLiteral("workspaceToggle"));
+    QVERIFY(view && toggle);
+    const int viewFull = 289;
     if (pictures == QLatin1String("full")) {
         // With room enough the window is exactly as it was drawn.
         QCOMPARE(w.size(), natural);
-        QVERIFY(w.robotImg->isVisible());
-        QCOMPARE(w.robotImg->size(), robotFull);
-        QCOMPARE(w.axistImg->size(), QSize(230, 230));
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->height(), viewFull);
         QVERIFY(!w.contentFit->isCompact());
     } else if (pictures == QLatin1String("smaller")) {
-        QVERIFY(w.robotImg->isVisible() && w.axistImg->isVisible());
-        QVERIFY(w.robotImg->height() < robotFull.height());
-        QVERIFY(w.robotImg->height() >=
-                qCeil(robotFull.height() * ContentFit::kSmallestPictureShare));
-        QCOMPARE(w.robotImg->width(),
-                 robotFull.width() * w.robotImg->height() / robotFull.height());
+        QVERIFY(view->isVisible());
+        QVERIFY(view->height() < viewFull);
+        QVERIFY(view->height() >= qCeil(viewFull * ContentFit::kSmallestPictureShare));
     } else {
-        QVERIFY(!w.robotImg->isVisible());
-        QVERIFY(!w.axistImg->isVisible());
+        QVERIFY(!view->isVisible());
     }
+    // The toggle is there exactly when the view had to go.
+    QCOMPARE(toggle->isVisible(), pictures == QLatin1String("hidden"));
     QCOMPARE(w.contentArea->verticalScrollBar()->isVisible(), scrolls);
     QVERIFY(!w.contentArea->horizontalScrollBar()->isVisible());
+    if (toggle->isVisible()) {
+        // Asked for, the hidden view comes back at its smallest; the content scrolls.
+        click(toggle);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->height(), qCeil(viewFull * ContentFit::kSmallestPictureShare));
+        QTRY_VERIFY(w.contentArea->verticalScrollBar()->isVisible());
+        click(toggle);
+        QVERIFY(!view->isVisible());
+    }
 
     // Back on a large screen everything is as it was.
     fitTo(w, QRect(0, 0, 1920, 1080));
     QCOMPARE(w.size(), natural);
-    QCOMPARE(w.robotImg->size(), robotFull);
-    QVERIFY(w.robotImg->isVisible());
+    QCOMPARE(view->height(), viewFull);
+    QVERIFY(view->isVisible());
+    QVERIFY(!toggle->isVisible());
     QVERIFY(!w.contentArea->verticalScrollBar()->isVisible());
 }
 

@@ -46,8 +46,8 @@ TransferPanel::TransferPanel(Arm &arm, const ActionGroup &group, TextLookup look
 
 QString TransferPanel::progressText(const QString &pattern, const QString &leftPattern, int sent,
                                     int total, qint64 elapsedMs) {
-    QString text = LanguageTool::fill(LanguageTool::fill(pattern, QString::number(sent)),
-                                      QString::number(total));
+    // "sent / total" fills the one place the text has for it.
+    QString text = LanguageTool::fill(pattern, QStringLiteral("%1 / %2").arg(sent).arg(total));
     if (sent <= 0 || sent >= total) return text;
     const qint64 leftMs = elapsedMs * (total - sent) / sent;
     const qint64 leftS = (leftMs + 999) / 1000;
@@ -133,8 +133,7 @@ void TransferPanel::relabel() {
         m_bar->setRange(0, qMax(rows, 1));
         m_bar->setValue(qMax(m_row + 1, 0));
         QString text = LanguageTool::fill(
-            LanguageTool::fill(m_lookup("run_row"), QString::number(qMax(m_row + 1, 0))),
-            QString::number(rows));
+            m_lookup("run_row"), QStringLiteral("%1 / %2").arg(qMax(m_row + 1, 0)).arg(rows));
         if (m_pass > 1)
             text += QStringLiteral(" · ") +
                     LanguageTool::fill(m_lookup("run_pass"), QString::number(m_pass));

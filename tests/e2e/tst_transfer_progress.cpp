@@ -62,8 +62,8 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
     // Progress moves, and tells the time left once the pace is known.
     QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= 2, 20000);
     QVERIFY(bar->maximum() > bar->value());
-    QVERIFY(bar->text().contains(LanguageTool::fill(a.h->text("transfer_left"), QString())
-                                     .section(QLatin1Char(' '), 0, 0)));
+    QVERIFY(bar->text().contains(
+        LanguageTool::fill(a.h->text("transfer_left"), QString()).section(QLatin1Char(' '), 0, 0)));
     QVERIFY(cancel->isVisible() && cancel->isEnabled());
 
     const int writesAtCancel = writesSent(a);
@@ -71,8 +71,8 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
     QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 10000);
     // The piece on the line when Cancel was pressed is the last.
     QVERIFY2(writesSent(a) <= writesAtCancel + 1,
-             qPrintable(QStringLiteral("%1 pieces after the cancel")
-                            .arg(writesSent(a) - writesAtCancel)));
+             qPrintable(
+                 QStringLiteral("%1 pieces after the cancel").arg(writesSent(a) - writesAtCancel)));
     QVERIFY(writesSent(a) < progress.last().at(1).toInt());
     QVERIFY(a.h->noticeShows(a.h->text("download_cancelled")));
     QVERIFY(!bar->isVisible());
@@ -153,9 +153,7 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     QCOMPARE(view->markedRow(), 1);
     // The run shows the row playing of the total.
     QVERIFY(bar->isVisible());
-    QCOMPARE(bar->text(), LanguageTool::fill(LanguageTool::fill(a.h->text("run_row"),
-                                                                QStringLiteral("2")),
-                                             QStringLiteral("3")));
+    QCOMPARE(bar->text(), LanguageTool::fill(a.h->text("run_row"), QStringLiteral("2 / 3")));
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
     QVERIFY(!bar->isVisible());
 }

@@ -38,6 +38,11 @@ const char *const kCodes[] = {"cn", "en"};
 
 // The texts whose "{}" the program fills with a value when it shows them.
 const QStringList kPlaceholderKeys = {
+    QStringLiteral("transfer_progress"),
+    QStringLiteral("transfer_left"),
+    QStringLiteral("run_row"),
+    QStringLiteral("run_pass"),
+    QStringLiteral("view_warning_row"),
     QStringLiteral("serial_erro_tip"),
     QStringLiteral("delete_file_tip"),
     QStringLiteral("open_file_fail"),

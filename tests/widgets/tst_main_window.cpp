@@ -633,10 +633,7 @@ void TestMainWindow::table_flagsTooFastRows() {
     w.group().append(rowAt(100, -160, 210, 0)); // a move in no time
     w.group().append(rowAt(100, -160, 210, 0)); // no move at all
     const auto warns = [&w](int row) {
-        return w.group()
-            .index(row, ActionGroup::Time)
-            .data(ActionGroup::SpeedWarningRole)
-            .toBool();
+        return w.group().index(row, ActionGroup::Time).data(ActionGroup::SpeedWarningRole).toBool();
     };
     QVERIFY(!warns(0));
     QVERIFY(warns(1));

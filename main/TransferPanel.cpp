@@ -84,6 +84,8 @@ void TransferPanel::cancelThen(std::function<void()> then, int timeoutMs) {
 }
 
 void TransferPanel::runStarted(int run) {
+    // A cancel that came after the run's file was in place: the upload has ended all the same.
+    if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
     if (!m_arm.isCurrentRun(run)) return;
     m_showing = Showing::Run;
     m_row = -1;

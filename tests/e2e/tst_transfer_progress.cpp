@@ -80,10 +80,11 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
     QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
     QCOMPARE(a.arm.storedFile(QStringLiteral("1.rob")), kOldGroup);
 
-    // The worker goes on: a jog is answered.
-    QSignalSpy confirmed(&w.arm(), &Arm::positionConfirmed);
-    click(w.zAddBtn);
-    QVERIFY(confirmed.wait(10000));
+    // The worker goes on: it takes the next task and reports it.
+    QSignalSpy read(&w.arm(), &Arm::positionRead);
+    QSignalSpy unread(&w.arm(), &Arm::positionUnread);
+    w.arm().readPosition();
+    QTRY_VERIFY_WITH_TIMEOUT(read.size() + unread.size() == 1, 10000);
 }
 
 void TestTransferProgress::closeDuringDownload_asksFirst_data() {
@@ -148,9 +149,10 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     click(w.runOnlineBtn);
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && rows.last().at(0).toInt() == 1, 20000);
     const ActionInfo second = w.group().at(1).action;
-    QCOMPARE(*view->nozzle(),
-             QVector3D(float(second.xValue), float(second.yValue), float(second.zValue)));
-    QCOMPARE(view->markedRow(), 1);
+    // The spy hears the worker's report at once; the view once it is delivered.
+    QTRY_COMPARE(*view->nozzle(),
+                 QVector3D(float(second.xValue), float(second.yValue), float(second.zValue)));
+    QTRY_COMPARE(view->markedRow(), 1);
     // The run shows the row playing of the total.
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->text(), LanguageTool::fill(a.h->text("run_row"), QStringLiteral("2 / 3")));

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -45,6 +46,12 @@ public:
     void setMarkedRow(int row);
     void setSelectedRow(int row);
     void setNozzle(const QVector3D &at);
+    int markedRow() const { return m_markedRow; }
+    int selectedRow() const { return m_selectedRow; }
+    // Where the nozzle is drawn; nullopt before it was ever set.
+    std::optional<QVector3D> nozzle() const {
+        return m_hasNozzle ? std::optional<QVector3D>(m_nozzle) : std::nullopt;
+    }
 
     // Asks the lookup at once for every text, and again at each retranslate().
     void setTextLookup(TextLookup lookup);

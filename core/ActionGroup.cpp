@@ -1,5 +1,6 @@
 #include "ActionGroup.h"
 
+#include "PathSpeed.h"
 #include "WholeNumber.h"
 
 #include <algorithm>
@@ -68,9 +69,20 @@ QVariant ActionGroup::data(const QModelIndex &index, int role) const {
         return int(Qt::AlignCenter);
     case MarkedRole:
         return marked;
+    case SpeedWarningRole:
+        return column == Time && asksTooFast(row);
     default:
         return QVariant();
     }
+}
+
+bool ActionGroup::asksTooFast(int row) const {
+    if (row <= 0 || row >= m_rows.size()) return false;
+    const ActionInfo &from = m_rows.at(row - 1).action;
+    const ActionInfo &to = m_rows.at(row).action;
+    return PathSpeed::isWarning(PathSpeed::speed(
+        QVector3D(float(from.xValue), float(from.yValue), float(from.zValue)),
+        QVector3D(float(to.xValue), float(to.yValue), float(to.zValue)), to.duration));
 }
 
 bool ActionGroup::setData(const QModelIndex &index, const QVariant &value, int role) {
@@ -140,9 +152,9 @@ void ActionGroup::insert(int row, const ActionRow &content) {
     m_rows.insert(row, content);
     if (m_marked >= row) ++m_marked;
     endInsertRows();
-    // The numbers below the new row moved on by one.
+    // The numbers below the new row moved on by one, and the row after it has a new move.
     if (row + 1 < m_rows.size())
-        emit dataChanged(index(row + 1, Index), index(m_rows.size() - 1, Index));
+        emit dataChanged(index(row + 1, Index), index(m_rows.size() - 1, Time));
     emit totalChanged(totalMs());
 }
 
@@ -160,7 +172,7 @@ void ActionGroup::remove(int row) {
     else if (m_marked > row)
         --m_marked;
     endRemoveRows();
-    if (row < m_rows.size()) emit dataChanged(index(row, Index), index(m_rows.size() - 1, Index));
+    if (row < m_rows.size()) emit dataChanged(index(row, Index), index(m_rows.size() - 1, Time));
     emit totalChanged(totalMs());
 }
 
@@ -253,4 +265,6 @@ ActionRow ActionGroup::fromTexts(const ActionFile::Row &texts, bool *allWhole) {
 
 void ActionGroup::emitRowChanged(int row) {
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
+    // The row after it moves from it: its warning may change.
+    if (row + 1 < m_rows.size()) emit dataChanged(index(row + 1, Time), index(row + 1, Time));
 }

@@ -30,6 +30,8 @@ public:
     enum Column { Marker, Index, Time, X, Y, Z, Angle, Suction, ColumnCount };
     // True in the marker column of the marked row; the view draws the marker from it.
     static constexpr int MarkedRole = Qt::UserRole + 1;
+    // True in the time cell of a row whose move into it the arm cannot follow (PathSpeed).
+    static constexpr int SpeedWarningRole = Qt::UserRole + 2;
     static constexpr int kMinAngle = -90;
     static constexpr int kMaxAngle = 90;
 
@@ -55,6 +57,9 @@ public:
     const ActionRow &at(int row) const { return m_rows.at(row); }
     const QVector<ActionRow> &rows() const { return m_rows; }
     QVector<ActionInfo> actions() const; // what is saved and uploaded, in order
+    // The move from the row before into row is beyond what the arm can follow; never for the
+    // first row, which has no move of its own.
+    bool asksTooFast(int row) const;
     qint64 totalMs() const;
 
     // Rows change one at a time; the marker stays with the row it is on.

@@ -80,6 +80,7 @@ Arm::Arm(QObject *parent)
     connect(this, &Arm::homeRead, this, &Arm::applyHome, Qt::QueuedConnection);
     connect(this, &Arm::downloadDone, this, &Arm::finishDownload, Qt::QueuedConnection);
     connect(this, &Arm::runUploadDone, this, &Arm::finishRunUpload, Qt::QueuedConnection);
+    connect(this, &Arm::runUploaded, this, &Arm::applyRunUploaded, Qt::QueuedConnection);
     // The device can also vanish under a read before the port check sees it.
     connect(m_link, &SerialLink::portLost, this, &Arm::linkLost, Qt::QueuedConnection);
     m_portCheck->setInterval(kPortCheckMs);
@@ -257,6 +258,7 @@ QString Arm::groupNumber() const {
 }
 
 void Arm::download(const QVector<ActionInfo> &actions) {
+    m_cancelTransfer = false;
     m_downloading = true;
     updateMode();
     ArmTask task;
@@ -297,6 +299,8 @@ void Arm::runGroup(const QString &name) {
 
 int Arm::startOnlineRun(const QVector<ActionInfo> &actions) {
     const int run = ++m_onlineRun;
+    m_cancelTransfer = false;
+    m_runUploading = true;
     m_runMarked = true;
     updateMode();
     ArmTask task;
@@ -330,8 +334,15 @@ void Arm::finishRunUpload(int run, TransferResult::Failure failure) {
     // Nothing was started: left marked as running, the window would refuse editing without a
     // word until the run button is pressed.
     const bool current = isCurrentRun(run);
+    if (run == m_onlineRun.load()) m_runUploading = false;
     if (current) endOnlineRun();
     emit runUploadFailed(failure, current);
+}
+
+void Arm::applyRunUploaded(int run) {
+    if (run != m_onlineRun.load()) return;
+    m_runUploading = false;
+    if (isCurrentRun(run)) emit runStarted(run);
 }
 
 // ---- recording ----
@@ -542,7 +553,10 @@ TransferResult Arm::uploadActions(const QVector<ActionInfo> &actions, const QStr
     const QString error = ActionFile::saveAtomically(path, ActionFile::write(actions));
     if (!error.isEmpty())
         return TransferResult::failed(QStringLiteral("cannot write %1: %2").arg(path, error));
-    return FileTransfer(*m_link, m_stop).upload(path, fileName);
+    FileTransfer transfer(*m_link, m_stop);
+    transfer.setCancel(&m_cancelTransfer);
+    transfer.setProgress([this](int sent, int total) { emit transferProgress(sent, total); });
+    return transfer.upload(path, fileName);
 }
 
 void Arm::storeGroup(const QVector<ActionInfo> &actions) {
@@ -569,6 +583,7 @@ void Arm::uploadRun(const ArmTask &task) {
     }
     // The upload ended on the controller's prompt, so it is ready: the group starts at once.
     if (!m_running.load()) return;
+    emit runUploaded(run);
     // Stopped by the user while the file was still being typed: starting the arm now would
     // move it after it was told to stop.
     if (!isCurrentRun(run)) return;

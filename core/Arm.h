@@ -107,6 +107,11 @@ public:
     void setGroupNumber(const QString &number);
     void download(const QVector<ActionInfo> &actions);
     bool downloading() const { return m_downloading; }
+    // A download, or the upload that starts an online run, is under way.
+    bool transferring() const { return m_downloading || m_runUploading; }
+    // The transfer under way (or queued) stops before its next statement and removes what it
+    // stored; it ends as Cancelled.
+    void cancelTransfer() { m_cancelTransfer = true; }
     void eraseOne(const QString &fileName);
     void eraseAll();
     // Plays a stored group on the arm; groupNotStored tells when there is none of that name.
@@ -161,6 +166,11 @@ signals:
     void positionUnread();
 
     void downloadFinished(bool ok, TransferResult::Failure failure);
+    // Pieces of a download's or a run's upload typed so far, of the total; from the worker,
+    // queued.
+    void transferProgress(int sent, int total);
+    // The run's file is on the controller and the run started.
+    void runStarted(int run);
     void eraseFinished(bool all, bool ok);
     // The controller refused to play the group: it has no group of that name.
     void groupNotStored(const QString &name);
@@ -180,12 +190,14 @@ signals:
     void homeRead(const ArmPosition &position, bool read);
     void downloadDone(bool ok, TransferResult::Failure failure);
     void runUploadDone(int run, TransferResult::Failure failure);
+    void runUploaded(int run);
 
 private:
     void applyPositionReply(Replies::PositionReply reply);
     void applyHome(const ArmPosition &position, bool read);
     void finishDownload(bool ok, TransferResult::Failure failure);
     void finishRunUpload(int run, TransferResult::Failure failure);
+    void applyRunUploaded(int run);
     void linkLost(const QString &location);
     void dropLostPort();
     void updateMode();
@@ -223,9 +235,11 @@ private:
     ArmPosition m_confirmed = kStartPosition;
     int m_silentReplies = 0;
     bool m_downloading = false;
+    bool m_runUploading = false;
     ArmModes::Mode m_reportedMode = ArmModes::Mode::Disconnected;
 
     // Read by the worker too.
+    std::atomic<bool> m_cancelTransfer{false};
     std::atomic<bool> m_runMarked{false};
     std::atomic<int> m_onlineRun{0}; // runs started
     std::atomic<bool> m_recording{false};

@@ -25,6 +25,7 @@ constexpr int kReadBackBytes = 256;
 
 const QString kNoAnswer = QStringLiteral("the controller did not answer");
 const QString kPortClosed = QStringLiteral("the port is not open");
+const QString kCancelled = QStringLiteral("cancelled by the user");
 
 // Text files read the way a text-mode reader sees them: every CR LF and every lone CR
 // becomes one LF.
@@ -104,11 +105,19 @@ TransferResult FileTransfer::upload(const QString &localPath, const QString &tar
         if (!why.isEmpty())
             return opened ? abandon(prompt, partName, why, TransferResult::Failure::NotStored)
                           : TransferResult::failed(why);
-        for (const QString &piece : parts) {
-            why = failureOf(prompt.ask(Statements::writeBytes(piece.toUtf8())));
+        const int total = parts.size();
+        if (m_progress) m_progress(0, total);
+        for (int sentPieces = 0; sentPieces < total; ++sentPieces) {
+            // A cancel is seen before the next statement: the one on the line is answered first.
+            if (cancelled())
+                return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
+            why = failureOf(prompt.ask(Statements::writeBytes(parts.at(sentPieces).toUtf8())));
             if (!why.isEmpty())
                 return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
+            if (m_progress) m_progress(sentPieces + 1, total);
         }
+        if (cancelled())
+            return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
         why = failureOf(prompt.ask(Statements::closeFile()));
         if (!why.isEmpty())
             return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
@@ -118,6 +127,9 @@ TransferResult FileTransfer::upload(const QString &localPath, const QString &tar
             return abandon(prompt, partName, why,
                            mismatch ? TransferResult::Failure::Mismatch
                                     : TransferResult::Failure::NotStored);
+        // The last moment a cancel keeps the group stored before: the rename replaces it.
+        if (cancelled())
+            return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
         why = giveName(prompt, partName, targetName);
         if (!why.isEmpty())
             return abandon(prompt, partName, why, TransferResult::Failure::NotStored);

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 class PromptExchange;
 class SerialLink;
 class StopSignal;
@@ -19,6 +22,7 @@ struct TransferResult {
         NotStored, // a statement failed after the file was opened; the file was removed
         Mismatch,  // the stored file differed from what was sent; it was removed
         PartLeft,  // a part of the file may be left on the controller: it was not removed
+        Cancelled, // the user cancelled it; the file was removed, a group stored before kept
     };
     Outcome outcome = Outcome::Done;
     QString reason;
@@ -39,7 +43,16 @@ Q_DECLARE_METATYPE(TransferResult::Failure)
 // back as a result with its reason.
 class FileTransfer final {
 public:
+    // Pieces typed so far of all the pieces of the file, after each one the controller took.
+    using Progress = std::function<void(int sent, int total)>;
+
     FileTransfer(SerialLink &link, StopSignal &stop);
+
+    // Told after every piece of an upload; called on the thread that uploads.
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
+    // Read before every statement of an upload up to the rename: once set, the upload closes
+    // and removes its temporary file and ends as Cancelled.
+    void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
 
     // Types the local file into a temporary name on the controller in pieces of 128
     // characters, each statement sent once the controller's prompt has answered the one
@@ -85,6 +98,10 @@ private:
     TransferResult abandon(PromptExchange &prompt, const QString &name, const QString &why,
                            TransferResult::Failure failure);
 
+    bool cancelled() const { return m_cancel && m_cancel->load(); }
+
     SerialLink &m_link;
     StopSignal &m_stop;
+    Progress m_progress;
+    const std::atomic<bool> *m_cancel = nullptr;
 };

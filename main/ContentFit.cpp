@@ -13,11 +13,11 @@ ContentFit::ContentFit(QScrollArea *area) : QObject(area), m_area(area) {
     area->installEventFilter(this);
 }
 
-void ContentFit::setPictureRow(const QVector<QLabel *> &pictures, QLayout *pictureColumn,
+void ContentFit::setPictureRow(const QVector<QWidget *> &pictures, QLayout *pictureColumn,
                                QLayout *otherColumn) {
     m_pictures.clear();
-    for (QLabel *label : pictures)
-        m_pictures.append({label, label->minimumSize()});
+    for (QWidget *widget : pictures)
+        m_pictures.append({widget, widget->minimumHeight()});
     m_pictureColumn = pictureColumn;
     m_otherColumn = otherColumn;
 }
@@ -42,7 +42,7 @@ void ContentFit::measure() {
     m_natural = m_area->widget()->minimumSizeHint();
     m_rowHeight = 0;
     for (const Picture &picture : m_pictures)
-        m_rowHeight = qMax(m_rowHeight, picture.full.height());
+        m_rowHeight = qMax(m_rowHeight, picture.full);
     m_fullRow = m_rowHeight;
     if (!m_pictureColumn || !m_otherColumn) return;
     m_spacing = m_pictureColumn->spacing();
@@ -57,9 +57,11 @@ void ContentFit::fit() {
     // What the content needs beyond its two columns (its own margins).
     const int columnsAtFull = qMax(m_besideRow + m_spacing + m_fullRow, m_otherHeight);
     const int outside = m_natural.height() - columnsAtFull;
-    const int row =
-        ScreenFit::pictureRowHeight(room.height() - outside, m_besideRow, m_otherHeight, m_spacing,
-                                    m_fullRow, qCeil(m_fullRow * kSmallestPictureShare));
+    const int smallest = qCeil(m_fullRow * kSmallestPictureShare);
+    int row = ScreenFit::pictureRowHeight(room.height() - outside, m_besideRow, m_otherHeight,
+                                          m_spacing, m_fullRow, smallest);
+    const bool crowdedOut = row == 0;
+    if (crowdedOut && m_keepRow) row = smallest;
     const int height = outside + (row > 0 ? qMax(m_besideRow + m_spacing + row, m_otherHeight)
                                           : qMax(m_besideRow, m_otherHeight));
     // Content that still scrolls loses the scroll bar's width as well.
@@ -67,6 +69,16 @@ void ContentFit::fit() {
     if (height > room.height()) width -= m_area->verticalScrollBar()->sizeHint().width();
     applyCompact(width < m_natural.width());
     applyPictureRow(row);
+    if (crowdedOut != m_crowdedOut) {
+        m_crowdedOut = crowdedOut;
+        emit pictureRowCrowded(crowdedOut);
+    }
+}
+
+void ContentFit::setKeepPictureRow(bool keep) {
+    if (keep == m_keepRow) return;
+    m_keepRow = keep;
+    fit();
 }
 
 void ContentFit::applyCompact(bool compact) {
@@ -83,14 +95,12 @@ void ContentFit::applyPictureRow(int height) {
     m_rowHeight = height;
     for (const Picture &picture : qAsConst(m_pictures)) {
         if (height == 0) {
-            picture.label->hide();
+            picture.widget->hide();
             continue;
         }
-        // Both pictures shrink alike, so they keep their proportions and their sizes to
-        // each other.
-        picture.label->setFixedSize(height == m_fullRow ? picture.full
-                                                        : picture.full * height / m_fullRow);
-        picture.label->show();
+        picture.widget->setFixedHeight(height == m_fullRow ? picture.full
+                                                           : picture.full * height / m_fullRow);
+        picture.widget->show();
     }
 }
 

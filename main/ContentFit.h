@@ -5,14 +5,14 @@
 #include <QSize>
 #include <QVector>
 
-class QLabel;
 class QLayout;
 class QScrollArea;
 class QWidget;
 
 // Keeps the window's content usable in the room its scroll area has. Lower than the content
-// needs, the decorative picture row shrinks, then hides, and only then does the content
-// scroll. Narrower than it needs, the outer margins and a few wide controls narrow ("compact").
+// needs, the picture row (the workspace view) shrinks, then hides, and only then does the
+// content scroll; the user may ask for a hidden row back at its smallest, and the content then
+// scrolls. Narrower than it needs, the outer margins and a few wide controls narrow ("compact").
 // With room enough nothing changes: the content keeps the sizes it was built with.
 class ContentFit final : public QObject {
     Q_OBJECT
@@ -22,10 +22,14 @@ public:
     // The smallest picture row worth showing, as a share of its full height.
     static constexpr double kSmallestPictureShare = 0.4;
 
-    // The picture row's labels, at their full (built) sizes, in the column pictureColumn; the
-    // other column is otherColumn.
-    void setPictureRow(const QVector<QLabel *> &pictures, QLayout *pictureColumn,
+    // The picture row's widgets, at their full (built) heights, in the column pictureColumn;
+    // the other column is otherColumn. They give way in height only.
+    void setPictureRow(const QVector<QWidget *> &pictures, QLayout *pictureColumn,
                        QLayout *otherColumn);
+    // Shows a row the room would hide at its smallest height instead.
+    void setKeepPictureRow(bool keep);
+    // The room alone would hide the row.
+    bool pictureRowCrowdedOut() const { return m_crowdedOut; }
     // widget's fixed width while compact; its built width otherwise.
     void addCompactWidth(QWidget *widget, int width);
     // layout's margins while compact; its built margins otherwise.
@@ -41,13 +45,17 @@ public:
     // Adapts the content to the scroll area's current size (done on every resize).
     void fit();
 
+signals:
+    // After each fit that changed whether the room alone hides the picture row.
+    void pictureRowCrowded(bool crowdedOut);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Picture {
-        QLabel *label;
-        QSize full;
+        QWidget *widget;
+        int full; // height
     };
     struct Width {
         QWidget *widget;
@@ -80,4 +88,6 @@ private:
 
     bool m_compact = false;
     int m_rowHeight = 0;
+    bool m_keepRow = false;
+    bool m_crowdedOut = false;
 };

@@ -54,6 +54,9 @@ class SettingsController;
 class SwitchButton;
 class ToastTip;
 class ToolkitLanguage;
+class TransferPanel;
+class WorkspaceView;
+class QToolButton;
 
 // The suction button's look: orange while off, deeper orange while suction is on.
 QString suckButtonStyle(bool on);
@@ -118,8 +121,6 @@ public:
     QComboBox *lanCombox = nullptr;
     ComboBox *comCombox = nullptr;
     QLabel *connectImg = nullptr;
-    QLabel *robotImg = nullptr;
-    QLabel *axistImg = nullptr;
     QWidget *controlWidget = nullptr;
     QLabel *controlLabel = nullptr;
     ControlView *controlView = nullptr;
@@ -338,6 +339,14 @@ public:
     QWidget *buildRunOnlinePanel(QWidget *parent);
     QWidget *buildFilePanel(QWidget *parent);
     QWidget *buildStoredGroupPanel(QWidget *parent);
+    // The workspace view where the arm's picture was, with the toggle that brings it back on
+    // a screen too low for it (workspace.cpp).
+    QWidget *buildWorkspaceView(QWidget *parent);
+    QWidget *buildWorkspaceToggle(QWidget *parent);
+    void wireWorkspaceView();
+    void relabelWorkspace();
+    // Under the download and run buttons: progress and Cancel of long work.
+    QWidget *buildTransferPanel(QWidget *parent);
     void maxsizeChange();
     void gotoWebsite();
 
@@ -404,6 +413,13 @@ private:
     bool m_recordingShown = false;
 
     bool m_askingToClose = false;
+    // Work a close would cut short: asks whether to stop it. True when the window may close
+    // now; false when it stays, or closes once the stopped transfer has cleaned up.
+    bool mayStopWorkToClose();
+
+    WorkspaceView *m_workspaceView = nullptr;
+    QToolButton *m_workspaceToggle = nullptr;
+    TransferPanel *m_transferPanel = nullptr;
 
     std::unique_ptr<SettingsController> m_settings; // made once the controls are built
     std::unique_ptr<ToolkitLanguage> m_toolkitLanguage;

@@ -4,7 +4,10 @@
 #include "PictureLoader.h"
 #include "WholeNumber.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
@@ -38,6 +41,23 @@ void WholeNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
     }
     if (line->text() != index.data(Qt::EditRole).toString())
         emit cellEdited(index.row(), index.column(), line->text());
+}
+
+void WholeNumberDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(ActionGroup::SpeedWarningRole).toBool())
+        option->backgroundBrush = QColor(252, 214, 216); // the view's warning red, pale
+}
+
+bool WholeNumberDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                    const QStyleOptionViewItem &option, const QModelIndex &index) {
+    if (event && event->type() == QEvent::ToolTip &&
+        index.data(ActionGroup::SpeedWarningRole).toBool()) {
+        QToolTip::showText(event->globalPos(), m_speedWarningTip, view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 void MarkerDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {

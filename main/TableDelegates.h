@@ -13,9 +13,20 @@ public:
                           const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
+    // A time cell whose move the arm cannot follow is tinted and explains itself by this
+    // tooltip.
+    void setSpeedWarningTip(const QString &tip) { m_speedWarningTip = tip; }
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 signals:
     void cellEdited(int row, int column, const QString &text) const;
+
+private:
+    QString m_speedWarningTip;
 };
 
 // Draws the current-row marker, where the model marks the row, in the middle of its narrow

@@ -92,6 +92,7 @@ void MainWindow::changeLanguage() {
                             QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
                             _translate("nozzle_angle"), _translate("nozzle_status")});
     relabelKeyTips();
+    relabelWorkspace();
 }
 
 void MainWindow::relabelKeyTips() {

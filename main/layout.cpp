@@ -9,6 +9,7 @@
 #include "LayoutKit.h"
 #include "PictureLoader.h"
 #include "ScreenWatcher.h"
+#include "WorkspaceView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -25,8 +26,7 @@ QStringList MainWindow::picturesAtStart() {
     return {QStringLiteral("robot.ico"),      QStringLiteral("title.png"),
             QStringLiteral("logo.png"),       QStringLiteral("minisize.png"),
             QStringLiteral("maxsize.png"),    QStringLiteral("close.png"),
-            QStringLiteral("disconnect.png"), QStringLiteral("kestro.png"),
-            QStringLiteral("axis.png"),       QStringLiteral("center.png"),
+            QStringLiteral("disconnect.png"), QStringLiteral("center.png"),
             QStringLiteral("up.png"),         QStringLiteral("down.png"),
             QStringLiteral("left.png"),       QStringLiteral("right.png"),
             QStringLiteral("hand.png"),       QStringLiteral("angle.png"),
@@ -76,7 +76,8 @@ void MainWindow::initWindow() {
     QLayout *rightColumn = buildRightColumn(content);
     mainContentLayout->addLayout(leftColumn, 0, 0);
     mainContentLayout->addLayout(rightColumn, 0, 1);
-    contentFit->setPictureRow({robotImg, axistImg}, leftColumn, rightColumn);
+    contentFit->setPictureRow({static_cast<QWidget *>(m_workspaceView)}, leftColumn, rightColumn);
+    wireWorkspaceView();
 
     screenWatcher = new ScreenWatcher(this);
     connect(screenWatcher, &ScreenWatcher::areaChanged, this, &MainWindow::fitToArea);
@@ -185,17 +186,13 @@ QLayout *MainWindow::buildLeftColumn(QWidget *parent) {
 
     auto *lanLayout = new QHBoxLayout;
     lanLayout->addWidget(lanCombox);
+    lanLayout->addWidget(buildWorkspaceToggle(parent));
     lanLayout->addStretch();
     lanLayout->addWidget(comCombox);
     lanLayout->addWidget(connectImg);
     leftLayout->addLayout(lanLayout);
 
-    robotImg = pictureLabel(parent, QStringLiteral("kestro.png"), QSize(256, 289), "robotImg");
-    axistImg = pictureLabel(parent, QStringLiteral("axis.png"), QSize(230, 230), "axistImg");
-    auto *robotImgLayout = new QHBoxLayout;
-    robotImgLayout->addWidget(robotImg);
-    robotImgLayout->addWidget(axistImg, 0, Qt::AlignBottom);
-    leftLayout->addLayout(robotImgLayout);
+    leftLayout->addWidget(buildWorkspaceView(parent));
 
     leftLayout->addWidget(buildJogPanel(parent));
     leftLayout->addWidget(buildNozzlePanel(parent));

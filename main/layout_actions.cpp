@@ -35,6 +35,7 @@ QLayout *MainWindow::buildRightColumn(QWidget *parent) {
     actionDownloadLayout->setColumnStretch(1, 3);
     actionDownloadLayout->setColumnStretch(2, 3);
     rightLayout->addLayout(actionDownloadLayout);
+    rightLayout->addWidget(buildTransferPanel(parent));
     return rightLayout;
 }
 

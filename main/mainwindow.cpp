@@ -139,9 +139,11 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_askingToClose = true;
-    // A recording still adding rows ends first, so a Save in the question writes every row.
-    if (m_arm->recording()) stopRecording();
-    const bool mayClose = mayDiscardChanges();
+    // Work under way is asked about and stopped first; a recording still adding rows ends
+    // before the unsaved-changes question, so a Save there writes every row.
+    bool mayClose = mayStopWorkToClose();
+    if (mayClose && m_arm->recording()) stopRecording();
+    mayClose = mayClose && mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {
         event->ignore();

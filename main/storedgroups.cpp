@@ -43,6 +43,9 @@ void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure
         case TransferResult::Failure::PartLeft:
             key = "download_fail_partial";
             break;
+        case TransferResult::Failure::Cancelled:
+            key = "download_cancelled";
+            break;
         case TransferResult::Failure::Other:
             break;
         }

@@ -20,7 +20,6 @@ const QStringList kKnownNames = {
     QStringLiteral("robot.ico"),       QStringLiteral("title.png"),
     QStringLiteral("logo.png"),        QStringLiteral("minisize.png"),
     QStringLiteral("maxsize.png"),     QStringLiteral("close.png"),
-    QStringLiteral("kestro.png"),      QStringLiteral("axis.png"),
     QStringLiteral("connect.png"),     QStringLiteral("disconnect.png"),
     QStringLiteral("play-online.png"), QStringLiteral("pause-online.png"),
     QStringLiteral("hand.png"),        QStringLiteral("angle.png"),

@@ -9,6 +9,7 @@
 #include "ImagButton.h"
 #include "JogController.h"
 #include "SwitchButton.h"
+#include "WorkspaceView.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -96,6 +97,8 @@ private slots:
     void screenHeight_picturesGiveWayFirst_data();
     void screenHeight_picturesGiveWayFirst();
     void tinyScreen_everyControlScrollsIntoView();
+    void workspaceView_followsTableBothWays();
+    void table_flagsTooFastRows();
     void closeButton_endsAtOnce();
     void closeDuringPressCheck_endsAtOnce();
     void stuckWorker_stopFailsAtDeadline();
@@ -505,33 +508,43 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
     const QSize natural = w.size(); // offscreen: no screen limits it
     fitTo(w, area);
 
-    const QSize robotFull(256, 289);
+    auto *view = w.findChild<QWidget *>(QStringLiteral("workspaceView"));
+    auto *toggle = w.findChild<QAbstractButton *>(QStringLiteral("workspaceToggle"));
+    QVERIFY(view && toggle);
+    const int viewFull = 289;
     if (pictures == QLatin1String("full")) {
         // With room enough the window is exactly as it was drawn.
         QCOMPARE(w.size(), natural);
-        QVERIFY(w.robotImg->isVisible());
-        QCOMPARE(w.robotImg->size(), robotFull);
-        QCOMPARE(w.axistImg->size(), QSize(230, 230));
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->height(), viewFull);
         QVERIFY(!w.contentFit->isCompact());
     } else if (pictures == QLatin1String("smaller")) {
-        QVERIFY(w.robotImg->isVisible() && w.axistImg->isVisible());
-        QVERIFY(w.robotImg->height() < robotFull.height());
-        QVERIFY(w.robotImg->height() >=
-                qCeil(robotFull.height() * ContentFit::kSmallestPictureShare));
-        QCOMPARE(w.robotImg->width(),
-                 robotFull.width() * w.robotImg->height() / robotFull.height());
+        QVERIFY(view->isVisible());
+        QVERIFY(view->height() < viewFull);
+        QVERIFY(view->height() >= qCeil(viewFull * ContentFit::kSmallestPictureShare));
     } else {
-        QVERIFY(!w.robotImg->isVisible());
-        QVERIFY(!w.axistImg->isVisible());
+        QVERIFY(!view->isVisible());
     }
+    // The toggle is there exactly when the view had to go.
+    QCOMPARE(toggle->isVisible(), pictures == QLatin1String("hidden"));
     QCOMPARE(w.contentArea->verticalScrollBar()->isVisible(), scrolls);
     QVERIFY(!w.contentArea->horizontalScrollBar()->isVisible());
+    if (toggle->isVisible()) {
+        // Asked for, the hidden view comes back at its smallest; the content scrolls.
+        click(toggle);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->height(), qCeil(viewFull * ContentFit::kSmallestPictureShare));
+        QTRY_VERIFY(w.contentArea->verticalScrollBar()->isVisible());
+        click(toggle);
+        QVERIFY(!view->isVisible());
+    }
 
     // Back on a large screen everything is as it was.
     fitTo(w, QRect(0, 0, 1920, 1080));
     QCOMPARE(w.size(), natural);
-    QCOMPARE(w.robotImg->size(), robotFull);
-    QVERIFY(w.robotImg->isVisible());
+    QCOMPARE(view->height(), viewFull);
+    QVERIFY(view->isVisible());
+    QVERIFY(!toggle->isVisible());
     QVERIFY(!w.contentArea->verticalScrollBar()->isVisible());
 }
 
@@ -571,6 +584,68 @@ void TestMainWindow::saveReminder_showsAfterUnsavedTime() {
     w.saveFileClick();
     QVERIFY(!w.saveTipLabel->isVisible());
     QVERIFY(!w.document().unsaved());
+}
+
+namespace {
+ActionRow rowAt(int x, int y, int z, int ms) {
+    ActionInfo action;
+    action.xValue = x;
+    action.yValue = y;
+    action.zValue = z;
+    action.duration = ms;
+    return ActionGroup::make(action);
+}
+} // namespace
+
+void TestMainWindow::workspaceView_followsTableBothWays() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *view = w.findChild<WorkspaceView *>(QStringLiteral("workspaceView"));
+    QVERIFY(view && view->isVisible());
+    w.group().append(rowAt(0, -160, 210, 1000));
+    w.group().append(rowAt(150, -220, 120, 2000));
+    w.group().append(rowAt(-120, -250, 60, 2000));
+    // Framed again for the new path: the points lie where the camera puts them now.
+    QTRY_VERIFY(view->rowAt(view->projection().project({150, -220, 120})) == 1);
+
+    // A click on a point picks its row as a click on the row in the table does.
+    const QPointF point = view->projection().project({-120, -250, 60});
+    QTest::mouseClick(view, Qt::LeftButton, {}, point.toPoint());
+    QCOMPARE(w.currentRow(), 2);
+    QCOMPARE(w.group().markedRow(), 2);
+    QCOMPARE(view->markedRow(), 2);
+    QCOMPARE(view->selectedRow(), 2);
+
+    // A row picked in the table is highlighted in the view.
+    setCurrentCell(w.actionList, 0, ActionGroup::X);
+    QCOMPARE(view->selectedRow(), 0);
+
+    // An edit of a row moves its point.
+    w.group().replace(1, rowAt(100, -200, 100, 2000));
+    QCOMPARE(view->rowAt(view->projection().project({100, -200, 100})), 1);
+}
+
+void TestMainWindow::table_flagsTooFastRows() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.group().append(rowAt(0, -160, 210, 1000));
+    w.group().append(rowAt(100, -160, 210, 0)); // a move in no time
+    w.group().append(rowAt(100, -160, 210, 0)); // no move at all
+    const auto warns = [&w](int row) {
+        return w.group().index(row, ActionGroup::Time).data(ActionGroup::SpeedWarningRole).toBool();
+    };
+    QVERIFY(!warns(0));
+    QVERIFY(warns(1));
+    QVERIFY(!warns(2));
+    // The row before changes: the flag of the row after follows, and the table hears of it.
+    QSignalSpy changed(&w.group(), &ActionGroup::dataChanged);
+    w.group().replace(0, rowAt(100, -160, 210, 1000));
+    QVERIFY(!warns(1));
+    QVERIFY(std::any_of(changed.begin(), changed.end(), [](const QList<QVariant> &args) {
+        return args.at(0).toModelIndex().row() <= 1 && args.at(1).toModelIndex().row() >= 1;
+    }));
 }
 
 QTEST_MAIN(TestMainWindow)

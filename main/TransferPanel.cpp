@@ -1,0 +1,146 @@
+#include "TransferPanel.h"
+
+#include "ActionGroup.h"
+#include "Arm.h"
+#include "LanguageTool.h"
+#include "LayoutKit.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const QString kBarStyle = QStringLiteral(
+    "QProgressBar{background:white;border:1px solid #d0d0d0;border-radius:6px;color:black;"
+    "font-family:'Microsoft YaHei';font-size:13px;text-align:center;}"
+    "QProgressBar::chunk{background:rgb(249,144,0);border-radius:5px;}");
+} // namespace
+
+TransferPanel::TransferPanel(Arm &arm, const ActionGroup &group, TextLookup lookup, QWidget *parent)
+    : QWidget(parent), m_arm(arm), m_group(group), m_lookup(std::move(lookup)),
+      m_bar(new QProgressBar(this)), m_cancel(new QPushButton(this)) {
+    setObjectName(QStringLiteral("transferPanel"));
+    m_bar->setObjectName(QStringLiteral("transferProgress"));
+    m_bar->setStyleSheet(kBarStyle);
+    m_bar->setFixedHeight(24);
+    m_bar->setTextVisible(true);
+    m_cancel->setObjectName(QStringLiteral("cancelTransferBtn"));
+    m_cancel->setStyleSheet(LayoutKit::kOrangeButton);
+    m_cancel->setFixedSize(90, 26);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 2);
+    layout->addWidget(m_bar, 1);
+    layout->addWidget(m_cancel);
+    connect(m_cancel, &QPushButton::clicked, this, &TransferPanel::cancel);
+
+    connect(&arm, &Arm::transferProgress, this, &TransferPanel::showProgress);
+    connect(&arm, &Arm::downloadFinished, this, &TransferPanel::transferEnded);
+    connect(&arm, &Arm::runUploadFailed, this, &TransferPanel::transferEnded);
+    connect(&arm, &Arm::runStarted, this, &TransferPanel::runStarted);
+    connect(&arm, &Arm::rowStarted, this, &TransferPanel::showRow);
+    connect(&arm, &Arm::modeChanged, this, &TransferPanel::modeChanged);
+    retranslate();
+    hide();
+}
+
+QString TransferPanel::progressText(const QString &pattern, const QString &leftPattern, int sent,
+                                    int total, qint64 elapsedMs) {
+    // "sent / total" fills the one place the text has for it.
+    QString text = LanguageTool::fill(pattern, QStringLiteral("%1 / %2").arg(sent).arg(total));
+    if (sent <= 0 || sent >= total) return text;
+    const qint64 leftMs = elapsedMs * (total - sent) / sent;
+    const qint64 leftS = (leftMs + 999) / 1000;
+    return text + QStringLiteral(" · ") + LanguageTool::fill(leftPattern, QString::number(leftS));
+}
+
+void TransferPanel::showProgress(int sent, int total) {
+    if (m_showing != Showing::Transfer || sent == 0) {
+        // A new transfer: its pace counts from its first piece on.
+        if (m_showing != Showing::Transfer) m_cancel->setEnabled(true);
+        m_showing = Showing::Transfer;
+        m_clock.start();
+    }
+    m_sent = sent;
+    m_total = total;
+    m_cancel->show();
+    show();
+    relabel();
+}
+
+void TransferPanel::transferEnded() {
+    if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
+    if (m_showing != Showing::Transfer) return;
+    m_showing = Showing::Nothing;
+    hide();
+}
+
+void TransferPanel::cancelThen(std::function<void()> then, int timeoutMs) {
+    m_afterCancel = std::move(then);
+    cancel();
+    QTimer::singleShot(timeoutMs, this, [this] {
+        if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
+    });
+}
+
+void TransferPanel::runStarted(int run) {
+    // A cancel that came after the run's file was in place: the upload has ended all the same.
+    if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
+    if (!m_arm.isCurrentRun(run)) return;
+    m_showing = Showing::Run;
+    m_row = -1;
+    m_pass = 1;
+    m_cancel->hide();
+    show();
+    relabel();
+}
+
+void TransferPanel::showRow(int row, int run) {
+    if (m_showing != Showing::Run || !m_arm.isCurrentRun(run)) return;
+    // The run starts again from its first row at each pass of a loop.
+    if (row == 0 && m_row >= 0) ++m_pass;
+    m_row = row;
+    relabel();
+}
+
+void TransferPanel::modeChanged(ArmModes::Mode mode) {
+    if (m_showing == Showing::Run && mode != ArmModes::Mode::OnlineRun) {
+        m_showing = Showing::Nothing;
+        hide();
+    }
+}
+
+void TransferPanel::cancel() {
+    m_cancel->setEnabled(false);
+    m_arm.cancelTransfer();
+}
+
+void TransferPanel::retranslate() {
+    m_cancel->setText(m_lookup("cancel_transfer"));
+    relabel();
+}
+
+void TransferPanel::relabel() {
+    switch (m_showing) {
+    case Showing::Nothing:
+        break;
+    case Showing::Transfer:
+        m_bar->setRange(0, qMax(m_total, 1));
+        m_bar->setValue(m_sent);
+        m_bar->setFormat(progressText(m_lookup("transfer_progress"), m_lookup("transfer_left"),
+                                      m_sent, m_total, m_clock.elapsed()));
+        break;
+    case Showing::Run: {
+        const int rows = m_group.size();
+        m_bar->setRange(0, qMax(rows, 1));
+        m_bar->setValue(qMax(m_row + 1, 0));
+        QString text = LanguageTool::fill(
+            m_lookup("run_row"), QStringLiteral("%1 / %2").arg(qMax(m_row + 1, 0)).arg(rows));
+        if (m_pass > 1)
+            text += QStringLiteral(" · ") +
+                    LanguageTool::fill(m_lookup("run_pass"), QString::number(m_pass));
+        m_bar->setFormat(text);
+        break;
+    }
+    }
+}

@@ -1,0 +1,164 @@
+// Long work shown and stopped: a download's progress and its Cancel on a slow line, the
+// question closing asks while work goes on, and the workspace view's nozzle following the arm.
+#include "ArmWindow.h"
+
+#include "FileTransfer.h"
+#include "ImagButton.h"
+#include "NumberEdit.h"
+#include "WorkspaceView.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+void addRows(MainWindow &w, int count, int duration = 1000) {
+    for (int i = 0; i < count; ++i) {
+        w.arm().setWorking({100 + 3 * i, -160 - 2 * i, 150 + i});
+        w.actionTimeEdit->setText(QString::number(duration));
+        w.addAction();
+    }
+}
+
+int writesSent(const ArmWindow &a) {
+    return a.sentStartingWith(QStringLiteral("fp.write(")).size();
+}
+
+const QByteArray kOldGroup = QByteArrayLiteral("the group stored before");
+} // namespace
+
+class TestTransferProgress : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { LanguageTool::loadAll(); }
+
+    void cancelDownload_stopsWithinOneStatementAndKeepsOldGroup();
+    void closeDuringDownload_asksFirst_data();
+    void closeDuringDownload_asksFirst();
+    void nozzle_followsJogAndOnlineRun();
+};
+
+void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGroup() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600; // many pieces on a slow line: the download takes seconds
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    {
+        QFile old(a.arm.filesDir() + QStringLiteral("/1.rob"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(kOldGroup);
+    }
+    addRows(w, 40);
+    auto *bar = w.findChild<QProgressBar *>(QStringLiteral("transferProgress"));
+    auto *cancel = w.findChild<QPushButton *>(QStringLiteral("cancelTransferBtn"));
+    QVERIFY(bar && cancel);
+    QVERIFY(!bar->isVisible());
+    QSignalSpy progress(&w.arm(), &Arm::transferProgress);
+    click(w.downloadBtn);
+
+    // Progress moves, and tells the time left once the pace is known.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= 2, 20000);
+    QVERIFY(bar->maximum() > bar->value());
+    QVERIFY(bar->text().contains(
+        LanguageTool::fill(a.h->text("transfer_left"), QString()).section(QLatin1Char(' '), 0, 0)));
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+
+    const int writesAtCancel = writesSent(a);
+    click(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 10000);
+    // The piece on the line when Cancel was pressed is the last.
+    QVERIFY2(writesSent(a) <= writesAtCancel + 1,
+             qPrintable(
+                 QStringLiteral("%1 pieces after the cancel").arg(writesSent(a) - writesAtCancel)));
+    QVERIFY(writesSent(a) < progress.last().at(1).toInt());
+    QVERIFY(a.h->noticeShows(a.h->text("download_cancelled")));
+    QVERIFY(!bar->isVisible());
+    // The partial file is gone; the group stored before is as it was.
+    QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
+    QCOMPARE(a.arm.storedFile(QStringLiteral("1.rob")), kOldGroup);
+
+    // The worker goes on: it takes the next task and reports it.
+    QSignalSpy read(&w.arm(), &Arm::positionRead);
+    QSignalSpy unread(&w.arm(), &Arm::positionUnread);
+    w.arm().readPosition();
+    QTRY_VERIFY_WITH_TIMEOUT(read.size() + unread.size() == 1, 10000);
+}
+
+void TestTransferProgress::closeDuringDownload_asksFirst_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("go on") << false;
+    QTest::newRow("stop it") << true;
+}
+
+void TestTransferProgress::closeDuringDownload_asksFirst() {
+    QFETCH(bool, stop);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    addRows(w, 40);
+    w.document().undoStack().setClean(); // no unsaved question besides ours
+    QSignalSpy progress(&w.arm(), &Arm::transferProgress);
+    click(w.downloadBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
+
+    a.h->dialogs.answerYes = stop;
+    w.close();
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QCOMPARE(a.h->dialogs.questions.at(0).text, a.h->text("close_busy_download"));
+    if (!stop) {
+        // Going on is the default: the download continues with the window.
+        QVERIFY(w.isVisible());
+        QVERIFY(w.arm().transferring());
+        click(w.findChild<QPushButton *>(QStringLiteral("cancelTransferBtn")));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().transferring(), 10000);
+        QVERIFY(w.isVisible());
+        return;
+    }
+    // Stopped: the window closes once the controller removed the partial file.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QVERIFY(a.arm.storedFiles().isEmpty());
+    VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+}
+
+void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1; // rows long enough that each marker arrives in a read of its own
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    auto *view = w.findChild<WorkspaceView *>(QStringLiteral("workspaceView"));
+    QVERIFY(view && view->nozzle());
+
+    QSignalSpy confirmed(&w.arm(), &Arm::positionConfirmed);
+    click(w.zAddBtn);
+    QVERIFY(confirmed.wait(10000));
+    const ArmPosition at = w.arm().confirmed();
+    QCOMPARE(*view->nozzle(), QVector3D(float(at.x), float(at.y), float(at.z)));
+
+    addRows(w, 3, 1500);
+    auto *bar = w.findChild<QProgressBar *>(QStringLiteral("transferProgress"));
+    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    click(w.runOnlineBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && rows.last().at(0).toInt() == 1, 20000);
+    const ActionInfo second = w.group().at(1).action;
+    // The spy hears the worker's report at once; the view once it is delivered.
+    QTRY_COMPARE(*view->nozzle(),
+                 QVector3D(float(second.xValue), float(second.yValue), float(second.zValue)));
+    QTRY_COMPARE(view->markedRow(), 1);
+    // The run shows the row playing of the total.
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->text(), LanguageTool::fill(a.h->text("run_row"), QStringLiteral("2 / 3")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
+    QVERIFY(!bar->isVisible());
+}
+
+QTEST_MAIN(TestTransferProgress)
+#include "tst_transfer_progress.moc"

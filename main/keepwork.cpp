@@ -8,6 +8,8 @@
 #include "LanguageTool.h"
 #include "RecoveryStore.h"
 
+#include <QLabel>
+
 void MainWindow::setRecoveryFolder(const QString &folder) {
     m_document->setRecoveryFolder(folder);
 }

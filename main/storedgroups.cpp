@@ -62,6 +62,8 @@ void MainWindow::eraseSingle() {
 
 void MainWindow::eraseAll() {
     if (refused(Command::Erase)) return;
+    if (!dialogs().question(this, _translate("delete_tip"), _translate("delete_all_file_tip")))
+        return;
     m_arm->eraseAll();
 }
 
@@ -76,10 +78,10 @@ void MainWindow::eraseFinished(bool all, bool ok) {
 void MainWindow::runAction() {
     // Refused while recording: a group playing would move the arm being taught.
     if (refused(Command::RunGroup)) return;
-    writeComData(Statements::runActionGroup(actionCombox->currentText()));
+    m_arm->runStoredGroup(actionCombox->currentText());
 }
 
 void MainWindow::stopRunAction() {
     if (refused(Command::StopGroup)) return;
-    writeComData(Statements::stopActionGroup());
+    m_arm->stopStoredGroup();
 }

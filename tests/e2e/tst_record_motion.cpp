@@ -141,7 +141,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
 void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     ArmWindow a;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("silent");
+    options.fault = QStringLiteral("silent 2");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(w.recordBtn);

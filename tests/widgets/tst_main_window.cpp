@@ -7,6 +7,7 @@
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
+#include "JogController.h"
 #include "SwitchButton.h"
 
 #include <QComboBox>
@@ -382,7 +383,7 @@ void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     // A held jog button as the press handler leaves it (with a port open): its press is being
     // confirmed for 300 ms.
     h.window->jog().press(1);
-    QTest::qWait(2 * MainWindow::kTickMs); // well inside the press check
+    QTest::qWait(2 * JogController::kRepeatMs); // well inside the press check
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }

@@ -620,7 +620,7 @@ void Arm::readCurrentPosition(ArmTask::ReadFor readFor, int opening) {
             emit readAnswered(int(readFor), opening, bool(position),
                               position ? fromReply(*position) : ArmPosition{});
     }};
-    if (!m_link->isOpen()) return;
+    // On a closed port the read fails at once, and the task says so.
     // On a port just opened one question decides whether an arm answers at all.
     const bool connecting = readFor == ArmTask::ReadFor::Connect;
     position = askPosition(*m_link, Statements::readPosition(), Replies::parseReadPosition,

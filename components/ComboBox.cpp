@@ -18,6 +18,11 @@ void ComboBox::showPopup() {
     // entries were not just rebuilt. The list opens only through showItems().
 }
 
+void ComboBox::hidePopup() {
+    QComboBox::hidePopup();
+    emit listClosed();
+}
+
 void ComboBox::mousePressEvent(QMouseEvent *event) {
     // The handlers of clicked() rebuild the entries before the release opens the list.
     emit clicked();

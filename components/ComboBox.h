@@ -11,9 +11,12 @@ public:
 
     void showItems();
     void showPopup() override; // does nothing: the list opens only through showItems()
+    void hidePopup() override;
 
 signals:
     void clicked();
+    // The list closed, with a choice or without one (Escape, a click elsewhere).
+    void listClosed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

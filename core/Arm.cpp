@@ -18,11 +18,8 @@
 
 namespace {
 constexpr int kSilentRepliesBeforeFailure = 3;
-constexpr int kAnswerPauseMs = 30;
-constexpr int kOriginPauseMs = 500;
-constexpr int kOriginAttemptPauseMs = 200;
-constexpr int kReadPositionPauseMs = 200;
-constexpr int kReadAttempts = 5;
+// A read whose answer held no position is asked again this many times in all.
+constexpr int kReadAttempts = 3;
 // Where the arm is assumed to be when its origin could not be read.
 constexpr ArmPosition kFallbackOrigin{0, -163, 213};
 // Recording: a read every kSamplePeriodMs; one not complete within kSampleAnswerMs counts as
@@ -67,6 +64,13 @@ QString taskName(ArmTask::Kind kind) {
 ArmPosition fromReply(const Replies::Position &p) {
     return {p.x, p.y, p.z};
 }
+
+// Runs its action when the scope ends, also when a read of the line throws.
+template <typename F> struct AtExit {
+    F action;
+    ~AtExit() { action(); }
+};
+template <typename F> AtExit(F) -> AtExit<F>;
 } // namespace
 
 Arm::Arm(QObject *parent)
@@ -81,6 +85,23 @@ Arm::Arm(QObject *parent)
     connect(this, &Arm::downloadDone, this, &Arm::finishDownload, Qt::QueuedConnection);
     connect(this, &Arm::runUploadDone, this, &Arm::finishRunUpload, Qt::QueuedConnection);
     connect(this, &Arm::runUploaded, this, &Arm::applyRunUploaded, Qt::QueuedConnection);
+    connect(this, &Arm::moveEnded, this, &Arm::finishMove, Qt::QueuedConnection);
+    connect(this, &Arm::readAnswered, this, &Arm::applyRead, Qt::QueuedConnection);
+    // The display follows the hand while recording.
+    connect(
+        this, &Arm::sampleRead, this,
+        [this](const ArmPosition &p) {
+            m_working = m_confirmed = p;
+            emit positionKnown(p);
+        },
+        Qt::QueuedConnection);
+    connect(
+        this, &Arm::eraseDone, this,
+        [this] {
+            m_erasing = false;
+            updateMode();
+        },
+        Qt::QueuedConnection);
     // The device can also vanish under a read before the port check sees it.
     connect(m_link, &SerialLink::portLost, this, &Arm::linkLost, Qt::QueuedConnection);
     m_portCheck->setInterval(kPortCheckMs);
@@ -102,7 +123,7 @@ ArmModes::Mode Arm::mode() const {
     if (m_recording.load()) return Mode::Recording;
     if (m_runMarked.load()) return isOpen() ? Mode::OnlineRun : Mode::OnlineRunUnlinked;
     if (!isOpen()) return Mode::Disconnected;
-    if (m_downloading) return Mode::Transfer;
+    if (m_downloading || m_erasing) return Mode::Transfer;
     return Mode::Idle;
 }
 
@@ -122,7 +143,12 @@ QString Arm::open(const QString &location, const QString &deviceName) {
     // Steps still unconfirmed when the last link ended were never taken by the arm: the next
     // jog starts from the last confirmed position, one step away, not from where they led.
     m_working = m_confirmed;
+    ++m_openings;
+    m_waitingJogs.clear();
     updateMode();
+    // Where the arm is, and whether an arm answers at all.
+    positionUnknown();
+    queueRead(ArmTask::ReadFor::Connect);
     return QString();
 }
 
@@ -130,6 +156,8 @@ void Arm::close() {
     if (m_recording) stopRecording();
     m_link->close();
     m_currentPort.clear();
+    m_waitingJogs.clear();
+    setTeaching(false);
     updateMode();
 }
 
@@ -163,6 +191,8 @@ void Arm::dropLostPort() {
     const bool wasRecording = m_recording;
     if (wasRecording) stopRecording(); // the rows so far stay
     m_link->close();
+    m_waitingJogs.clear();
+    setTeaching(false);
     updateMode();
     emit portLost(wasRecording);
 }
@@ -174,7 +204,26 @@ void Arm::write(const QString &statement) {
 // ---- the position ----
 
 void Arm::jog(int index, int step) {
-    switch (index) {
+    if (m_waitingJogs.size() >= kMaxWaitingJogs) return;
+    m_waitingJogs.append({index, step});
+    sendWaitingJog();
+}
+
+void Arm::sendWaitingJog() {
+    if (m_inFlight > 0 || m_waitingJogs.isEmpty()) return;
+    if (!isOpen()) {
+        m_waitingJogs.clear();
+        return;
+    }
+    // A hand or a group may have moved the arm: the step starts from where it is.
+    if (m_teaching || !m_positionKnown) {
+        setTeaching(false);
+        queueRead(ArmTask::ReadFor::Knowing);
+        return;
+    }
+    const WaitingJog jog = m_waitingJogs.takeFirst();
+    const int step = jog.step;
+    switch (jog.index) {
     case 1:
         m_working.y += step;
         break;
@@ -196,13 +245,83 @@ void Arm::jog(int index, int step) {
     default:
         break;
     }
+    ++m_inFlight;
     ArmTask task;
     task.kind = ArmTask::Kind::SetPosition;
     task.argument = Statements::setPosition(m_working.x, m_working.y, m_working.z, kJogDurationMs);
     put(std::move(task));
 }
 
+void Arm::finishMove() {
+    m_inFlight = std::max(0, m_inFlight - 1);
+    sendWaitingJog();
+}
+
+void Arm::queueRead(ArmTask::ReadFor readFor) {
+    ++m_inFlight;
+    ArmTask task;
+    task.kind = ArmTask::Kind::ReadPosition;
+    task.readFor = readFor;
+    task.session = m_openings;
+    put(std::move(task));
+}
+
+void Arm::applyRead(int readFor, int opening, bool ok, const ArmPosition &position) {
+    m_inFlight = std::max(0, m_inFlight - 1);
+    const auto purpose = ArmTask::ReadFor(readFor);
+    if (opening != m_openings) { // the port it was read on has closed since
+        sendWaitingJog();
+        return;
+    }
+    if (ok) {
+        m_confirmed = position;
+        // A move queued behind the read leads on from there; its answer confirms it.
+        if (m_inFlight == 0) m_working = position;
+        // In teach mode a hand may move it on: the next jog reads again.
+        m_positionKnown = !m_teaching;
+        emit positionKnown(position);
+        if (purpose == ArmTask::ReadFor::Row) emit positionRead(position);
+    } else if (purpose == ArmTask::ReadFor::Connect) {
+        if (isOpen()) {
+            m_waitingJogs.clear();
+            m_link->close();
+            m_currentPort.clear();
+            updateMode();
+            emit noArmAnswers();
+        }
+        return;
+    } else {
+        if (purpose == ArmTask::ReadFor::Row) emit positionUnread();
+        // Steps from a position never read would jump: they are dropped.
+        if (!m_positionKnown && !m_waitingJogs.isEmpty()) {
+            m_waitingJogs.clear();
+            emit positionUnanswered();
+        }
+    }
+    sendWaitingJog();
+}
+
+void Arm::setTeaching(bool on) {
+    if (on) positionUnknown();
+    if (m_teaching == on) return;
+    m_teaching = on;
+    emit teachingChanged(on);
+}
+
+void Arm::teach() {
+    write(Statements::teachingMode());
+    setTeaching(true);
+}
+
+void Arm::stopStoredGroup() {
+    write(Statements::stopActionGroup());
+    positionUnknown();
+    if (isOpen()) refreshPosition();
+}
+
 void Arm::moveTo(const ArmPosition &position, int durationMs) {
+    setTeaching(false);
+    ++m_inFlight;
     m_working = position;
     ArmTask task;
     task.kind = ArmTask::Kind::SetPosition;
@@ -211,15 +330,20 @@ void Arm::moveTo(const ArmPosition &position, int durationMs) {
 }
 
 void Arm::goHome() {
+    setTeaching(false);
+    ++m_inFlight; // until the origin is read
     ArmTask task;
     task.kind = ArmTask::Kind::GoHome;
     put(std::move(task));
+    refreshPosition(); // where the move home ended
 }
 
 void Arm::readPosition() {
-    ArmTask task;
-    task.kind = ArmTask::Kind::ReadPosition;
-    put(std::move(task));
+    queueRead(ArmTask::ReadFor::Row);
+}
+
+void Arm::refreshPosition() {
+    queueRead(ArmTask::ReadFor::Knowing);
 }
 
 void Arm::applyPositionReply(Replies::PositionReply reply) {
@@ -241,8 +365,10 @@ void Arm::applyPositionReply(Replies::PositionReply reply) {
 }
 
 void Arm::applyHome(const ArmPosition &position, bool read) {
+    m_inFlight = std::max(0, m_inFlight - 1);
     m_working = m_confirmed = position;
     emit homeReached(position, read);
+    sendWaitingJog();
 }
 
 // ---- stored groups ----
@@ -274,6 +400,8 @@ void Arm::finishDownload(bool ok, TransferResult::Failure failure) {
 }
 
 void Arm::eraseOne(const QString &fileName) {
+    m_erasing = true;
+    updateMode();
     ArmTask task;
     task.kind = ArmTask::Kind::EraseOne;
     task.argument = fileName;
@@ -281,6 +409,8 @@ void Arm::eraseOne(const QString &fileName) {
 }
 
 void Arm::eraseAll() {
+    m_erasing = true;
+    updateMode();
     ArmTask task;
     task.kind = ArmTask::Kind::EraseAll;
     put(std::move(task));
@@ -288,6 +418,9 @@ void Arm::eraseAll() {
 
 void Arm::runGroup(const QString &name) {
     if (!isOpen()) return;
+    setTeaching(false);
+    // Where the group leaves the arm is read before the next jog.
+    positionUnknown();
     ArmTask task;
     task.kind = ArmTask::Kind::RunGroup;
     task.argument = name;
@@ -301,6 +434,7 @@ int Arm::startOnlineRun(const QVector<ActionInfo> &actions) {
     const int run = ++m_onlineRun;
     m_cancelTransfer = false;
     m_runUploading = true;
+    setTeaching(false);
     m_runMarked = true;
     updateMode();
     ArmTask task;
@@ -319,6 +453,9 @@ void Arm::stopOnlineRun() {
 void Arm::endOnlineRun() {
     m_runMarked = false;
     updateMode();
+    // Where the run left the arm, or where it stopped.
+    positionUnknown();
+    if (isOpen()) refreshPosition();
 }
 
 void Arm::repeatOnlineRun(int run) {
@@ -335,7 +472,10 @@ void Arm::finishRunUpload(int run, TransferResult::Failure failure) {
     // word until the run button is pressed.
     const bool current = isCurrentRun(run);
     if (run == m_onlineRun.load()) m_runUploading = false;
-    if (current) endOnlineRun();
+    if (current) { // the arm has not moved: no read needed
+        m_runMarked = false;
+        updateMode();
+    }
     emit runUploadFailed(failure, current);
 }
 
@@ -352,6 +492,7 @@ int Arm::startRecording(int firstDurationMs) {
     m_recording = true;
     updateMode();
     write(Statements::teachingMode());
+    setTeaching(true);
     ArmTask task;
     task.kind = ArmTask::Kind::Record;
     task.session = session;
@@ -361,8 +502,10 @@ int Arm::startRecording(int firstDurationMs) {
 }
 
 void Arm::stopRecording() {
+    if (!m_recording) return;
     m_recording = false;
     updateMode();
+    if (isOpen()) refreshPosition(); // where the hand left it
 }
 
 bool Arm::isCurrentRecording(int session) const {
@@ -415,7 +558,7 @@ void Arm::runTask(const ArmTask &task) {
         write(Statements::goHome());
         break;
     case ArmTask::Kind::ReadPosition:
-        readCurrentPosition();
+        readCurrentPosition(task.readFor, task.session);
         break;
     case ArmTask::Kind::Download:
         storeGroup(task.actions);
@@ -442,16 +585,16 @@ void Arm::runTask(const ArmTask &task) {
 }
 
 void Arm::setPosition(const QString &statement) {
+    const AtExit ended{[this] { emit moveEnded(); }};
     if (!m_link->isOpen()) return;
     try {
-        m_link->drain();
-        write(statement);
-        if (!waitUnlessStopping(kAnswerPauseMs)) return;
-        // Bytes that are not UTF-8 hold neither "True" nor "False": they count as a reply
-        // without an answer rather than vanishing without a trace.
-        const QString reply = Replies::decodeLossy(m_link->readAll());
-        Console::printLine(reply);
-        emit setPositionAnswered(Replies::parsePosition(reply));
+        // Read up to the prompt after the statement's own echo: confirmed as soon as the
+        // answer is there, and on a slow line not taken for silent.
+        PromptExchange exchange(*m_link);
+        exchange.discardWaiting();
+        const std::optional<QString> answer = exchange.ask(statement);
+        emit setPositionAnswered(answer ? Replies::parsePosition(*answer)
+                                        : Replies::PositionReply::Silent);
     } catch (const std::exception &error) {
         Console::printLine(
             QStringLiteral("position statement failed: %1").arg(QString::fromUtf8(error.what())));
@@ -459,30 +602,17 @@ void Arm::setPosition(const QString &statement) {
 }
 
 namespace {
-// One read of the line, decoded; undecodable bytes make the attempt fail, not the task.
-std::optional<QString> readReplyOnce(SerialLink &link) {
-    const QByteArray bytes = link.readAll();
-    try {
-        const QString reply = Replies::decodeUtf8(bytes);
-        Console::printLine(reply);
-        return reply;
-    } catch (const Replies::DecodeError &error) {
-        Console::printLine(QString::fromUtf8(error.what()));
-        return std::nullopt;
-    }
-}
-
-// Up to kReadAttempts reads of the line, each parsed on its own, with pauseBeforeRead() ahead
-// of every read (false when stopping): the first position found, or nullopt.
-template <typename Pause>
-std::optional<Replies::Position>
-readPositionAttempts(SerialLink &link, Replies::PositionParse (*parse)(const QString &),
-                     Pause pauseBeforeRead) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        if (!pauseBeforeRead()) return std::nullopt;
-        const std::optional<QString> reply = readReplyOnce(link);
-        if (!reply) continue;
-        const Replies::PositionParse parsed = parse(*reply);
+// Asks for a position up to kReadAttempts times, each read up to its prompt; parse reads the
+// statement's echo with its answer. The first position found, or nullopt.
+std::optional<Replies::Position> askPosition(SerialLink &link, const QString &statement,
+                                             Replies::PositionParse (*parse)(const QString &),
+                                             int attempts, int waitMs) {
+    PromptExchange exchange(link);
+    exchange.discardWaiting();
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const std::optional<QString> answer = exchange.ask(statement, waitMs);
+        if (!answer) continue;
+        const Replies::PositionParse parsed = parse(statement + QStringLiteral("\r\n") + *answer);
         if (parsed.position) return parsed.position;
         if (!parsed.error.isEmpty()) Console::printLine(parsed.error);
     }
@@ -491,13 +621,14 @@ readPositionAttempts(SerialLink &link, Replies::PositionParse (*parse)(const QSt
 } // namespace
 
 void Arm::readOrigin() {
-    if (!waitUnlessStopping(kOriginPauseMs)) return;
-    m_link->drain();
-    write(Statements::origin());
-    if (!waitUnlessStopping(kOriginPauseMs)) return;
-    const std::optional<Replies::Position> origin =
-        readPositionAttempts(*m_link, Replies::parseOrigin,
-                             [this] { return waitUnlessStopping(kOriginAttemptPauseMs); });
+    std::optional<Replies::Position> origin;
+    try {
+        origin = askPosition(*m_link, Statements::origin(), Replies::parseOrigin, kReadAttempts,
+                             PromptExchange::kAnswerMs);
+    } catch (const std::exception &error) {
+        Console::printLine(
+            QStringLiteral("origin read failed: %1").arg(QString::fromUtf8(error.what())));
+    }
     if (!m_running.load()) return;
     if (origin)
         emit homeRead(fromReply(*origin), true);
@@ -505,18 +636,19 @@ void Arm::readOrigin() {
         emit homeRead(kFallbackOrigin, false);
 }
 
-void Arm::readCurrentPosition() {
-    m_link->drain();
-    write(Statements::readPosition());
-    if (!waitUnlessStopping(kReadPositionPauseMs)) return;
-    // The attempts follow one another at once, separated only by each read's quiet time.
-    const std::optional<Replies::Position> position = readPositionAttempts(
-        *m_link, Replies::parseReadPosition, [this] { return waitUnlessStopping(0); });
-    if (!m_running.load()) return;
-    if (position)
-        emit positionRead(fromReply(*position));
-    else
-        emit positionUnread();
+void Arm::readCurrentPosition(ArmTask::ReadFor readFor, int opening) {
+    std::optional<Replies::Position> position;
+    const AtExit answered{[&] {
+        if (m_running.load())
+            emit readAnswered(int(readFor), opening, bool(position),
+                              position ? fromReply(*position) : ArmPosition{});
+    }};
+    // On a closed port the read fails at once, and the task says so.
+    // On a port just opened one question decides whether an arm answers at all.
+    const bool connecting = readFor == ArmTask::ReadFor::Connect;
+    position = askPosition(*m_link, Statements::readPosition(), Replies::parseReadPosition,
+                           connecting ? 1 : kReadAttempts,
+                           connecting ? kConnectAnswerMs : PromptExchange::kAnswerMs);
 }
 
 bool Arm::reportsTransfer(const TransferResult &result) const {
@@ -526,6 +658,7 @@ bool Arm::reportsTransfer(const TransferResult &result) const {
 }
 
 void Arm::erase(const QString &fileName) {
+    const AtExit done{[this] { emit eraseDone(); }};
     FileTransfer transfer(*m_link, m_stop);
     const TransferResult result =
         fileName.isEmpty() ? transfer.deleteAll() : transfer.deleteOne(fileName);
@@ -635,6 +768,7 @@ void Arm::recordMotion(int session, int firstDurationMs) {
         }
         if (position) {
             silentReads = 0;
+            emit sampleRead(fromReply(*position));
             if (const std::optional<MotionRecorder::Row> row = recorder.take(*position, readAt))
                 emit recordedRow(fromReply(row->position), row->durationMs, session);
         } else if (++silentReads >= kSilentReadsToEnd) {

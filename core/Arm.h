@@ -46,7 +46,11 @@ struct ArmTask {
         Record,    // session, firstDurationMs: reads the position until the recording ends
         RunGroup,  // argument: the group's name, its statement sent; the answer is read
     };
+    // Why a position is read: to know where the arm is, for a new row, or to see that an arm
+    // answers on a port just opened.
+    enum class ReadFor { Knowing, Row, Connect };
     Kind kind = Kind::Wake;
+    ReadFor readFor = ReadFor::Knowing;
     QString argument;
     QVector<ActionInfo> actions;
     int session = 0;
@@ -64,6 +68,10 @@ public:
     static constexpr int kPortCheckMs = 250;
     static constexpr int kJogDurationMs = 50;
     static constexpr ArmPosition kStartPosition{0, -160, 210};
+    // How long an arm may take to answer the position read after its port was opened.
+    static constexpr int kConnectAnswerMs = 1000;
+    // Clicks waiting behind a jog in flight; more are dropped, not piled up.
+    static constexpr int kMaxWaitingJogs = 3;
 
     explicit Arm(QObject *parent = nullptr);
     ~Arm() override;
@@ -92,13 +100,27 @@ public:
     ArmPosition working() const { return m_working; }
     ArmPosition confirmed() const { return m_confirmed; }
     void setWorking(const ArmPosition &position) { m_working = position; }
-    // One jog step of index (1 to 6: +y, -y, +x, -x, +z, -z) of step mm from the working
-    // position.
+    // One jog step of index (1 to 6: +y, -y, +x, -x, +z, -z) of step mm from the last position
+    // read or confirmed. At most one is in flight: a step waits until the one before it was
+    // answered, and when the arm may have moved without the program (teach mode, a stored
+    // group) its position is read first.
     void jog(int index, int step);
+    // A jog or a position read is in flight or waiting to be sent.
+    bool jogBusy() const { return m_inFlight > 0 || !m_waitingJogs.isEmpty(); }
+    // Puts the arm in teach mode: a hand may move it until the next motion, which reads where
+    // it was left first.
+    void teach();
+    bool teaching() const { return m_teaching; }
+    // Stops a group stored on the controller (runGroup starts one); the arm's position is read
+    // again before the next jog.
+    void stopStoredGroup();
     // Sends the arm to position in durationMs; the answer confirms or refuses it.
     void moveTo(const ArmPosition &position, int durationMs);
     void goHome();
+    // Reads the position for a new row (positionRead); the display follows it too.
     void readPosition();
+    // Reads where the arm is, so that the next jog starts there (positionKnown).
+    void refreshPosition();
     // Replies in a row that held neither yes nor no.
     int silentReplies() const { return m_silentReplies; }
 
@@ -112,6 +134,7 @@ public:
     // The transfer under way (or queued) stops before its next statement and removes what it
     // stored; it ends as Cancelled.
     void cancelTransfer() { m_cancelTransfer = true; }
+    bool erasing() const { return m_erasing; }
     void eraseOne(const QString &fileName);
     void eraseAll();
     // Plays a stored group on the arm; groupNotStored tells when there is none of that name.
@@ -164,6 +187,12 @@ signals:
     void homeReached(const ArmPosition &position, bool read);
     void positionRead(const ArmPosition &position);
     void positionUnread();
+    // Where the arm is, as last read or confirmed: what the position display shows.
+    void positionKnown(const ArmPosition &position);
+    // Teach mode began, or the next motion ended it.
+    void teachingChanged(bool on);
+    // Nothing answered the position read on the port just opened; it is closed again.
+    void noArmAnswers();
 
     void downloadFinished(bool ok, TransferResult::Failure failure);
     // Pieces of a download's or a run's upload typed so far, of the total; from the worker,
@@ -187,6 +216,10 @@ signals:
 
     // Worker to the arm itself, queued: the state they change is the interface thread's.
     void setPositionAnswered(Replies::PositionReply reply);
+    void moveEnded(); // after every SetPosition task, answered or not
+    void readAnswered(int readFor, int opening, bool ok, const ArmPosition &position);
+    void eraseDone();
+    void sampleRead(const ArmPosition &position);
     void homeRead(const ArmPosition &position, bool read);
     void downloadDone(bool ok, TransferResult::Failure failure);
     void runUploadDone(int run, TransferResult::Failure failure);
@@ -194,6 +227,14 @@ signals:
 
 private:
     void applyPositionReply(Replies::PositionReply reply);
+    void applyRead(int readFor, int opening, bool ok, const ArmPosition &position);
+    void finishMove();
+    // Sends the first waiting jog when nothing is in flight.
+    void sendWaitingJog();
+    void queueRead(ArmTask::ReadFor readFor);
+    void setTeaching(bool on);
+    // The arm may have moved without the program: read before the next jog.
+    void positionUnknown() { m_positionKnown = false; }
     void applyHome(const ArmPosition &position, bool read);
     void finishDownload(bool ok, TransferResult::Failure failure);
     void finishRunUpload(int run, TransferResult::Failure failure);
@@ -208,7 +249,7 @@ private:
     void runTask(const ArmTask &task);
     void setPosition(const QString &statement);
     void readOrigin();
-    void readCurrentPosition();
+    void readCurrentPosition(ArmTask::ReadFor readFor, int opening);
     void storeGroup(const QVector<ActionInfo> &actions);
     void erase(const QString &fileName);
     void readRunAnswer(const QString &name);
@@ -236,6 +277,16 @@ private:
     int m_silentReplies = 0;
     bool m_downloading = false;
     bool m_runUploading = false;
+    bool m_erasing = false;
+    bool m_teaching = false;
+    bool m_positionKnown = false; // read or confirmed since the arm may last have moved alone
+    int m_inFlight = 0;           // jogs and position reads queued and not yet answered
+    int m_openings = 0;           // ports opened, so a late connect answer is told apart
+    struct WaitingJog {
+        int index;
+        int step;
+    };
+    QVector<WaitingJog> m_waitingJogs;
     ArmModes::Mode m_reportedMode = ArmModes::Mode::Disconnected;
 
     // Read by the worker too.

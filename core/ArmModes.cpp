@@ -16,6 +16,8 @@ constexpr Needs needsOf(Command command) {
         return {true, false, false};
     case Command::MoveToRow:
         return {false, false, false};
+    case Command::NozzleAngle: // without a port only the controls change
+        return {false, false, true};
     case Command::Suction:
     case Command::Teach:
     case Command::StopGroup:
@@ -39,6 +41,18 @@ constexpr Needs needsOf(Command command) {
     return {true, false, false};
 }
 
+// Commands that move the arm or the nozzle: never queued behind other work, where they would
+// reach the arm long after they were meant.
+constexpr bool movesArm(Command command) {
+    return command == Command::Jog || command == Command::MoveToRow ||
+           command == Command::Suction || command == Command::NozzleAngle;
+}
+
+// Commands typed straight onto the line, which would land inside a file being typed.
+constexpr bool writesDirectly(Command command) {
+    return command == Command::Teach || command == Command::RunGroup || command == Command::Record;
+}
+
 struct Verdict {
     bool allowed;
     const char *notice;
@@ -48,6 +62,7 @@ constexpr Verdict kAllowed{true, nullptr};
 constexpr Verdict kSilent{false, nullptr};
 constexpr Verdict kConnectFirst{false, "connect_first"};
 constexpr Verdict kBusy{false, "recording_busy"};
+constexpr Verdict kArmBusy{false, "arm_busy"};
 
 Verdict verdict(Command command, Mode mode) {
     const Needs needs = needsOf(command);
@@ -57,11 +72,15 @@ Verdict verdict(Command command, Mode mode) {
     case Mode::Idle:
         return kAllowed;
     case Mode::Transfer:
-        // One download at a time; everything else waits behind it in the worker's queue.
-        return command == Command::Download ? kSilent : kAllowed;
+        // One transfer at a time; what does not move the arm waits behind it in the worker's
+        // queue.
+        if (command == Command::Download) return kSilent;
+        return movesArm(command) || writesDirectly(command) ? kArmBusy : kAllowed;
     case Mode::OnlineRun:
+        if (movesArm(command)) return kArmBusy;
         return needs.duringRun ? kAllowed : kSilent;
     case Mode::OnlineRunUnlinked:
+        if (movesArm(command)) return kArmBusy;
         if (!needs.duringRun) return kSilent;
         return needs.port ? kConnectFirst : kAllowed;
     case Mode::Recording:

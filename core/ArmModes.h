@@ -19,6 +19,7 @@ enum class Command {
     Jog,          // the pad, the Z buttons, holding one, and going home
     MoveToRow,    // a row's marker sends the arm there
     Suction,      // the suction button
+    NozzleAngle,  // the nozzle's angle slider
     Teach,        // teach mode
     ReadPosition, // the arm's position read into a new row
     Download,     // the table stored as a group on the controller
@@ -36,9 +37,10 @@ enum class Command {
 // True when the command may run in this mode.
 bool allowed(Command command, Mode mode);
 
-// The language key of the notice a refusal shows: "connect_first" or "recording_busy".
-// nullptr when the command is allowed, or refused without a word (a run is playing, or a
-// download is under way and its button is disabled).
+// The language key of the notice a refusal shows: "connect_first", "recording_busy" or
+// "arm_busy" (a motion that would wait behind a transfer or clash with a run). nullptr when
+// the command is allowed, or refused without a word (a run is playing, or a download is under
+// way and its button is disabled).
 const char *refusalNotice(Command command, Mode mode);
 
 } // namespace ArmModes

@@ -19,6 +19,7 @@ void JogController::stepOnce(int index) {
 
 void JogController::press(int index) {
     m_held = index;
+    m_cut = false;
     m_repeat->stop();
     m_confirm->start();
 }
@@ -29,13 +30,32 @@ void JogController::release() {
     m_repeat->stop();
 }
 
+void JogController::cut() {
+    if (m_held == 0) return;
+    release();
+    m_cut = true;
+}
+
+bool JogController::takeCutClick() {
+    const bool cut = m_cut;
+    m_cut = false;
+    return cut;
+}
+
 void JogController::confirmPress() {
     if (m_held != 0) m_repeat->start();
 }
 
 void JogController::repeat() {
-    // No step without a port, also when it is lost mid-hold: steps that cannot be sent would
-    // move the working position away from the arm, and the next jog after a connect would
-    // carry them all at once. None either once a recording has begun.
-    if (m_arm.allows(ArmModes::Command::Jog)) stepOnce(m_held);
+    // A mode that refuses jogs ends the hold (the port gone, a run, a transfer, a recording):
+    // steps that cannot be sent would move the working position away from the arm, and a hold
+    // left running would step again once the mode is over.
+    if (!m_arm.allows(ArmModes::Command::Jog)) {
+        cut();
+        return;
+    }
+    // At the line's pace: the next step only once the last one was answered, so a slow line
+    // builds no backlog and a release stops within one step.
+    if (m_arm.jogBusy()) return;
+    stepOnce(m_held);
 }

@@ -5,9 +5,10 @@
 class Arm;
 class QTimer;
 
-// Holding a jog button or key: after kPressConfirmMs still held, the arm steps every
-// kRepeatMs until it is let go. Owns the step size. Runs on the interface thread; a step the
-// arm's mode does not allow (the port gone, a recording begun) is skipped without a word.
+// Holding a jog button or key: after kPressConfirmMs still held, the arm steps at most every
+// kRepeatMs, and only once the step before was answered, until it is let go. Owns the step
+// size. Runs on the interface thread; a mode that does not allow jogs (the port gone, a run,
+// a transfer, a recording begun) ends the hold.
 class JogController final : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,11 @@ public:
     // index pressed: the repeat starts once the press is confirmed.
     void press(int index);
     void release();
+    // Ends the hold before its release (a mode change, the focus lost); the click that
+    // release still brings is then no step.
+    void cut();
+    // True once for the click of a hold that was cut.
+    bool takeCutClick();
 
 private:
     void confirmPress();
@@ -35,6 +41,7 @@ private:
     Arm &m_arm;
     int m_step = kDefaultStep;
     int m_held = 0;
+    bool m_cut = false;
     QTimer *m_confirm;
     QTimer *m_repeat;
 };

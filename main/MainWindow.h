@@ -183,6 +183,9 @@ public:
     // The arm dropped its port: it went away or vanished under a read.
     // recordingEnded: a recording ended with the port; the user is told, the rows stay.
     void handlePortLost(bool recordingEnded);
+    // The port just opened has no arm answering on it; the arm closed it again.
+    void handleNoArmAnswers();
+    void showOpenPort();
     void writeComData(const QString &text);
 
     // ---- jog.cpp ----
@@ -199,6 +202,8 @@ public:
     QAbstractButton *jogButton(int index) const; // the pad's and the Z buttons, by jog index
     void keyJogPressed(int index);
     void keyJogReleased(int index);
+    // Ends a hold of a button or a key as its release would.
+    void endHold();
 
     // ---- nozzle.cpp ----
     void nozzleValueChange(int value);
@@ -210,6 +215,8 @@ public:
     void manualClick();
     void readAngleClick();
     void readAngleOver(const ArmPosition &position);
+    // Teach mode shows on its button, with a note, until the next motion ends it.
+    void showTeachingLook(bool on);
 
     // ---- record.cpp: recording a motion taught by hand ----
     ImagButton *recordBtn = nullptr;

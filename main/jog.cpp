@@ -17,6 +17,7 @@ using ArmModes::Command;
 
 void MainWindow::handleControl(int index) {
     if (refused(Command::Jog)) return;
+    if (m_jog->takeCutClick()) return; // the release of a hold a mode change ended
     Console::printLine(QString::number(index));
     if (index == 0) {
         nozzleValue = 0;
@@ -39,6 +40,10 @@ void MainWindow::handleControlReleased(int index) {
     m_jog->release();
     if (m_arm->runningOnline()) return;
     Console::printLine(QStringLiteral("index:%1  released").arg(index));
+}
+
+void MainWindow::endHold() {
+    m_jog->cut();
 }
 
 void MainWindow::stepChoose(int position) {

@@ -19,6 +19,8 @@
 
 #include <QLabel>
 
+#include <QLabel>
+
 void MainWindow::setRecoveryFolder(const QString &folder) {
     m_document->setRecoveryFolder(folder);
 }

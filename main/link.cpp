@@ -9,6 +9,8 @@
 #include "SerialLink.h"
 #include "SettingsController.h"
 
+#include "ToastTip.h"
+
 #include <QLabel>
 
 void MainWindow::showSerialPort() {
@@ -58,6 +60,25 @@ void MainWindow::comPortChange(int index) {
     // The arm starts again from its last confirmed position.
     const ArmPosition at = m_arm->working();
     showPositionLabels(at.x, at.y, at.z);
+}
+
+void MainWindow::handleNoArmAnswers() {
+    const QString port = comCombox->currentText();
+    connectStatusImgShow(false);
+    comCombox->setCurrentIndex(-1);
+    toolTip->showText(QStringLiteral("error"),
+                      LanguageTool::fill(_translate("no_arm_answers"), port));
+}
+
+// The list offers only "disconnect" while a port is open; closed without a choice, the box
+// shows the open port again.
+void MainWindow::showOpenPort() {
+    if (!m_arm->isOpen() || comCombox->currentIndex() != -1) return;
+    isComUpdating = true;
+    comCombox->clear();
+    comCombox->addItem(m_arm->currentPort());
+    comCombox->setCurrentIndex(0);
+    isComUpdating = false;
 }
 
 void MainWindow::connectStatusImgShow(bool connect) {

@@ -18,10 +18,14 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QTableView>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 
@@ -83,6 +87,20 @@ void MainWindow::initSingals() {
     connect(arm, &Arm::positionUnanswered, this,
             [this] { showXYZValueSetStatus(false, _translate("pos_set_fail")); });
     connect(arm, &Arm::homeReached, this, &MainWindow::homeReached);
+    connect(arm, &Arm::positionKnown, this,
+            [this](const ArmPosition &p) { showPositionLabels(p.x, p.y, p.z); });
+    connect(arm, &Arm::teachingChanged, this, &MainWindow::showTeachingLook);
+    connect(arm, &Arm::noArmAnswers, this, &MainWindow::handleNoArmAnswers);
+    // After the choice, if one was made, has been taken.
+    connect(comCombox, &ComboBox::listClosed, this,
+            [this] { QTimer::singleShot(0, this, &MainWindow::showOpenPort); });
+    // A hold ends when the window loses the focus: its release may never reach it.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this, hadFocus = false](QWindow *focus) mutable {
+                const bool has = focus && focus == windowHandle();
+                if (hadFocus && !has) endHold();
+                hadFocus = has;
+            });
     connect(arm, &Arm::positionRead, this, &MainWindow::readAngleOver, Qt::QueuedConnection);
     connect(
         arm, &Arm::positionUnread, this,
@@ -116,6 +134,8 @@ bool MainWindow::refused(ArmModes::Command command) {
 }
 
 void MainWindow::modeChanged(ArmModes::Mode mode) {
+    // A run, a transfer, a recording or a lost port ends a hold: its release is never ignored.
+    if (mode != ArmModes::Mode::Idle) endHold();
     const bool recording = mode == ArmModes::Mode::Recording;
     if (recording != m_recordingShown) {
         m_recordingShown = recording;

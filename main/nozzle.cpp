@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
 
 QString suckButtonStyle(bool on) {
     return QStringLiteral("QPushButton{background:%1;border-style:solid;border-radius:10px;"
@@ -14,6 +16,11 @@ QString suckButtonStyle(bool on) {
 }
 
 void MainWindow::nozzleValueChange(int value) {
+    if (refused(ArmModes::Command::NozzleAngle)) {
+        const QSignalBlocker quiet(nozzleSlider); // the slider goes back without a statement
+        nozzleSlider->setValue(nozzleValue);
+        return;
+    }
     sliderValueLabel->setText(QString::number(value));
     nozzleValue = value;
     writeComData(Statements::setNozzleAngle(value));

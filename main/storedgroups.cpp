@@ -68,6 +68,8 @@ void MainWindow::eraseSingle() {
 
 void MainWindow::eraseAll() {
     if (refused(Command::Erase)) return;
+    if (!dialogs().question(this, _translate("delete_tip"), _translate("delete_all_file_tip")))
+        return;
     m_arm->eraseAll();
 }
 
@@ -87,5 +89,5 @@ void MainWindow::runAction() {
 
 void MainWindow::stopRunAction() {
     if (refused(Command::StopGroup)) return;
-    writeComData(Statements::stopActionGroup());
+    m_arm->stopStoredGroup();
 }

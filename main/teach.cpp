@@ -2,15 +2,25 @@
 #include "MainWindow.h"
 
 #include "ActionDocument.h"
+#include "ImagButton.h"
 #include "Statements.h"
 #include "ToastTip.h"
 #include "UndoCommands.h"
 
+#include <QLabel>
 #include <QUndoStack>
 
 void MainWindow::manualClick() {
     if (refused(ArmModes::Command::Teach)) return;
-    writeComData(Statements::teachingMode());
+    m_arm->teach();
+}
+
+void MainWindow::showTeachingLook(bool on) {
+    manualBtn->setBackground(on ? QStringLiteral("yellow") : QStringLiteral("white"));
+    if (on)
+        showXYZValueSetStatus(true, _translate("teach_note"));
+    else if (xyzSetStatusLabel->text() == _translate("teach_note"))
+        xyzSetStatusLabel->clear();
 }
 
 void MainWindow::readAngleClick() {
@@ -23,7 +33,7 @@ void MainWindow::readAngleOver(const ArmPosition &position) {
     const int x = position.x, y = position.y, z = position.z;
     std::optional<ActionRow> row = actionFromControls();
     if (!row) return;
-    // The row records where the arm was taught; the working position stays where it was.
+    // The row records where the arm was taught; the arm object starts the next jog there.
     row->action.xValue = x;
     row->action.yValue = y;
     row->action.zValue = z;

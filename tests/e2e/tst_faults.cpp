@@ -192,7 +192,7 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("link removed") << QString();
     // "import os", the open, two pieces: the line hangs up early in the upload.
-    QTest::newRow("line hung up") << QStringLiteral("vanish-after 4");
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 5"); // after the connect read
 }
 
 void TestFaults::cableLost_duringDownload_failsAndRecovers() {
@@ -251,7 +251,7 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
         // are answered.
         const int pieces =
             FileTransfer::pieces(QString::fromLatin1(ActionFile::write(actions))).size();
-        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 10);
+        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 11); // and the connect read
     }
     FaultCase f;
     QVERIFY(f.start(options, actions));
@@ -287,7 +287,7 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
 void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("link removed") << QString();
-    QTest::newRow("line hung up") << QStringLiteral("vanish-after 3");
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 4"); // after the connect read
 }
 
 void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
@@ -395,7 +395,8 @@ void TestFaults::misbehavingArm_failsWithMessage_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("key"); // the error notice, or for a jog the red status
-    for (const char *fault : {"silent", "garbage"}) {
+    // From the second statement: the connect's position read is answered.
+    for (const char *fault : {"silent 2", "garbage 2"}) {
         const auto row = [fault](const char *what, Operation operation, const char *key) {
             QTest::addRow("%s: %s", fault, what)
                 << QString::fromLatin1(fault) << operation << QByteArray(key);

@@ -1,6 +1,7 @@
 // Connecting, jogging, the nozzle, teach mode and a pulled cable, against the virtual arm.
 #include "ArmWindow.h"
 
+#include "ComboBox.h"
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
@@ -81,7 +82,15 @@ private slots:
     void jog_withoutLink_firstJogAfterConnectIsOneStep_data();
     void jog_withoutLink_firstJogAfterConnectIsOneStep();
     void jog_portLostMidHold_stopsRepeatAtOnce();
-    void jog_ignoredDuringOnlineRun();
+    void jog_refusedWithNoticeDuringOnlineRun();
+    void jog_afterArmMovedAlone_startsWhereItIs_data();
+    void jog_afterArmMovedAlone_startsWhereItIs();
+    void connect_readsWhereTheArmIs();
+    void connect_silentPort_noArmAnswersAndCloses();
+    void selector_escapeKeepsShowingOpenPort();
+    void hold_intoOnlineRun_endsAndNeverResumes();
+    void hold_slowLine_stopsWithinOneStepOfRelease();
+    void jog_duringDownload_refusedNotQueued();
     void keys_firstStepSendsStatement_data();
     void keys_firstStepSendsStatement();
     void keys_heldStreamsTapStepsOnce();
@@ -208,7 +217,7 @@ void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
 void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
     ArmWindow a;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("silent");
+    options.fault = QStringLiteral("silent 2"); // the connect's position read is answered
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     for (int i = 1; i <= 3; ++i)
@@ -293,8 +302,6 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("stepsBeforeDisconnect");
     QTest::newRow("held with no port") << QString() << 0;
-    // An arm that stopped answering: the two steps it was sent were never confirmed.
-    QTest::newRow("steps unconfirmed when the link ended") << QStringLiteral("silent") << 2;
 }
 
 void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
@@ -349,7 +356,7 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     QCOMPARE(y(), yAtLoss);
 }
 
-void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
+void TestLinkAndJog::jog_refusedWithNoticeDuringOnlineRun() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
@@ -360,7 +367,7 @@ void TestLinkAndJog::jog_ignoredDuringOnlineRun() {
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     click(w.zMinusBtn);
     QCOMPARE(w.arm().working().y, -160);
-    QVERIFY(!w.toolTip->isShow);
+    QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
     w.arm().stopOnlineRun();
     // Nothing was queued: the first step to reach the arm is the one after the run.
     click(up);
@@ -398,7 +405,7 @@ void TestLinkAndJog::keys_firstStepSendsStatement() {
     for (int key : keys)
         tapKey(w, key);
     QVERIFY(a.waitForStatement(statement));
-    QCOMPARE(a.arm.statements().first(), statement);
+    QCOMPARE(a.statementsAfterConnect().first(), statement);
 }
 
 void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
@@ -480,7 +487,7 @@ void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {
     for (int value = 1; value <= 10; ++value)
         expected << QStringLiteral("nozzle.set_angle(%1,1000)").arg(value);
     expected << QStringLiteral("nozzle.on()") << QStringLiteral("nozzle.off()");
-    QCOMPARE(a.arm.statements(), expected);
+    QCOMPARE(a.statementsAfterConnect(), expected);
     QCOMPARE(w.sliderValueLabel->text(), QStringLiteral("10"));
 }
 
@@ -499,9 +506,9 @@ void TestLinkAndJog::teach_readBackAddsRow() {
              QStringList({"1", "1500", "150", "-100", "50", "0", "0"}));
     QCOMPARE(w.group().at(0).action.xValue, 150);
     QVERIFY(w.document().unsaved());
-    // The working position is not the taught one.
-    QCOMPARE(w.arm().working().x, 0);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+    // The next jog starts from the position read, and the display shows it.
+    QCOMPARE(w.arm().working().x, 150);
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:150mm"));
 }
 
 void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
@@ -524,6 +531,164 @@ void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
     QVERIFY(!w.arm().isOpen());
     QVERIFY(a.pick(a.arm.portName()));
     QVERIFY(a.showsPicture("connect.png"));
+}
+
+void TestLinkAndJog::jog_afterArmMovedAlone_startsWhereItIs_data() {
+    QTest::addColumn<QString>("before"); // what moved the arm without the program
+    QTest::newRow("teach by hand") << "teach";
+    QTest::newRow("teach, then read position") << "read";
+    QTest::newRow("recording") << "record";
+}
+
+// A hand leaves the arm at (100, -210, 120): one 2 mm step goes from there, not from where
+// the program last sent it.
+void TestLinkAndJog::jog_afterArmMovedAlone_startsWhereItIs() {
+    QFETCH(QString, before);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.teachPosition = QStringLiteral("100,-210,120");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    click(w.stepBtns.at(0)); // 2 mm
+    if (before == QLatin1String("record")) {
+        click(w.recordBtn);
+        QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-210mm")); // follows the samples
+        click(w.recordBtn);
+        QTRY_VERIFY(!w.arm().recording());
+    } else {
+        click(w.manualBtn);
+        QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
+        QVERIFY(w.arm().teaching());
+        QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("teach_note"));
+        if (before == QLatin1String("read")) {
+            click(w.readAngleBtn);
+            QTRY_COMPARE(w.group().size(), 1);
+            QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-210mm"));
+        }
+    }
+    click(w.controlView->upBtn);
+    const QString step = QStringLiteral("arm.set_position((100,-208,120),50)");
+    QVERIFY(a.waitForStatement(step));
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{step});
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-208mm"));
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:100mm"));
+    QVERIFY(!w.arm().teaching()); // the motion ended teach mode
+    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
+}
+
+void TestLinkAndJog::connect_readsWhereTheArmIs() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.start = QStringLiteral("120,-150,100");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    QCOMPARE(a.arm.statements().first(), QStringLiteral("arm.read_position()"));
+    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-150mm"));
+    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:120mm"));
+    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:100mm"));
+    click(w.controlView->upBtn);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((120,-142,100),50)")));
+}
+
+void TestLinkAndJog::connect_silentPort_noArmAnswersAndCloses() {
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent");
+    QVERIFY2(arm.start(options), qPrintable(arm.errorString()));
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    QVERIFY(pickInSelector(w, arm.portName()));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 5000);
+    QVERIFY(h.noticeShows(LanguageTool::fill(h.text("no_arm_answers"), arm.portName())));
+    QVERIFY(connectionShows(w, "disconnect.png"));
+    QCOMPARE(w.arm().currentPort(), QString());
+    // A jog now asks for a port instead of going nowhere.
+    click(w.controlView->upBtn);
+    QVERIFY(h.noticeShows(h.text("connect_first")));
+}
+
+void TestLinkAndJog::selector_escapeKeepsShowingOpenPort() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    ComboBox *box = a.w().comCombox;
+    QCOMPARE(box->currentText(), a.arm.portName());
+    QTest::mousePress(box, Qt::LeftButton);
+    QTest::mouseRelease(box, Qt::LeftButton);
+    box->hidePopup(); // closed without a choice, as Escape closes it
+    QTRY_COMPARE(box->currentText(), a.arm.portName());
+    QVERIFY(a.w().arm().isOpen());
+    // And the list still offers the disconnect.
+    QVERIFY(pickInSelector(a.w(), a.h->text("disconnect")));
+    QVERIFY(!a.w().arm().isOpen());
+}
+
+// A key held while the round run button is clicked: the run ends the hold, and nothing steps
+// once it is over.
+void TestLinkAndJog::hold_intoOnlineRun_endsAndNeverResumes() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    QVERIFY(activate(w));
+    w.addAction(); // the row the run plays
+    const QString prefix = QStringLiteral("arm.set_position(");
+    sendKey(w, QEvent::KeyPress, Qt::Key_Down);
+    QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-176,210),50)")));
+    click(w.runOnlineBtn);
+    QTRY_COMPARE(w.jog().held(), 0);
+    QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('runonline',1)")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 10000);
+    QTest::qWait(300);
+    const int afterRun = a.sentStartingWith(prefix).size();
+    QTest::qWait(700); // fourteen ticks of a hold that went on
+    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+    sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
+    QTest::qWait(200);
+    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+}
+
+// At 9600 baud a step takes longer than the tick: the hold streams at the line's pace, and
+// after the release at most the step in flight reaches the arm.
+void TestLinkAndJog::hold_slowLine_stopsWithinOneStepOfRelease() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    const auto sentSteps = [&a] {
+        return a.h->printed.statements().filter(QStringLiteral("arm.set_position(")).size();
+    };
+    ControlButton *down = w.controlView->downBtn;
+    QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
+    QTest::qWait(4000);
+    QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
+    const int atRelease = sentSteps();
+    QVERIFY2(atRelease >= 3, qPrintable(QString::number(atRelease)));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().jogBusy() && w.arm().queuedTasks() == 0, 10000);
+    QTest::qWait(300);
+    // The step the worker was typing, and the click every release brings.
+    QVERIFY2(sentSteps() <= atRelease + 2,
+             qPrintable(QStringLiteral("%1 steps after the release").arg(sentSteps() - atRelease)));
+    QTRY_COMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), sentSteps());
+}
+
+void TestLinkAndJog::jog_duringDownload_refusedNotQueued() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600; // a download long enough to press a jog during it
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    for (int i = 0; i < 4; ++i)
+        w.addAction();
+    click(w.downloadBtn);
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Transfer);
+    click(w.controlView->upBtn);
+    QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
+    click(w.suckUpBtn);
+    QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
+    QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("download_success")), 60000);
+    QTest::qWait(300);
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
+    QCOMPARE(a.sentStartingWith(QStringLiteral("nozzle.")), QStringList());
 }
 
 QTEST_MAIN(TestLinkAndJog)

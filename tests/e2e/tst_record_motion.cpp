@@ -149,14 +149,16 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
 void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     ArmWindow a;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("silent");
+    options.fault = QStringLiteral("silent 2");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(w.recordBtn);
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 10000);
     QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
     QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
-    QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 4);
+    // The connect's read, four silent samples, then the three tries of the read that asks
+    // where the recording left the arm.
+    QTRY_COMPARE(a.sentStartingWith(Statements::readPosition()).size(), 1 + 4 + 3);
     QCOMPARE(w.group().size(), 0);
     QVERIFY(w.arm().isOpen());
 }

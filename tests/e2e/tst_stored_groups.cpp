@@ -52,6 +52,7 @@ private slots:
     void download_whileGroupPlays_markersDoNotConfuseIt();
     void eraseSingle_asksFirst();
     void eraseAll_removesEveryActionFile();
+    void eraseAll_answeredNo_sendsNothing();
     void runAndStop_writeStatements();
     void run_notStored_isNamed_data();
     void run_notStored_isNamed();
@@ -231,9 +232,22 @@ void TestStoredGroups::eraseAll_removesEveryActionFile() {
     for (const char *name : {"1.rob", "7.rob", "runonline.rob", "boot.py"})
         QVERIFY(a.arm.storeFile(QString::fromLatin1(name), "x"));
     click(a.w().eraseAllBtn);
-    QVERIFY(a.h->dialogs.questions.isEmpty());
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QCOMPARE(a.h->dialogs.questions.first().text, a.h->text("delete_all_file_tip"));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_all_file_success")), 10000);
     QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("boot.py")});
+}
+
+void TestStoredGroups::eraseAll_answeredNo_sendsNothing() {
+    ArmWindow a;
+    QVERIFY(a.start());
+    QVERIFY(a.arm.storeFile(QStringLiteral("1.rob"), "x"));
+    a.h->dialogs.answerYes = false;
+    click(a.w().eraseAllBtn);
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QTest::qWait(500); // an erase on its way would be in the log by now
+    QCOMPARE(a.statementsAfterConnect(), QStringList());
+    QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
 }
 
 void TestStoredGroups::runAndStop_writeStatements() {
@@ -244,8 +258,11 @@ void TestStoredGroups::runAndStop_writeStatements() {
     click(w.runBtn);
     click(w.stopBtn);
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
-    QCOMPARE(a.arm.statements(), QStringList({QStringLiteral("robot.runActionGroup('7',1)"),
-                                              QStringLiteral("robot.stopActionGroup()")}));
+    // Then where the stop left the arm is read.
+    QTRY_COMPARE(a.statementsAfterConnect(),
+                 QStringList({QStringLiteral("robot.runActionGroup('7',1)"),
+                              QStringLiteral("robot.stopActionGroup()"),
+                              QStringLiteral("arm.read_position()")}));
 }
 
 void TestStoredGroups::run_notStored_isNamed_data() {

@@ -26,8 +26,20 @@ struct ArmWindow {
 
     MainWindow &w() { return *h->window; }
 
-    // Picks the entry with this text in the selector; true when the port is open then.
-    bool pick(const QString &entry) { return pickInSelector(w(), entry) && w().arm().isOpen(); }
+    // Picks the entry with this text in the selector; true when the port is open then and
+    // the position read that checks for an arm has been answered.
+    bool pick(const QString &entry) {
+        return pickInSelector(w(), entry) && w().arm().isOpen() &&
+               QTest::qWaitFor([this] { return !w().arm().jogBusy(); }, 5000) && w().arm().isOpen();
+    }
+
+    // The statements after the position read that follows every connect.
+    QStringList statementsAfterConnect() const {
+        QStringList result = arm.statements();
+        if (!result.isEmpty() && result.first() == QLatin1String("arm.read_position()"))
+            result.removeFirst();
+        return result;
+    }
 
     QStringList sentStartingWith(const QString &prefix) const {
         QStringList result;

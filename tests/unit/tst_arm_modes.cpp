@@ -25,22 +25,42 @@ void TestArmModes::rule_data() {
     const QString none;
     const QString connectFirst = QStringLiteral("connect_first");
     const QString busy = QStringLiteral("recording_busy");
+    const QString armBusy = QStringLiteral("arm_busy");
 
     QTest::newRow("jog, idle") << Command::Jog << Mode::Idle << true << none;
     QTest::newRow("jog, no port") << Command::Jog << Mode::Disconnected << false << connectFirst;
-    QTest::newRow("jog, during a download") << Command::Jog << Mode::Transfer << true << none;
-    QTest::newRow("jog, run playing") << Command::Jog << Mode::OnlineRun << false << none;
+    // A motion is never queued behind other work: it would reach the arm long after.
+    QTest::newRow("jog, during a transfer") << Command::Jog << Mode::Transfer << false << armBusy;
+    QTest::newRow("jog, run playing") << Command::Jog << Mode::OnlineRun << false << armBusy;
     QTest::newRow("jog, run marked without port")
-        << Command::Jog << Mode::OnlineRunUnlinked << false << none;
+        << Command::Jog << Mode::OnlineRunUnlinked << false << armBusy;
     QTest::newRow("jog, recording") << Command::Jog << Mode::Recording << false << busy;
 
     QTest::newRow("marker, no port") << Command::MoveToRow << Mode::Disconnected << true << none;
-    QTest::newRow("marker, run playing") << Command::MoveToRow << Mode::OnlineRun << false << none;
+    QTest::newRow("marker, run playing")
+        << Command::MoveToRow << Mode::OnlineRun << false << armBusy;
+    QTest::newRow("marker, during a transfer")
+        << Command::MoveToRow << Mode::Transfer << false << armBusy;
     QTest::newRow("marker, recording") << Command::MoveToRow << Mode::Recording << false << busy;
 
-    QTest::newRow("suction, run playing") << Command::Suction << Mode::OnlineRun << true << none;
+    QTest::newRow("suction, run playing")
+        << Command::Suction << Mode::OnlineRun << false << armBusy;
+    QTest::newRow("suction, during a transfer")
+        << Command::Suction << Mode::Transfer << false << armBusy;
     QTest::newRow("suction, run marked without port")
-        << Command::Suction << Mode::OnlineRunUnlinked << false << connectFirst;
+        << Command::Suction << Mode::OnlineRunUnlinked << false << armBusy;
+    QTest::newRow("nozzle angle, no port: the controls only")
+        << Command::NozzleAngle << Mode::Disconnected << true << none;
+    QTest::newRow("nozzle angle, during a transfer")
+        << Command::NozzleAngle << Mode::Transfer << false << armBusy;
+    QTest::newRow("nozzle angle, recording")
+        << Command::NozzleAngle << Mode::Recording << true << none;
+    QTest::newRow("teach, during a transfer: typed into the file")
+        << Command::Teach << Mode::Transfer << false << armBusy;
+    QTest::newRow("run group, during a transfer")
+        << Command::RunGroup << Mode::Transfer << false << armBusy;
+    QTest::newRow("read position, during a transfer: waits in the queue")
+        << Command::ReadPosition << Mode::Transfer << true << none;
     QTest::newRow("suction, recording") << Command::Suction << Mode::Recording << true << none;
     QTest::newRow("teach, no port")
         << Command::Teach << Mode::Disconnected << false << connectFirst;

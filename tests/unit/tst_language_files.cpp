@@ -40,6 +40,7 @@ const char *const kCodes[] = {"cn", "en"};
 const QStringList kPlaceholderKeys = {
     QStringLiteral("serial_erro_tip"),
     QStringLiteral("delete_file_tip"),
+    QStringLiteral("no_arm_answers"),
     QStringLiteral("open_file_fail"),
     QStringLiteral("save_file_fail"),
     QStringLiteral("cell_invalid"),

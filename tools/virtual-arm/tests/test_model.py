@@ -477,7 +477,8 @@ class LineAssemblerTest(unittest.TestCase):
 
 class FaultTest(unittest.TestCase):
     def test_parse(self):
-        rows = [([], ""), (["silent"], "silent"), (["garbage"], "garbage"),
+        rows = [([], ""), (["silent"], "silent 1"), (["garbage"], "garbage 1"),
+                (["silent", "2"], "silent 2"),
                 (["traceback-on-write"], "traceback-on-write 1"),
                 (["traceback-on-write", "3"], "traceback-on-write 3"),
                 (["flip-byte"], "flip-byte 2"), (["flip-byte", "4"], "flip-byte 4"),
@@ -492,7 +493,7 @@ class FaultTest(unittest.TestCase):
                 self.assertEqual(str(Fault.parse(words)), text)
         for words in (["loud"], ["vanish-after"], ["vanish-after", "x"], ["drop-bytes", "0"],
                       ["flip-byte", "0"], ["traceback-on-write", "x"], ["miss-read", "0"],
-                      ["slow-crc", "-1"], ["silent", "2"], ["silent-opened"]):
+                      ["slow-crc", "-1"], ["silent", "0"], ["silent-opened"]):
             with self.subTest(words=words), self.assertRaises(ValueError):
                 Fault.parse(words)
 

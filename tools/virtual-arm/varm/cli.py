@@ -66,8 +66,10 @@ def parse_name(text):
 
 EPILOG = """\
 fault modes (--fault):
-  silent               reads and logs every statement, answers nothing at all
-  garbage              answers every statement with random bytes that are not UTF-8
+  silent [N]           from the Nth statement on (default: the 1st) reads and logs every
+                       statement, answers nothing at all
+  garbage [N]          from the Nth statement on (default: the 1st) answers every statement
+                       with random bytes that are not UTF-8
                        (and so never hold "True" or "False")
   traceback-on-write [N]
                        fp.write(...) fails with a Traceback from the Nth non-empty write

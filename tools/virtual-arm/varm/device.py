@@ -117,7 +117,7 @@ class VirtualArm:
                                    binascii)
         sys.stdout = LineOut(self.line)
         self.prompt = Prompt(namespace, sys.stdout, self.line, on_vanish=self.vanish)
-        if self.fault.mode not in (Fault.SILENT, Fault.GARBAGE):
+        if not self.fault.quiet_for(1):
             self.prompt.start()
         self.log.record(event="start", link=self.link, device=self.device, pid=os.getpid(),
                         files=self.area.root, fault=str(self.fault), speed=self.options.speed,
@@ -241,10 +241,11 @@ class VirtualArm:
             return
         if event[0] == "interrupt":
             self.log.record(event="interrupt")
-            if self.prompt.is_alive():
+            if self.prompt.is_alive() and not self.fault.quiet_for(self._statements + 1):
                 self.prompt.interrupt()
             return
-        answers = self.fault.mode not in (Fault.SILENT, Fault.GARBAGE)
+        # The line being echoed or run is the next statement.
+        answers = not self.fault.quiet_for(self._statements + 1)
         if event[0] == "echo":
             if answers:
                 self.prompt.echo(event[1], arrived)
@@ -252,7 +253,7 @@ class VirtualArm:
         _, raw, text, overlong = event
         self.log.record(statement=raw.decode("utf-8", "backslashreplace"))
         self._statements += 1
-        if self.fault.mode == Fault.GARBAGE:
+        if self.fault.mode == Fault.GARBAGE and not answers:
             self.line.write(garbage_reply())
         elif answers:
             self.prompt.feed(text, overlong)

@@ -11,6 +11,7 @@ SILENT_OPEN_DEFAULT = 1  # the open() that never answers, unless told
 REFUSE_REMOVE_DEFAULT = 1  # the first os.remove() that is refused, unless told
 SLOW_CRC_DEFAULT_US = 2000  # binascii.crc32 takes this long per byte, unless told: 2 s a kilobyte
 MISS_READ_DEFAULT = 3   # every third arm.read_position() prints nothing, unless told
+QUIET_FROM_DEFAULT = 1  # silent and garbage start with this statement, unless told
 
 
 class Fault:
@@ -19,12 +20,13 @@ class Fault:
     EXTRA_BYTE, SILENT_OPEN, REFUSE_REMOVE, SLOW_CRC, MISS_READ = (
         "extra-byte", "silent-open", "refuse-remove", "slow-crc", "miss-read")
     # The modes that take a number, with its default where it may be left out.
-    _DEFAULT_COUNT = {TRACEBACK_ON_WRITE: FAIL_WRITES_DEFAULT, DROP_BYTES: DROP_BYTES_DEFAULT,
+    _DEFAULT_COUNT = {SILENT: QUIET_FROM_DEFAULT, GARBAGE: QUIET_FROM_DEFAULT,
+                      TRACEBACK_ON_WRITE: FAIL_WRITES_DEFAULT, DROP_BYTES: DROP_BYTES_DEFAULT,
                       FLIP_BYTE: FLIP_BYTE_DEFAULT, EXTRA_BYTE: EXTRA_BYTE_DEFAULT,
                       SILENT_OPEN: SILENT_OPEN_DEFAULT, REFUSE_REMOVE: REFUSE_REMOVE_DEFAULT,
                       SLOW_CRC: SLOW_CRC_DEFAULT_US, MISS_READ: MISS_READ_DEFAULT}
     _COUNTED = (VANISH_AFTER, *_DEFAULT_COUNT)
-    USAGE = ("silent, garbage, traceback-on-write [N], vanish-after N, drop-bytes [N], "
+    USAGE = ("silent [N], garbage [N], traceback-on-write [N], vanish-after N, drop-bytes [N], "
              "flip-byte [N], extra-byte [N], silent-open [N], refuse-remove [N], "
              "slow-crc [MICROSECONDS], miss-read [N]")
 
@@ -45,9 +47,11 @@ class Fault:
         if match:
             mode = match.group(1)
             return cls(mode, int(match.group(2) or cls._DEFAULT_COUNT[mode]))
-        if text in (cls.SILENT, cls.GARBAGE):
-            return cls(text)
         raise ValueError(f"unknown fault {text!r}: use {cls.USAGE}")
+
+    def quiet_for(self, statement):
+        """True when silent or garbage holds for the statement with this number (from 1)."""
+        return self.mode in (self.SILENT, self.GARBAGE) and statement >= self.count
 
     def count_for(self, mode):
         """The fault's number when it is this mode, else 0 (the fault is off)."""

@@ -43,9 +43,8 @@ bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate
     for (const ActionFile::Row &texts : result.rows)
         after.rows.append(ActionGroup::fromTexts(texts));
     after.markedRow = 0; // the first row, also when appending
-    // Rows appended to others make a table that is in no file until it is saved.
-    const bool intoFile = !intergrate || group().size() == 0;
-    after.path = !intoFile ? QString() : path.isNull() ? group().path() : path;
+    // An appended file's rows make a table that is in no file until it is saved.
+    after.path = intergrate ? QString() : path.isNull() ? group().path() : path;
     document().undoStack().push(new ReplaceGroupCommand(
         group(), after,
         intergrate ? QStringLiteral("integrate_action") : QStringLiteral("open_action")));
@@ -70,11 +69,9 @@ bool MainWindow::openPath(const QString &path, bool intergrate) {
                           LanguageTool::fill(_translate("open_file_fail"), file.errorString()));
         return false;
     }
-    const bool intoFile = !intergrate || group().size() == 0;
     if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
-    // The path is shown only for a file that was really read, and only while the table holds
-    // that file's rows alone.
-    if (intoFile) group().setPath(path);
+    // The path is shown only for a file that was really read and now holds the table.
+    if (!intergrate) group().setPath(path);
     rememberFile(path);
     toolTip->showText(QStringLiteral("success"),
                       intergrate ? _translate("integrate_file") : _translate("open_file"));

@@ -168,12 +168,11 @@ bool Arm::isOpen() const {
 void Arm::checkPortPresence() {
     // A failing check is skipped; the timer keeps running until the end.
     try {
-        if (m_currentPort.isEmpty()) return;
-        const QVector<PortRecord> present = PortEnumerator::ports();
-        const bool found = std::any_of(present.begin(), present.end(), [&](const PortRecord &p) {
-            return p.deviceName == m_currentPort;
-        });
-        if (!found) dropLostPort();
+        // A port already closed has nothing left to drop; it was reported when it went.
+        if (m_currentPort.isEmpty() || !isOpen()) return;
+        // Four times a second on the interface thread: one look at the open port, not a
+        // listing of every port, which takes tens of milliseconds.
+        if (!PortEnumerator::isPresent({m_currentPort, m_link->location()})) dropLostPort();
     } catch (const std::exception &error) {
         Console::printLine(QString::fromUtf8(error.what()));
     }

@@ -18,6 +18,10 @@ namespace PortEnumerator {
 // virtual-ports folder in name order. A link whose target is gone is not listed.
 QVector<PortRecord> ports();
 
+// Whether the port is still there. Where the port is a file (a device node, a virtual port's
+// link) one look at it answers, far cheaper than listing every port; elsewhere the list does.
+bool isPresent(const PortRecord &port);
+
 // $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else the system's fallback
 // (/tmp/kestro-ports-<uid> on POSIX; see SerialPlatform).
 QString virtualPortsFolder();

@@ -71,8 +71,14 @@ void TestPortEnumerator::virtualPorts_removedLinkIsGone() {
     const QString link = m_folder->path() + QStringLiteral("/virtual-arm");
     QVERIFY(QFile::link(m_pty.slavePath(), link));
     QCOMPARE(virtualPorts().size(), 1);
+    const PortRecord port = virtualPorts().first();
+    QVERIFY(PortEnumerator::isPresent(port));
     QVERIFY(QFile::remove(link));
     QVERIFY(virtualPorts().isEmpty());
+    QVERIFY(!PortEnumerator::isPresent(port));
+    // Left behind by a device that crashed: the link points nowhere.
+    QVERIFY(QFile::link(m_folder->path() + QStringLiteral("/nothing-here"), link));
+    QVERIFY(!PortEnumerator::isPresent(port));
 }
 
 void TestPortEnumerator::virtualPorts_missingFolderGivesNone() {

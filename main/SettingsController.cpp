@@ -32,21 +32,25 @@ QString SettingsController::savePathFor(const QString &currentFile) const {
     return name.isEmpty() ? startFolder() : QDir(startFolder()).filePath(name);
 }
 
-QRect SettingsController::geometryWithin(const QRect &area) const {
+SettingsController::WindowPlace SettingsController::placeWithin(const QRect &area) const {
     QByteArray bytes = m_settings->windowGeometry();
     QDataStream in(&bytes, QIODevice::ReadOnly);
     quint32 tag = 0;
-    QRect geometry;
-    in >> tag >> geometry;
-    if (in.status() != QDataStream::Ok || tag != kGeometryTag || !geometry.isValid() ||
-        !area.contains(geometry))
-        return {};
-    return geometry;
+    QRect normal;
+    in >> tag >> normal;
+    if (in.status() != QDataStream::Ok || tag != kGeometryTag) return {};
+    WindowPlace place;
+    if (normal.isValid() && area.contains(normal)) place.normal = normal;
+    // Kept after the rectangle, so a place written before it was kept reads as not maximised.
+    bool maximized = false;
+    in >> maximized;
+    place.maximized = in.status() == QDataStream::Ok && maximized;
+    return place;
 }
 
-void SettingsController::setGeometry(const QRect &geometry) {
+void SettingsController::setPlace(const QRect &normal, bool maximized) {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
-    out << kGeometryTag << geometry;
+    out << kGeometryTag << normal << maximized;
     m_settings->setWindowGeometry(bytes);
 }

@@ -29,9 +29,13 @@ public:
     // Where Save As starts: the last folder, with the name of the current file (if any).
     QString savePathFor(const QString &currentFile) const;
 
-    // The window's last place, when it fits whole into area; else an invalid rectangle.
-    QRect geometryWithin(const QRect &area) const;
-    void setGeometry(const QRect &geometry);
+    // Where the window was: its place when not maximised, and whether it was maximised.
+    struct WindowPlace {
+        QRect normal; // invalid when none was kept or it does not fit whole into the area
+        bool maximized = false;
+    };
+    WindowPlace placeWithin(const QRect &area) const;
+    void setPlace(const QRect &normal, bool maximized);
 
 private:
     std::unique_ptr<Settings> m_settings;

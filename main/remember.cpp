@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -39,8 +40,10 @@ void MainWindow::initRemembered() {
     const int step = settings.stepPosition(stepBtns.size(), m_jog->step() / 2 - 1);
     stepChoose(step);
 
-    const QRect place = m_settings->geometryWithin(screenArea());
-    if (place.isValid()) setGeometry(place);
+    // A maximised window goes back to its normal place when it is made smaller again.
+    const SettingsController::WindowPlace place = m_settings->placeWithin(screenArea());
+    if (place.normal.isValid()) setGeometry(place.normal);
+    if (place.maximized) maxsizeChange();
 
     // The recent files hang from a narrow drop-down on the Open button's right edge.
     auto *recentBtn = new QToolButton(openFileBtn);
@@ -82,7 +85,7 @@ void MainWindow::initRemembered() {
     connect(m_demo, &DemoArm::failed, this, [this](const QString &reason) {
         comCombox->setCurrentIndex(-1);
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate("demo_arm_failed"), reason));
+                          LanguageTool::fill(translated("demo_arm_failed"), reason));
     });
 
     pickLastPort();
@@ -93,7 +96,7 @@ void MainWindow::tellSettingsProblem() {
     const QString problem = m_settings->settings().takeProblem();
     if (!problem.isEmpty())
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate("settings_problem"), problem));
+                          LanguageTool::fill(translated("settings_problem"), problem));
 }
 
 void MainWindow::rememberFile(const QString &path) {
@@ -103,9 +106,16 @@ void MainWindow::rememberFile(const QString &path) {
 
 void MainWindow::fillRecentMenu() {
     m_recentMenu->clear();
-    m_recentMenu->setTitle(_translate("recent_files"));
+    m_recentMenu->setTitle(translated("recent_files"));
+    // A popup menu shows no title of its own: the list says what it is in a heading.
+    QAction *heading = m_recentMenu->addAction(translated("recent_files"));
+    heading->setEnabled(false);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    m_recentMenu->addSeparator();
     const QStringList files = m_settings->settings().recentFiles();
-    if (files.isEmpty()) m_recentMenu->addAction(_translate("recent_none"))->setEnabled(false);
+    if (files.isEmpty()) m_recentMenu->addAction(translated("recent_none"))->setEnabled(false);
     for (const QString &path : files) {
         QAction *entry = m_recentMenu->addAction(QFileInfo(path).fileName());
         entry->setToolTip(QDir::toNativeSeparators(path));
@@ -121,7 +131,7 @@ void MainWindow::openRecent(const QString &path) {
         m_settings->settings().removeRecentFile(path);
         toolTip->showText(
             QStringLiteral("error"),
-            LanguageTool::fill(_translate("recent_gone"), QDir::toNativeSeparators(path)));
+            LanguageTool::fill(translated("recent_gone"), QDir::toNativeSeparators(path)));
         tellSettingsProblem();
         return;
     }
@@ -140,7 +150,7 @@ void MainWindow::updateTitle() {
                                   : name + QStringLiteral("[*] - Kestro"));
     setWindowModified(unsaved);
     if (auto *help = titleWidget->findChild<QPushButton *>(QStringLiteral("helpBtn")))
-        help->setToolTip(_translate("help_tip"));
+        help->setToolTip(translated("help_tip"));
 }
 
 void MainWindow::saveAsClick() {
@@ -150,7 +160,7 @@ void MainWindow::saveAsClick() {
 
 void MainWindow::showHelp() {
     HelpDialog help(this);
-    help.setTexts(_translate("help_title"), _translate("help_body"));
+    help.setTexts(translated("help_title"), translated("help_body"));
     help.exec();
 }
 
@@ -164,12 +174,12 @@ void MainWindow::pickLastPort() {
     isComUpdating = true;
     comCombox->setCurrentIndex(index);
     isComUpdating = false;
-    toolTip->showText(QStringLiteral("info"), LanguageTool::fill(_translate("last_port"), last));
+    toolTip->showText(QStringLiteral("info"), LanguageTool::fill(translated("last_port"), last));
 }
 
 void MainWindow::startDemoArm() {
     if (m_demo->isRunning() && m_arm->isOpen()) return;
-    toolTip->showText(QStringLiteral("info"), _translate("demo_arm_starting"));
+    toolTip->showText(QStringLiteral("info"), translated("demo_arm_starting"));
     m_demo->start();
 }
 
@@ -189,7 +199,7 @@ void MainWindow::demoArmReady(const QString &location) {
 }
 
 void MainWindow::showOpenError(const QString &error, bool permissionDenied) {
-    QString text = LanguageTool::fill(_translate("serial_erro_tip"), error);
-    if (permissionDenied) text += QStringLiteral("\n\n") + _translate("serial_permission");
-    dialogs().information(this, _translate("serial_erro"), text);
+    QString text = LanguageTool::fill(translated("serial_erro_tip"), error);
+    if (permissionDenied) text += QStringLiteral("\n\n") + translated("serial_permission");
+    dialogs().information(this, translated("serial_erro"), text);
 }

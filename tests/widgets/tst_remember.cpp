@@ -1,6 +1,7 @@
 // What the window keeps between runs (each value comes back in a new window on the same
 // settings file, a damaged file or a missing port gives defaults), Save and Save As, the title,
 // the recent files, and the window speaking one language throughout.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "HelpDialog.h"
@@ -62,6 +63,7 @@ private slots:
     void initTestCase() { LanguageTool::loadAll(); }
 
     void restart_bringsBackEachValue();
+    void restart_maximised_staysMaximisedAndRestoresItsPlace();
     void lastPort_selectedNotOpened_data();
     void lastPort_selectedNotOpened();
     void unreadableSettings_defaultsAndToldOnce();
@@ -87,11 +89,12 @@ void TestRemember::restart_bringsBackEachValue() {
     {
         WindowHarness h(QString(), settings.path());
         MainWindow &w = *h.window;
-        w.lanCombox->setCurrentIndex(w.lanCombox->currentIndex() == 0 ? 1 : 0);
+        control<QComboBox>(w, "lanCombox")
+            ->setCurrentIndex(control<QComboBox>(w, "lanCombox")->currentIndex() == 0 ? 1 : 0);
         chosen = w.language();
-        h.window->stepBtns.at(1)->click();
+        control<QPushButton>(*h.window, "stepBtns1")->click();
         h.dialogs.openPath = file;
-        w.openFileClick();
+        control<ImagButton>(w, "openFileBtn")->click();
         place = w.screenArea().adjusted(10, 20, -30, -40);
         w.setGeometry(place);
         place = w.geometry(); // as far as the window's own limits let it
@@ -101,13 +104,32 @@ void TestRemember::restart_bringsBackEachValue() {
     MainWindow &w = *h.window;
     QCOMPARE(w.language(), chosen);
     QCOMPARE(w.jog().step(), 4);
-    QVERIFY(!w.stepBtns.at(1)->isEnabled());
+    QVERIFY(!control<QPushButton>(w, "stepBtns1")->isEnabled());
     QCOMPARE(w.geometry(), place);
     QCOMPARE(Settings(settingsFile(settings.path())).recentFiles(),
              QStringList{QFileInfo(file).absoluteFilePath()});
     h.dialogs.openPath.clear();
-    w.openFileClick();
+    control<ImagButton>(w, "openFileBtn")->click();
     QCOMPARE(h.dialogs.startPaths, QStringList{m_dir.path()});
+}
+
+void TestRemember::restart_maximised_staysMaximisedAndRestoresItsPlace() {
+    QTemporaryDir settings;
+    QRect normal;
+    {
+        WindowHarness h(QString(), settings.path());
+        MainWindow &w = *h.window;
+        w.setGeometry(w.screenArea().adjusted(10, 20, -30, -40));
+        normal = w.geometry();
+        control<QPushButton>(w, "maxsizeBtn")->click();
+        QCOMPARE(w.geometry(), w.screenArea());
+        QVERIFY(w.close());
+    }
+    WindowHarness h(QString(), settings.path());
+    MainWindow &w = *h.window;
+    QCOMPARE(w.geometry(), w.screenArea());
+    control<QPushButton>(w, "maxsizeBtn")->click(); // back to where it was before maximising
+    QCOMPARE(w.geometry(), normal);
 }
 
 void TestRemember::lastPort_selectedNotOpened_data() {
@@ -131,11 +153,11 @@ void TestRemember::lastPort_selectedNotOpened() {
     MainWindow &w = *h.window;
     QVERIFY(!w.arm().isOpen());
     if (present) {
-        QCOMPARE(w.comCombox->currentText(), QStringLiteral("kept-port"));
+        QCOMPARE(control<ComboBox>(w, "comCombox")->currentText(), QStringLiteral("kept-port"));
         QVERIFY(h.noticeShows(LanguageTool::fill(h.text("last_port"), "kept-port")));
     } else {
-        QCOMPARE(w.comCombox->currentIndex(), -1);
-        QVERIFY(!w.toolTip->isShow);
+        QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
+        QVERIFY(!w.notice().isShow);
     }
     qunsetenv("KESTRO_VIRTUAL_PORTS");
 }
@@ -145,13 +167,13 @@ void TestRemember::unreadableSettings_defaultsAndToldOnce() {
     QVERIFY(QDir().mkpath(settingsFile(settings.path()))); // a folder where the file should be
     WindowHarness h(QString(), settings.path());
     MainWindow &w = *h.window;
-    QVERIFY(w.toolTip->isShow);
-    QVERIFY2(w.toolTip->tipLabel->text().contains(QStringLiteral("kestro.ini")),
-             qPrintable(w.toolTip->tipLabel->text()));
+    QVERIFY(w.notice().isShow);
+    QVERIFY2(w.notice().tipLabel->text().contains(QStringLiteral("kestro.ini")),
+             qPrintable(w.notice().tipLabel->text()));
     QCOMPARE(w.jog().step(), 8); // the default
-    w.toolTip->timeOutSignal();
-    w.stepBtns.at(0)->click(); // another failing write: not told again
-    QVERIFY(!w.toolTip->isShow);
+    w.notice().timeOutSignal();
+    control<QPushButton>(w, "stepBtns0")->click(); // another failing write: not told again
+    QVERIFY(!w.notice().isShow);
     QCOMPARE(w.jog().step(), 2);
 }
 
@@ -170,19 +192,24 @@ void TestRemember::recentFileGone_removedWithNotice() {
     auto *menu = w.findChild<QMenu *>(QStringLiteral("recentMenu"));
     QVERIFY(menu);
     QVERIFY(w.findChild<QToolButton *>(QStringLiteral("recentBtn")));
-    w.fillRecentMenu();
+    emit control<QMenu>(w, "recentMenu")->aboutToShow();
     QStringList entries;
-    for (QAction *action : menu->actions())
+    QList<QAction *> files;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator()) continue;
         entries << action->text();
-    QCOMPARE(entries, (QStringList{QStringLiteral("here.rob"), QStringLiteral("gone.rob")}));
+        if (action->isEnabled()) files << action;
+    }
+    QCOMPARE(entries, (QStringList{h.text("recent_files"), QStringLiteral("here.rob"),
+                                   QStringLiteral("gone.rob")}));
 
-    menu->actions().at(1)->trigger();
+    files.at(1)->trigger();
     QVERIFY(
         h.noticeShows(LanguageTool::fill(h.text("recent_gone"), QDir::toNativeSeparators(gone))));
     QCOMPARE(w.group().size(), 0);
     QCOMPARE(Settings(settingsFile(settings.path())).recentFiles(), QStringList{kept});
 
-    menu->actions().at(0)->trigger();
+    files.at(0)->trigger();
     QCOMPARE(w.group().size(), 1);
     QCOMPARE(w.group().path(), kept);
 }
@@ -196,19 +223,22 @@ void TestRemember::save_writesToItsFile_saveAsAsksInLastFolder() {
     const QString file = m_dir.filePath(QStringLiteral("mine.rob"));
     writeFile(file, kOneAction);
     h.dialogs.openPath = file;
-    w.openFileClick();
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
+    control<ImagButton>(w, "openFileBtn")->click();
+    QCOMPARE(control<QLabel>(w, "titleLabel")->text(),
+             QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
 
-    w.actionTimeEdit->setText(QStringLiteral("500"));
-    w.addAction();
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob*"));
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("500"));
+    control<ImagButton>(w, "addActionBtn")->click();
+    QCOMPARE(control<QLabel>(w, "titleLabel")->text(),
+             QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob*"));
     QVERIFY(w.isWindowModified());
 
     h.dialogs.fileCaptions.clear();
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier); // Save: no question, the same file
     QCOMPARE(h.dialogs.fileCaptions, QStringList());
     QVERIFY(!w.document().unsaved());
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
+    QCOMPARE(control<QLabel>(w, "titleLabel")->text(),
+             QStringLiteral("Kestro " KESTRO_VERSION " - mine.rob"));
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().contains("500"));
@@ -218,21 +248,25 @@ void TestRemember::save_writesToItsFile_saveAsAsksInLastFolder() {
     QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // Save As
     QCOMPARE(h.dialogs.startPaths.last(), QDir(m_dir.path()).filePath(QStringLiteral("mine.rob")));
     QVERIFY(QFileInfo::exists(other));
-    QCOMPARE(w.filePathLabel->text(), other);
-    QCOMPARE(w.titleLabel->text(), QStringLiteral("Kestro " KESTRO_VERSION " - copy.rob"));
+    QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), other);
+    QCOMPARE(control<QLabel>(w, "titleLabel")->text(),
+             QStringLiteral("Kestro " KESTRO_VERSION " - copy.rob"));
 }
 
 void TestRemember::languageSwitch_relabelsWhatIsShowing() {
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.lanCombox->setCurrentIndex(1);
-    w.showXYZValueSetStatus(true, h.text("set_success"));
-    w.toolTip->showText(QStringLiteral("success"), h.text("open_file"));
-    w.saveTipStatus(true);
-    w.lanCombox->setCurrentIndex(0);
-    QCOMPARE(w.xyzSetStatusLabel->text(), LanguageTool::getTranslateStr("cn", "set_success"));
-    QCOMPARE(w.toolTip->tipLabel->text(), LanguageTool::getTranslateStr("cn", "open_file"));
-    QCOMPARE(w.saveTipLabel->text(), LanguageTool::getTranslateStr("cn", "save_file_tips"));
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
+    emit w.arm().positionConfirmed({0, -160, 210}); // a jog answered: the status line shows it
+    QCoreApplication::processEvents();
+    w.notice().showText(QStringLiteral("success"), h.text("open_file"));
+    emit w.document().saveReminder(true);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
+    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(),
+             LanguageTool::getTranslateStr("cn", "set_success"));
+    QCOMPARE(w.notice().tipLabel->text(), LanguageTool::getTranslateStr("cn", "open_file"));
+    QCOMPARE(control<QLabel>(w, "saveTipLabel")->text(),
+             LanguageTool::getTranslateStr("cn", "save_file_tips"));
 }
 
 void TestRemember::everyVisibleText_inTheChosenLanguage_data() {
@@ -246,8 +280,8 @@ void TestRemember::everyVisibleText_inTheChosenLanguage() {
     WindowHarness h;
     MainWindow &w = *h.window;
     w.show();
-    w.lanCombox->setCurrentIndex(1 - languageIndex);
-    w.lanCombox->setCurrentIndex(languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1 - languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(languageIndex);
     const bool chinese = languageIndex == 0;
     // The fixed ones: the Z buttons, the steps, the position display, the column names, the
     // program's name and the language box's entries, each in its own language.
@@ -279,8 +313,8 @@ void TestRemember::informationBox_saysOkInTheLanguage() {
     QFETCH(QString, ok);
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.lanCombox->setCurrentIndex(1 - languageIndex);
-    w.lanCombox->setCurrentIndex(languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1 - languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(languageIndex);
     QStringList buttons;
     QTimer::singleShot(0, [&buttons] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -301,7 +335,7 @@ void TestRemember::helpKey_opensHelpInTheLanguage() {
     for (int index : {0, 1}) {
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.lanCombox->setCurrentIndex(index);
+        control<QComboBox>(w, "lanCombox")->setCurrentIndex(index);
         QString title;
         QTimer::singleShot(0, [&title] {
             auto *help = qobject_cast<HelpDialog *>(QApplication::activeModalWidget());

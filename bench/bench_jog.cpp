@@ -7,6 +7,7 @@
 // Usage: bench_jog [--rounds N]   (default 50 round trips per way of clicking)
 #include "ArmWindow.h"
 #include "BenchCommon.h"
+#include "Controls.h"
 
 #include "Console.h"
 #include "ControlButton.h"
@@ -52,7 +53,7 @@ public:
         // Connected after the window's own handler, so this runs once the labels are written.
         QObject::connect(&m_w.arm(), &Arm::positionConfirmed, &m_w, [this] {
             m_confirmedNs = clock_.nsecsElapsed();
-            m_labelOk = m_w.yValueLabel->text() == m_expected;
+            m_labelOk = control<QLabel>(m_w, "yValueLabel")->text() == m_expected;
             if (m_loop) m_loop->quit();
         });
     }
@@ -68,10 +69,13 @@ public:
 
         const qint64 clickNs = clock_.nsecsElapsed();
         if (viaPad) {
-            ControlButton *button = up ? m_w.controlView->upBtn : m_w.controlView->downBtn;
+            ControlButton *button = up ? control<ControlView>(m_w, "controlView")->upBtn
+                                       : control<ControlView>(m_w, "controlView")->downBtn;
             QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         } else {
-            m_w.handleControl(up ? 1 : 2);
+            (up ? control<ControlView>(m_w, "controlView")->upBtn
+                : control<ControlView>(m_w, "controlView")->downBtn)
+                ->click();
         }
         const qint64 handledNs = clock_.nsecsElapsed();
 
@@ -83,7 +87,7 @@ public:
         if (m_confirmedNs < 0 || !m_labelOk) {
             std::fprintf(stderr, "round %d: no confirmed %s within %d ms (label %s)\n", i,
                          qPrintable(m_expected), kReplyTimeoutMs,
-                         qPrintable(m_w.yValueLabel->text()));
+                         qPrintable(control<QLabel>(m_w, "yValueLabel")->text()));
             return false;
         }
         out.handlerUs = double(handledNs - clickNs) / 1e3;

@@ -14,6 +14,7 @@
 // Usage: bench_ui_stall [--full] [--rows N]   (download of 100 rows; --full: 1000 rows)
 #include "ArmWindow.h"
 #include "BenchCommon.h"
+#include "Controls.h"
 
 #include "ImagButton.h"
 #include "NumberEdit.h"
@@ -298,8 +299,8 @@ void fillTable(MainWindow &w, int rows, int durationMs) {
     w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
         { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
-        w.actionTimeEdit->setText(QString::number(durationMs));
-        w.addAction();
+        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(durationMs));
+        control<ImagButton>(w, "addActionBtn")->click();
     }
 }
 
@@ -374,7 +375,7 @@ int main(int argc, char **argv) {
     fillTable(w, uploadRows - 1, 500);
     QElapsedTimer addClock;
     addClock.start();
-    w.addAction();
+    control<ImagButton>(w, "addActionBtn")->click();
     const double addMs = double(addClock.nsecsElapsed()) / 1e6;
     std::printf("%-46s %7s %8s %8s %9s %9.2f\n",
                 qPrintable(QStringLiteral("adding row %1 (one click)").arg(uploadRows)), "", "", "",
@@ -383,10 +384,10 @@ int main(int argc, char **argv) {
                       Bench::ms(addMs), Bench::ms(kGoalMs, 0) + QStringLiteral(" goal"),
                       addMs / kGoalMs);
 
-    w.actionCombox->setCurrentText(QStringLiteral("9"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("9"));
     const int uploadTimeoutMs = 30000 + uploadRows * 1000;
-    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &Arm::downloadFinished,
-                 uploadTimeoutMs)) {
+    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"), "downloadClick",
+                 &Arm::downloadFinished, uploadTimeoutMs)) {
         std::fprintf(stderr, "the download did not finish\n");
         return 1;
     }
@@ -397,7 +398,8 @@ int main(int argc, char **argv) {
     QObject::connect(&w.arm(), &Arm::rowStarted, &w, [&] {
         if (firstMarkNs < 0) firstMarkNs = clock_.nsecsElapsed();
     });
-    if (!measure(app, w, meter, w.runOnlineBtn, "runOnlineClick", &Arm::runOver, 120000)) {
+    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"), "runOnlineClick",
+                 &Arm::runOver, 120000)) {
         std::fprintf(stderr, "the online run did not end\n");
         return 1;
     }
@@ -414,19 +416,20 @@ int main(int argc, char **argv) {
     // the download waits for its answer when the user picks the disconnect entry.
     PtyPair deaf;
     const QString deafName = QStringLiteral("deaf-arm");
-    const QString disconnectEntry = w._translate("disconnect");
+    const QString disconnectEntry = w.translated("disconnect");
     if (!deaf.isValid() ||
         !QFile::link(deaf.slavePath(), QDir(a.arm.portsDir()).filePath(deafName)) ||
         !pickInSelector(w, disconnectEntry) || !pickInSelector(w, deafName) || !w.arm().isOpen()) {
         std::fprintf(stderr, "could not connect to a device that reads nothing\n");
         return 1;
     }
-    w.writeComData(QString(1 << 20, QLatin1Char('x')));
+    w.arm().write(QString(1 << 20, QLatin1Char('x')));
     QTimer::singleShot(kDisconnectAfterMs, &w, [&app, &w, disconnectEntry] {
         pickInSelector(w, disconnectEntry);
         app.probe("comPortChange");
     });
-    if (!measure(app, w, meter, w.downloadBtn, "downloadClick", &Arm::downloadFinished, 30000) ||
+    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"), "downloadClick",
+                 &Arm::downloadFinished, 30000) ||
         w.arm().isOpen()) {
         std::fprintf(stderr, "the download to the deaf device did not end by the disconnect\n");
         return 1;
@@ -444,7 +447,7 @@ int main(int argc, char **argv) {
     meter.start();
     QEventLoop autosaveLoop;
     QTimer::singleShot(0, &w, [&app, &w] {
-        w.cellEdited(0, 2, QStringLiteral("600"));
+        QVERIFY(typeInCell(w, 0, 2, QStringLiteral("600")));
         app.probe("cellEdited");
     });
     QTimer::singleShot(ActionDocument::kAutosaveDelayMs + 2000, &autosaveLoop, &QEventLoop::quit);

@@ -11,6 +11,7 @@
 //                                              --baud 0: a line as fast as the pseudo-terminal)
 #include "ArmWindow.h"
 #include "BenchCommon.h"
+#include "Controls.h"
 
 #include "FileTransfer.h"
 #include "ImagButton.h"
@@ -81,9 +82,9 @@ void fillTable(MainWindow &w, int rows) {
     w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
         { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
-        w.nozzleValue = i % 181 - 90;
-        w.actionTimeEdit->setText(QString::number(200 + (i * 37) % 3000));
-        w.addAction();
+        w.arm().setNozzleAngle(i % 181 - 90);
+        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(200 + (i * 37) % 3000));
+        control<ImagButton>(w, "addActionBtn")->click();
     }
 }
 
@@ -132,7 +133,7 @@ std::pair<qint64, qint64> clickAndWait(MainWindow &w, QAbstractButton *button, S
 bool download(ArmWindow &a, int rows, int group, int baud, Result &out) {
     MainWindow &w = a.w();
     fillTable(w, rows);
-    w.actionCombox->setCurrentText(QString::number(group));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QString::number(group));
     resetCounts();
     bool succeeded = false;
     // Queued before the wait's own connection, so it has run when the wait ends.
@@ -141,7 +142,8 @@ bool download(ArmWindow &a, int rows, int group, int baud, Result &out) {
         Qt::QueuedConnection);
     // Far beyond any sane duration: only a hang ends the wait.
     const auto [clickNs, doneNs] =
-        clickAndWait(w, w.downloadBtn, &Arm::downloadFinished, 10000 + rows * 2 * kMsPerPieceLimit);
+        clickAndWait(w, control<ImagButton>(w, "downloadBtn"), &Arm::downloadFinished,
+                     10000 + rows * 2 * kMsPerPieceLimit);
     QObject::disconnect(status);
     if (doneNs < 0 || !succeeded) {
         std::fprintf(stderr, "%d rows: the download %s\n", rows,
@@ -236,13 +238,14 @@ int main(int argc, char **argv) {
     MainWindow &w = a.w();
     fillTable(w, kOnlineRows);
     resetCounts();
-    const auto [clickNs, markNs] = clickAndWait(w, w.runOnlineBtn, &Arm::rowStarted,
-                                                10000 + kOnlineRows * 2 * kMsPerPieceLimit);
+    const auto [clickNs, markNs] =
+        clickAndWait(w, control<QPushButton>(w, "runOnlineBtn"), &Arm::rowStarted,
+                     10000 + kOnlineRows * 2 * kMsPerPieceLimit);
     if (markNs < 0) {
         std::fprintf(stderr, "the online run's first marker did not come\n");
         return 1;
     }
-    click(w.runOnlineBtn); // stops the run
+    click(control<QPushButton>(w, "runOnlineBtn")); // stops the run
     QFile local(QStringLiteral("temp/runonline.rob"));
     local.open(QIODevice::ReadOnly);
     const int pieces = FileTransfer::pieces(QString::fromUtf8(local.readAll())).size();

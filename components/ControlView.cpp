@@ -5,7 +5,6 @@
 namespace {
 constexpr int kSide = 176;
 const QString kResetCn = QStringLiteral("复位");
-const QString kResetEn = QStringLiteral("Reset");
 } // namespace
 
 ControlView::ControlView(QWidget *parent) : QWidget(parent) {
@@ -40,8 +39,8 @@ ControlView::ControlView(QWidget *parent) : QWidget(parent) {
     }
 }
 
-void ControlView::setLanguage(const QString &lan) {
-    centerBtn->setText(lan == QLatin1String("cn") ? kResetCn : kResetEn);
+void ControlView::setResetText(const QString &text) {
+    centerBtn->setText(text);
 }
 
 void ControlView::controlClick(int index) {

@@ -12,7 +12,8 @@ public:
     explicit ControlView(QWidget *parent = nullptr);
 
     // "cn" shows the Chinese reset text on the centre button, any other code "Reset".
-    void setLanguage(const QString &lan);
+    // The centre button's label, in the window's language.
+    void setResetText(const QString &text);
 
     void controlClick(int index);
     void controlPressed(int index);

@@ -100,6 +100,12 @@ public:
     ArmPosition working() const { return m_working; }
     ArmPosition confirmed() const { return m_confirmed; }
     void setWorking(const ArmPosition &position) { m_working = position; }
+    // The nozzle as last set: its angle in degrees and whether suction is on. New rows take
+    // them; the statements that set them are the caller's.
+    int nozzleAngle() const { return m_nozzleAngle; }
+    void setNozzleAngle(int degrees) { m_nozzleAngle = degrees; }
+    bool suctionOn() const { return m_suctionOn; }
+    void setSuctionOn(bool on) { m_suctionOn = on; }
     // One jog step of index (1 to 6: +y, -y, +x, -x, +z, -z) of step mm from the last position
     // read or confirmed. At most one is in flight: a step waits until the one before it was
     // answered, and when the arm may have moved without the program (teach mode, a stored
@@ -167,6 +173,8 @@ public:
     // ---- the end ----
     // Every wait of the worker returns at once; the worker then ends.
     void requestStop();
+    // Asked to end: no new work starts.
+    bool stopping() const { return m_stop.stopping(); }
     // Ends the worker; true when it ended within timeoutMs.
     bool shutdown(int timeoutMs);
     // Tasks waiting for the worker.
@@ -273,6 +281,8 @@ private:
     // Interface thread only.
     QString m_currentPort;
     ArmPosition m_working = kStartPosition;
+    int m_nozzleAngle = 0;
+    bool m_suctionOn = false;
     ArmPosition m_confirmed = kStartPosition;
     int m_silentReplies = 0;
     bool m_downloading = false;

@@ -48,6 +48,7 @@ class QTableView;
 class QThread;
 class QUndoStack;
 class QWidget;
+class RecordingController;
 class RecoveryStore;
 class ScreenWatcher;
 class SettingsController;
@@ -87,26 +88,53 @@ public:
     // Current language code, "cn" or "en"; read and written whole from any thread.
     QString language() const { return QString::fromLatin1(lan.load()); }
     // The text of key in the current language (empty when missing).
-    QString _translate(const char *key) const;
+    QString translated(const char *key) const;
 
     // The arm: its port, position, transfers, online run, recording and mode.
     Arm &arm() const { return *m_arm; }
     // Holding a jog button or key, and the step size.
     JogController &jog() const { return *m_jog; }
+    // The group being edited, its undo stack and its unsaved state.
+    ActionDocument &document() const { return *m_document; }
+    ActionGroup &group() const;
+    // The notice that shows briefly over the window.
+    ToastTip &notice() const { return *toolTip; }
+
+    // At start: offers back, one by one, tables left by runs that did not end cleanly, until
+    // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
+    void offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer = std::nullopt);
+    // Tests keep their recovery files in a folder of their own; call before any change.
+    void setRecoveryFolder(const QString &folder);
+    RecoveryStore &recovery() const;
+    // The free area the window fits: the last one it was fitted to, else its screen's.
+    QRect screenArea() const;
+    // Ends the arm's worker; true when it ended within timeoutMs.
+    bool stopBackgroundThreads(int timeoutMs);
+    // Opens (or, append, adds to the table) the file at path, as the file buttons do after
+    // their dialog; false (with a notice) when it was not read.
+    bool openPath(const QString &path, bool append);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // The screenshot tool stages the states it renders through the handlers.
+    friend class ScreenshotScenes;
+
     // The mode rule for a command: true, with the refusal's notice if it has one, when the
     // arm's mode does not allow it.
     bool refused(ArmModes::Command command);
 
     // ---- state (mainwindow.cpp) ----
-    bool isMaximized = false;
+    bool m_maximized = false;
     QVector<PortRecord> serialComList;
     bool isComUpdating = false;
-    std::atomic<bool> running{true};
     QList<QPushButton *> stepBtns;
 
-    int nozzleValue = 0;
     ToastTip *toolTip = nullptr;
-    int suck = 0;
     std::atomic<const char *> lan{"en"};
 
     // ---- controls (layout.cpp); each carries its field name as objectName ----
@@ -218,14 +246,10 @@ public:
     // Teach mode shows on its button, with a note, until the next motion ends it.
     void showTeachingLook(bool on);
 
-    // ---- record.cpp: recording a motion taught by hand ----
+    // ---- recording a motion taught by hand (RecordingController) ----
     ImagButton *recordBtn = nullptr;
-    void recordClick();
-    void stopRecording();
-    void showRecordingLook(bool on);
-    // Rows and the end carry the recording they belong to; those of an ended one are dropped.
-    void recordedRow(const ArmPosition &position, int durationMs, int session);
-    void handleRecordingEnded(int session, bool silent);
+    RecordingController *m_recording = nullptr;
+    void createRecording();
 
     // ---- keepwork.cpp ----
     void saveTipStatus(bool show); // the reminder to save, as the document asks
@@ -233,15 +257,12 @@ public:
     void showAutosaveProblem(const QString &error);
 
     // ---- actiontable.cpp: the table as a view of the document's action group ----
-    // The group being edited, its undo stack and its unsaved state.
-    ActionDocument &document() const { return *m_document; }
-    ActionGroup &group() const;
     // Moves the marker to row and selects it; a row outside the group only clears the marker.
     void setSelectCurrentRow(int row);
     void updateTotalDuration();
     void showFilePath(const QString &path);
     // The group read out for a save or an upload.
-    std::optional<QVector<ActionInfo>> generateActionsJson();
+    std::optional<QVector<ActionInfo>> readOutGroup();
     // The whole number in a cell, or nullopt when the cell holds none (the marker column).
     std::optional<int> cellNumber(int row, int column) const;
     int currentRow() const; // the table's current row, -1 when there is none
@@ -265,11 +286,9 @@ public:
     // ---- actionfile.cpp ----
     // Returns false (and shows why) when the text is not a usable action file. path is what
     // filePathLabel shows once the rows are in.
-    bool openActionFileUpdate(const QByteArray &fileStr, bool intergrate,
+    bool openActionFileUpdate(const QByteArray &fileStr, bool append,
                               const QString &path = QString());
-    void openFile(bool intergrate); // open or append, after the file dialog
-    // Opens or appends the file at path; false (with a notice) when it was not read.
-    bool openPath(const QString &path, bool intergrate);
+    void openFile(bool append); // open or append, after the file dialog
     // The save path after the online-run check: true once the file is written. It writes to the
     // file the table is in; askName (Save As), or a table in no file, asks for a name first.
     bool saveToFile(bool askName = false);
@@ -295,12 +314,6 @@ public:
     // True when nothing unsaved would be lost: there was none, it was saved, or the user chose
     // to discard it.
     bool mayDiscardChanges();
-    // At start: offers back, one by one, tables left by runs that did not end cleanly, until
-    // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
-    void offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnswer = std::nullopt);
-    // Tests keep their recovery files in a folder of their own; call before any change.
-    void setRecoveryFolder(const QString &folder);
-    RecoveryStore &recovery() const;
 
     // ---- storedgroups.cpp ----
     void downloadClick();
@@ -365,8 +378,6 @@ public:
     void fitToArea(const QRect &area, ScreenFit::Reason reason);
     // The window with everything at the size it was built with.
     QSize naturalWindowSize();
-    // The free area the window fits: the last one it was fitted to, else its screen's.
-    QRect screenArea() const;
 
     // ---- remember.cpp: what the window keeps between runs, the file it is showing, the
     // recent files, help and the demo arm ----
@@ -390,18 +401,8 @@ public:
     // Opening a port failed: why, and for a port the user may not use, how to get access.
     void showOpenError(const QString &error, bool permissionDenied);
 
-    // Ends the arm's worker; true when it ended within timeoutMs.
-    bool stopBackgroundThreads(int timeoutMs);
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    void initVaries();
-    void initSingals();
+    void createArmAndNotice();
+    void wireArm();
     // The controls that follow the arm's mode.
     void modeChanged(ArmModes::Mode mode);
     // Tells the arm's worker to end: every wait of its returns at once.
@@ -417,7 +418,6 @@ private:
 
     Arm *m_arm = nullptr;
     JogController *m_jog = nullptr;
-    bool m_recordingShown = false;
 
     bool m_askingToClose = false;
     // Work a close would cut short: asks whether to stop it. True when the window may close

@@ -18,7 +18,7 @@ std::optional<ActionRow> MainWindow::actionFromControls() {
     const std::optional<int> duration = WholeNumber::parse(durationText);
     if (!duration) {
         // An empty field would otherwise become a zero-length move in the group.
-        toolTip->showText(QStringLiteral("info"), _translate("duration_invalid"));
+        toolTip->showText(QStringLiteral("info"), translated("duration_invalid"));
         return std::nullopt;
     }
     ActionInfo action;
@@ -27,8 +27,8 @@ std::optional<ActionRow> MainWindow::actionFromControls() {
     action.xValue = at.x;
     action.yValue = at.y;
     action.zValue = at.z;
-    action.nozzleValue = nozzleValue;
-    action.suck = suck;
+    action.nozzleValue = m_arm->nozzleAngle();
+    action.suck = m_arm->suctionOn() ? 1 : 0;
     return ActionGroup::make(action, durationText);
 }
 

@@ -19,65 +19,64 @@ const QString kFilter = QStringLiteral("rob Files (*.rob)");
 const QString kSuffix = QStringLiteral("rob");
 } // namespace
 
-bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool intergrate,
-                                      const QString &path) {
+bool MainWindow::openActionFileUpdate(const QByteArray &fileStr, bool append, const QString &path) {
     // The whole file is checked before the table is touched, so a bad file never leaves
     // half its rows behind.
     const ActionFile::ReadResult result = ActionFile::read(fileStr);
     if (!result.ok()) {
         Console::printLine(result.error);
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate("open_file_fail"), result.error));
+                          LanguageTool::fill(translated("open_file_fail"), result.error));
         return false;
     }
     Console::printLine(QString::fromUtf8(fileStr));
     // A file with no actions would leave the table as it was under another file's name.
     if (result.rows.isEmpty()) {
-        toolTip->showText(QStringLiteral("error"), _translate("open_file_empty"));
+        toolTip->showText(QStringLiteral("error"), translated("open_file_empty"));
         return false;
     }
 
     ReplaceGroupCommand::State after;
-    if (intergrate) after = ReplaceGroupCommand::stateOf(group());
+    if (append) after = ReplaceGroupCommand::stateOf(group());
     after.rows.reserve(after.rows.size() + result.rows.size());
     for (const ActionFile::Row &texts : result.rows)
         after.rows.append(ActionGroup::fromTexts(texts));
     after.markedRow = 0; // the first row, also when appending
     // An appended file's rows make a table that is in no file until it is saved.
-    after.path = intergrate ? QString() : path.isNull() ? group().path() : path;
-    document().undoStack().push(new ReplaceGroupCommand(
-        group(), after,
-        intergrate ? QStringLiteral("integrate_action") : QStringLiteral("open_action")));
+    after.path = append ? QString() : path.isNull() ? group().path() : path;
+    document().undoStack().push(new ReplaceGroupCommand(group(), after,
+                                                        append ? QStringLiteral("integrate_action")
+                                                               : QStringLiteral("open_action")));
     return true;
 }
 
-void MainWindow::openFile(bool intergrate) {
+void MainWindow::openFile(bool append) {
     if (refused(ArmModes::Command::Open)) return;
     // Opening replaces the table; appending keeps it, so only opening asks.
-    if (!intergrate && !mayDiscardChanges()) return;
-    const QString path = dialogs().openFileName(this, _translate("choose_path_open"), kFilter,
+    if (!append && !mayDiscardChanges()) return;
+    const QString path = dialogs().openFileName(this, translated("choose_path_open"), kFilter,
                                                 m_settings->startFolder());
     Console::printLine(path);
     if (path.isEmpty()) return;
-    openPath(path, intergrate);
+    openPath(path, append);
 }
 
-bool MainWindow::openPath(const QString &path, bool intergrate) {
+bool MainWindow::openPath(const QString &path, bool append) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate("open_file_fail"), file.errorString()));
+                          LanguageTool::fill(translated("open_file_fail"), file.errorString()));
         return false;
     }
-    if (!openActionFileUpdate(file.readAll(), intergrate, path)) return false;
+    if (!openActionFileUpdate(file.readAll(), append, path)) return false;
     // The path is shown only for a file that was really read and now holds the table.
-    if (!intergrate) group().setPath(path);
+    if (!append) group().setPath(path);
     rememberFile(path);
     toolTip->showText(QStringLiteral("success"),
-                      intergrate ? _translate("integrate_file") : _translate("open_file"));
+                      append ? translated("integrate_file") : translated("open_file"));
     // An opened file is the saved state. Appended rows are a change like any other: the
     // combined group is in no file yet, so it stays unsaved.
-    if (!intergrate) document().markSaved();
+    if (!append) document().markSaved();
     return true;
 }
 
@@ -96,12 +95,12 @@ void MainWindow::saveFileClick() {
 
 bool MainWindow::saveToFile(bool askName) {
     if (group().size() == 0) {
-        dialogs().information(this, _translate("save_file"), _translate("add_action_first"));
+        dialogs().information(this, translated("save_file"), translated("add_action_first"));
         return false;
     }
     QString path = group().path();
     if (askName || path.isEmpty()) {
-        path = dialogs().saveFileName(this, _translate("choose_path_save"), kFilter, kSuffix,
+        path = dialogs().saveFileName(this, translated("choose_path_save"), kFilter, kSuffix,
                                       m_settings->savePathFor(group().path()));
         Console::printLine(path);
         if (path.isEmpty()) return false;
@@ -111,22 +110,22 @@ bool MainWindow::saveToFile(bool askName) {
     if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + kSuffix;
 
     // The rows are read once the dialog has closed: what is written is what the table shows.
-    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    const std::optional<QVector<ActionInfo>> actions = readOutGroup();
     if (!actions) return false;
     const QByteArray text = ActionFile::write(*actions);
     const QString error = ActionFile::saveAtomically(path, text);
     if (!error.isEmpty()) {
         Console::printLine(error);
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate("save_file_fail"), error));
+                          LanguageTool::fill(translated("save_file_fail"), error));
         return false;
     }
     Console::printLine(QString::fromLatin1(text));
-    toolTip->showText(QStringLiteral("success"), _translate("save_file_success"));
+    toolTip->showText(QStringLiteral("success"), translated("save_file_success"));
     // The table is in this file now: the path label, the title and the next Save follow.
     group().setPath(path);
     // Saved only when the file holds the rows shown; a change since then stays unsaved.
-    const std::optional<QVector<ActionInfo>> shown = generateActionsJson();
+    const std::optional<QVector<ActionInfo>> shown = readOutGroup();
     if (shown && ActionFile::write(*shown) == text) document().markSaved();
     rememberFile(path);
     return true;

@@ -35,6 +35,6 @@ void MainWindow::showFilePath(const QString &path) {
     filePathLabel->setText(path);
 }
 
-std::optional<QVector<ActionInfo>> MainWindow::generateActionsJson() {
+std::optional<QVector<ActionInfo>> MainWindow::readOutGroup() {
     return group().actions();
 }

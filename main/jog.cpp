@@ -20,7 +20,7 @@ void MainWindow::handleControl(int index) {
     if (m_jog->takeCutClick()) return; // the release of a hold a mode change ended
     Console::printLine(QString::number(index));
     if (index == 0) {
-        nozzleValue = 0;
+        m_arm->setNozzleAngle(0);
         nozzleSlider->setValue(0);
         m_arm->goHome();
         return;
@@ -59,9 +59,9 @@ void MainWindow::stepChoose(int position) {
 
 void MainWindow::homeReached(const ArmPosition &position, bool read) {
     if (read)
-        showXYZValueSetStatus(true, _translate("set_success"));
+        showXYZValueSetStatus(true, translated("set_success"));
     else
-        toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail"));
+        toolTip->showText(QStringLiteral("error"), translated("read_angle_fail"));
     showPositionLabels(position.x, position.y, position.z);
 }
 

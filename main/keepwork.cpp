@@ -32,9 +32,9 @@ RecoveryStore &MainWindow::recovery() const {
 bool MainWindow::mayDiscardChanges() {
     if (!m_document->unsaved()) return true;
     const Dialogs::Question question{
-        _translate("unsaved_title"),
-        _translate("unsaved_text"),
-        {_translate("unsaved_save"), _translate("unsaved_discard"), _translate("unsaved_cancel")}};
+        translated("unsaved_title"),
+        translated("unsaved_text"),
+        {translated("unsaved_save"), translated("unsaved_discard"), translated("unsaved_cancel")}};
     switch (dialogs().askUnsaved(this, question)) {
     case Dialogs::UnsavedAnswer::Save:
         return saveToFile(); // a cancelled or failed save discards nothing
@@ -50,14 +50,14 @@ namespace {
 // What tells two left-over tables apart: the file the table came from, its rows, and when
 // it was last changed (the recovery file is written about a second after each change).
 QString recoveryDetails(const MainWindow &w, const RecoveryStore::LeftOver &leftOver) {
-    const QString source = leftOver.snapshot.sourcePath.isEmpty() ? w._translate("recovery_no_file")
+    const QString source = leftOver.snapshot.sourcePath.isEmpty() ? w.translated("recovery_no_file")
                                                                   : leftOver.snapshot.sourcePath;
     const QString changed =
         QFileInfo(leftOver.path).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return source + QLatin1Char('\n') +
-           LanguageTool::fill(w._translate("recovery_rows"),
+           LanguageTool::fill(w.translated("recovery_rows"),
                               QString::number(leftOver.snapshot.rows.size())) +
-           LanguageTool::fill(w._translate("recovery_changed"), changed);
+           LanguageTool::fill(w.translated("recovery_changed"), changed);
 }
 } // namespace
 
@@ -70,15 +70,15 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
                                    .arg(file.error, file.path, file.keptAs));
             if (!presetAnswer)
                 dialogs().information(
-                    this, _translate("recovery_damaged_title"),
-                    LanguageTool::fill(_translate("recovery_damaged_text"), file.keptAs));
+                    this, translated("recovery_damaged_title"),
+                    LanguageTool::fill(translated("recovery_damaged_text"), file.keptAs));
         }
         if (!leftOver) return;
 
         const Dialogs::Question question{
-            _translate("recovery_title"),
-            LanguageTool::fill(_translate("recovery_text"), recoveryDetails(*this, *leftOver)),
-            {_translate("recovery_restore"), _translate("recovery_discard")}};
+            translated("recovery_title"),
+            LanguageTool::fill(translated("recovery_text"), recoveryDetails(*this, *leftOver)),
+            {translated("recovery_restore"), translated("recovery_discard")}};
         const Dialogs::RecoveryAnswer answer =
             presetAnswer ? *presetAnswer : dialogs().askRecovery(this, question);
         if (answer == Dialogs::RecoveryAnswer::Restore) {
@@ -97,11 +97,11 @@ void MainWindow::offerRecovery(std::optional<Dialogs::RecoveryAnswer> presetAnsw
 
 void MainWindow::showAutosaveProblem(const QString &error) {
     if (error.isEmpty()) {
-        toolTip->showText(QStringLiteral("success"), _translate("autosave_works"));
+        toolTip->showText(QStringLiteral("success"), translated("autosave_works"));
         return;
     }
-    dialogs().information(this, _translate("autosave_title"),
-                          LanguageTool::fill(_translate("autosave_failed"), error));
+    dialogs().information(this, translated("autosave_title"),
+                          LanguageTool::fill(translated("autosave_failed"), error));
 }
 
 void MainWindow::saveTipStatus(bool show) {

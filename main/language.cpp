@@ -1,6 +1,8 @@
 // The language switch: relabels every standing control from the chosen language table.
 #include "MainWindow.h"
 
+#include "RecordingController.h"
+
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "ImagButton.h"
@@ -57,54 +59,54 @@ void MainWindow::languageChange(int index) {
 }
 
 void MainWindow::changeLanguage() {
-    controlLabel->setText(_translate("xyz_control"));
-    valueLabel->setText(_translate("cur_pos"));
-    stepLabel->setText(_translate("step"));
-    nozzleLabel->setText(_translate("nozzle_control"));
-    leftLabel->setText(_translate("turn_left"));
-    rightLabel->setText(_translate("turn_right"));
-    suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
-    manualBtn->setText(_translate("manual"));
-    readAngleBtn->setText(_translate("read_angle"));
-    recordBtn->setText(_translate(m_arm->recording() ? "stop_record" : "record"));
-    actionTimeLabel->setText(_translate("action_time"));
-    totalTimeLabel1->setText(_translate("total_duration"));
-    addActionBtn->setText(_translate("add_action"));
-    deleteActionBtn->setText(_translate("delete_action"));
-    updateActionBtn->setText(_translate("update_action"));
-    insertActionBtn->setText(_translate("insert_action"));
-    runOnlineLabel->setText(_translate("run_online"));
-    loopLabel->setText(_translate("loop"));
-    openFileBtn->setText(_translate("open_action"));
-    saveFileBtn->setText(_translate("save_action"));
-    integFileBtn->setText(_translate("integrate_action"));
-    actionLabel->setText(_translate("action_group"));
-    downloadBtn->setText(_translate("download"));
-    eraseSingleBtn->setText(_translate("single_erase"));
-    eraseAllBtn->setText(_translate("all_erase"));
-    runBtn->setText(_translate("run_action"));
-    stopBtn->setText(_translate("stop"));
-    saveTipLabel->setText(_translate("save_file_tips"));
+    controlLabel->setText(translated("xyz_control"));
+    valueLabel->setText(translated("cur_pos"));
+    stepLabel->setText(translated("step"));
+    nozzleLabel->setText(translated("nozzle_control"));
+    leftLabel->setText(translated("turn_left"));
+    rightLabel->setText(translated("turn_right"));
+    suckUpBtn->setText(m_arm->suctionOn() ? translated("click_release") : translated("click_suck"));
+    manualBtn->setText(translated("manual"));
+    readAngleBtn->setText(translated("read_angle"));
+    m_recording->relabel();
+    actionTimeLabel->setText(translated("action_time"));
+    totalTimeLabel1->setText(translated("total_duration"));
+    addActionBtn->setText(translated("add_action"));
+    deleteActionBtn->setText(translated("delete_action"));
+    updateActionBtn->setText(translated("update_action"));
+    insertActionBtn->setText(translated("insert_action"));
+    runOnlineLabel->setText(translated("run_online"));
+    loopLabel->setText(translated("loop"));
+    openFileBtn->setText(translated("open_action"));
+    saveFileBtn->setText(translated("save_action"));
+    integFileBtn->setText(translated("integrate_action"));
+    actionLabel->setText(translated("action_group"));
+    downloadBtn->setText(translated("download"));
+    eraseSingleBtn->setText(translated("single_erase"));
+    eraseAllBtn->setText(translated("all_erase"));
+    runBtn->setText(translated("run_action"));
+    stopBtn->setText(translated("stop"));
+    saveTipLabel->setText(translated("save_file_tips"));
     saveTipLabel->adjustSize();
 
-    controlView->setLanguage(language());
-    group().setHeaderTexts({QString(), QStringLiteral("Index"), _translate("duration_ms"),
+    controlView->setResetText(translated("reset"));
+    group().setHeaderTexts({QString(), QStringLiteral("Index"), translated("duration_ms"),
                             QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
-                            _translate("nozzle_angle"), _translate("nozzle_status")});
+                            translated("nozzle_angle"), translated("nozzle_status")});
     relabelKeyTips();
     relabelWorkspace();
 }
 
 void MainWindow::relabelKeyTips() {
-    const QString hold = _translate("key_tip_hold");
-    controlView->upBtn->setToolTip(LanguageTool::fill(hold, _translate("key_up")));
-    controlView->downBtn->setToolTip(LanguageTool::fill(hold, _translate("key_down")));
-    controlView->leftBtn->setToolTip(LanguageTool::fill(hold, _translate("key_left")));
-    controlView->rightBtn->setToolTip(LanguageTool::fill(hold, _translate("key_right")));
-    zAddBtn->setToolTip(LanguageTool::fill(hold, _translate("key_page_up")));
-    zMinusBtn->setToolTip(LanguageTool::fill(hold, _translate("key_page_down")));
-    const QString once = _translate("key_tip");
-    controlView->centerBtn->setToolTip(LanguageTool::fill(once, _translate("key_home")));
+    const QString hold = translated("key_tip_hold");
+    controlView->upBtn->setToolTip(LanguageTool::fill(hold, translated("key_up")));
+    controlView->downBtn->setToolTip(LanguageTool::fill(hold, translated("key_down")));
+    controlView->leftBtn->setToolTip(LanguageTool::fill(hold, translated("key_left")));
+    controlView->rightBtn->setToolTip(LanguageTool::fill(hold, translated("key_right")));
+    zAddBtn->setToolTip(LanguageTool::fill(hold, translated("key_page_up")));
+    zMinusBtn->setToolTip(LanguageTool::fill(hold, translated("key_page_down")));
+    const QString once = translated("key_tip");
+    controlView->centerBtn->setToolTip(LanguageTool::fill(once, translated("key_home")));
     for (int position = 0; position < stepBtns.size(); ++position)
         stepBtns.at(position)->setToolTip(LanguageTool::fill(once, QString::number(position + 1)));
 }

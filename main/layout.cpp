@@ -65,6 +65,7 @@ void MainWindow::initWindow() {
     auto *content = named(new QWidget(contentArea->viewport()), "contentWidget");
     layout->addWidget(contentArea);
     contentFit = new ContentFit(contentArea);
+    contentFit->setObjectName(QStringLiteral("contentFit"));
 
     auto *mainContentLayout = new QGridLayout(content);
     mainContentLayout->setSpacing(10);
@@ -84,6 +85,7 @@ void MainWindow::initWindow() {
 
     saveTipLabel->hide();
     saveTipAnimation = new QPropertyAnimation(saveTipLabel, "pos", this);
+    saveTipAnimation->setObjectName(QStringLiteral("saveTipAnimation"));
     saveTipAnimation->setKeyValueAt(0, QPoint(0, 0));
     saveTipAnimation->setKeyValueAt(0.5, QPoint(500, 0));
     saveTipAnimation->setKeyValueAt(1, QPoint(0, 0));
@@ -92,6 +94,7 @@ void MainWindow::initWindow() {
     saveTipAnimation->setEasingCurve(QEasingCurve::Linear);
     saveTipAnimation->start();
 
+    createRecording(); // before the switch to the start language, which relabels its button
     if (language() == QLatin1String("en"))
         lanCombox->setCurrentIndex(1);
     else

@@ -2,6 +2,8 @@
 // the save reminder, and the online-run, file and stored-group panels.
 #include "MainWindow.h"
 
+#include "RecordingController.h"
+
 #include "ActionDocument.h"
 #include "ContentFit.h"
 #include "LayoutKit.h"
@@ -85,7 +87,7 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     connect(readAngleBtn, &QPushButton::clicked, this, &MainWindow::readAngleClick);
     recordBtn = imagButton(actionWiget, "record.png", QStringLiteral("录制动作"), "white", "h",
                            buttonSize, "recordBtn");
-    connect(recordBtn, &QPushButton::clicked, this, &MainWindow::recordClick);
+    connect(recordBtn, &QPushButton::clicked, this, [this] { m_recording->toggle(); });
 
     auto *durationBox = new QWidget(actionWiget);
     durationBox->setFixedSize(buttonSize);

@@ -1,6 +1,8 @@
 // Choosing, dropping and losing the serial port.
 #include "MainWindow.h"
 
+#include "RecordingController.h"
+
 #include "ComboBox.h"
 #include "DemoArm.h"
 #include "Dialogs.h"
@@ -18,14 +20,14 @@ void MainWindow::showSerialPort() {
     comCombox->clear();
     serialComList.clear();
     if (m_arm->isOpen()) {
-        comCombox->addItem(_translate("disconnect"));
+        comCombox->addItem(translated("disconnect"));
     } else {
         for (const PortRecord &port : PortEnumerator::ports()) {
             serialComList.append(port);
             comCombox->addItem(port.deviceName);
         }
         // Last, after the real ports: the entry with no port behind it yet.
-        if (m_demo && m_demo->isAvailable()) comCombox->addItem(_translate("demo_arm"));
+        if (m_demo && m_demo->isAvailable()) comCombox->addItem(translated("demo_arm"));
     }
     comCombox->setCurrentIndex(-1);
     isComUpdating = false;
@@ -34,14 +36,14 @@ void MainWindow::showSerialPort() {
 void MainWindow::comPortChange(int index) {
     if (index == -1 || isComUpdating) return;
     if (m_arm->isOpen()) {
-        if (m_arm->recording()) stopRecording();
+        if (m_arm->recording()) m_recording->stop();
         m_arm->close();
         comCombox->setCurrentIndex(-1);
         connectStatusImgShow(false);
         return;
     }
     if (index == serialComList.size() && m_demo && m_demo->isAvailable() &&
-        comCombox->itemText(index) == _translate("demo_arm")) {
+        comCombox->itemText(index) == translated("demo_arm")) {
         startDemoArm();
         return;
     }
@@ -67,7 +69,7 @@ void MainWindow::handleNoArmAnswers() {
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);
     toolTip->showText(QStringLiteral("error"),
-                      LanguageTool::fill(_translate("no_arm_answers"), port));
+                      LanguageTool::fill(translated("no_arm_answers"), port));
 }
 
 // The list offers only "disconnect" while a port is open; closed without a choice, the box
@@ -91,7 +93,7 @@ void MainWindow::handlePortLost(bool recordingEnded) {
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);
     if (recordingEnded)
-        dialogs().information(this, _translate("record"), _translate("record_port_lost"));
+        dialogs().information(this, translated("record"), translated("record_port_lost"));
 }
 
 void MainWindow::writeComData(const QString &text) {

@@ -1,6 +1,8 @@
 // The window's state, its start and its end, and the wiring of the cross-thread notices.
 #include "MainWindow.h"
 
+#include "RecordingController.h"
+
 #include "ActionDocument.h"
 #include "ComboBox.h"
 #include "Console.h"
@@ -39,11 +41,11 @@ constexpr int kStuckExitCode = 3;
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent), m_dialogs(std::make_unique<SystemDialogs>()),
       m_document(std::make_unique<ActionDocument>()) {
-    initVaries();
+    createArmAndNotice();
     initWindow();
     initKeyboardJog();
     initUndo();
-    initSingals();
+    wireArm();
     initRemembered();
 }
 
@@ -65,27 +67,28 @@ MainWindow::~MainWindow() {
     delete toolTip;
 }
 
-void MainWindow::initVaries() {
+void MainWindow::createArmAndNotice() {
     m_arm = new Arm(this);
     m_jog = new JogController(*m_arm, this);
     toolTip = new ToastTip();
+    toolTip->setObjectName(QStringLiteral("toolTip"));
     // A notice on screen must not keep the program alive after the window closed.
     toolTip->setAttribute(Qt::WA_QuitOnClose, false);
 }
 
-void MainWindow::initSingals() {
+void MainWindow::wireArm() {
     // The arm's reports from its worker arrive queued, in the order they were sent.
     Arm *arm = m_arm;
     connect(arm, &Arm::modeChanged, this, &MainWindow::modeChanged);
     connect(arm, &Arm::portLost, this, &MainWindow::handlePortLost);
     connect(arm, &Arm::positionConfirmed, this, [this](const ArmPosition &p) {
         showPositionLabels(p.x, p.y, p.z);
-        showXYZValueSetStatus(true, _translate("set_success"));
+        showXYZValueSetStatus(true, translated("set_success"));
     });
     connect(arm, &Arm::positionRefused, this,
-            [this] { showXYZValueSetStatus(false, _translate("pos_exceeded")); });
+            [this] { showXYZValueSetStatus(false, translated("pos_exceeded")); });
     connect(arm, &Arm::positionUnanswered, this,
-            [this] { showXYZValueSetStatus(false, _translate("pos_set_fail")); });
+            [this] { showXYZValueSetStatus(false, translated("pos_set_fail")); });
     connect(arm, &Arm::homeReached, this, &MainWindow::homeReached);
     connect(arm, &Arm::positionKnown, this,
             [this](const ArmPosition &p) { showPositionLabels(p.x, p.y, p.z); });
@@ -104,7 +107,7 @@ void MainWindow::initSingals() {
     connect(arm, &Arm::positionRead, this, &MainWindow::readAngleOver, Qt::QueuedConnection);
     connect(
         arm, &Arm::positionUnread, this,
-        [this] { toolTip->showText(QStringLiteral("error"), _translate("read_angle_fail")); },
+        [this] { toolTip->showText(QStringLiteral("error"), translated("read_angle_fail")); },
         Qt::QueuedConnection);
     connect(arm, &Arm::downloadFinished, this, &MainWindow::downloadStatusShow);
     connect(
@@ -114,40 +117,47 @@ void MainWindow::initSingals() {
         arm, &Arm::groupNotStored, this,
         [this](const QString &name) {
             toolTip->showText(QStringLiteral("error"),
-                              LanguageTool::fill(_translate("run_group_not_stored"), name));
+                              LanguageTool::fill(translated("run_group_not_stored"), name));
         },
         Qt::QueuedConnection);
     connect(arm, &Arm::rowStarted, this, &MainWindow::runonlineRowStarted, Qt::QueuedConnection);
     connect(arm, &Arm::runOver, this, &MainWindow::handleRunonlineOver, Qt::QueuedConnection);
     connect(arm, &Arm::runUploadFailed, this, &MainWindow::runonlineUploadFailed);
-    connect(arm, &Arm::recordedRow, this, &MainWindow::recordedRow, Qt::QueuedConnection);
-    connect(arm, &Arm::recordingEnded, this, &MainWindow::handleRecordingEnded,
-            Qt::QueuedConnection);
+}
+
+void MainWindow::createRecording() {
+    RecordingController::Voice voice;
+    voice.text = [this](const char *key) { return translated(key); };
+    voice.notice = [this](const QString &kind, const QString &text) {
+        toolTip->showText(kind, text);
+    };
+    voice.information = [this](const QString &title, const QString &text) {
+        dialogs().information(this, title, text);
+    };
+    voice.refused = [this](ArmModes::Command command) { return refused(command); };
+    m_recording =
+        new RecordingController(*m_arm, *m_document, recordBtn, actionTimeEdit, voice, this);
 }
 
 bool MainWindow::refused(ArmModes::Command command) {
     const ArmModes::Mode mode = m_arm->mode();
     if (ArmModes::allowed(command, mode)) return false;
     if (const char *key = ArmModes::refusalNotice(command, mode))
-        toolTip->showText(QStringLiteral("info"), _translate(key));
+        toolTip->showText(QStringLiteral("info"), translated(key));
     return true;
 }
 
 void MainWindow::modeChanged(ArmModes::Mode mode) {
     // A run, a transfer, a recording or a lost port ends a hold: its release is never ignored.
     if (mode != ArmModes::Mode::Idle) endHold();
-    const bool recording = mode == ArmModes::Mode::Recording;
-    if (recording != m_recordingShown) {
-        m_recordingShown = recording;
-        showRecordingLook(recording);
-    }
+    m_recording->modeChanged(mode);
 }
 
 void MainWindow::setDialogs(std::unique_ptr<Dialogs> dialogs) {
     m_dialogs = std::move(dialogs);
 }
 
-QString MainWindow::_translate(const char *key) const {
+QString MainWindow::translated(const char *key) const {
     return LanguageTool::getTranslateStr(language(), QString::fromLatin1(key));
 }
 
@@ -162,7 +172,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     // Work under way is asked about and stopped first; a recording still adding rows ends
     // before the unsaved-changes question, so a Save there writes every row.
     bool mayClose = mayStopWorkToClose();
-    if (mayClose && m_arm->recording()) stopRecording();
+    if (mayClose && m_arm->recording()) m_recording->stop();
     mayClose = mayClose && mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {
@@ -170,7 +180,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
         return;
     }
     m_document->endRecovery();
-    if (!isMaximized) m_settings->setGeometry(geometry());
+    m_settings->setPlace(m_maximized ? m_normalGeometry : geometry(), m_maximized);
     requestStop();
     toolTip->close();
     event->accept();
@@ -178,7 +188,6 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 
 void MainWindow::requestStop() {
     if (m_stop.stopping()) return; // once is enough
-    running = false;
     m_stop.requestStop();
     m_arm->requestStop();
 }

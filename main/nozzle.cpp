@@ -18,26 +18,26 @@ QString suckButtonStyle(bool on) {
 void MainWindow::nozzleValueChange(int value) {
     if (refused(ArmModes::Command::NozzleAngle)) {
         const QSignalBlocker quiet(nozzleSlider); // the slider goes back without a statement
-        nozzleSlider->setValue(nozzleValue);
+        nozzleSlider->setValue(m_arm->nozzleAngle());
         return;
     }
     sliderValueLabel->setText(QString::number(value));
-    nozzleValue = value;
+    m_arm->setNozzleAngle(value);
     writeComData(Statements::setNozzleAngle(value));
 }
 
 void MainWindow::suckUpClick() {
     if (refused(ArmModes::Command::Suction)) return;
-    setSuckStatus(suck == 0 ? 1 : 0);
+    setSuckStatus(m_arm->suctionOn() ? 0 : 1);
 }
 
 void MainWindow::setSuckStatus(int value) {
-    suck = value == 1 ? 1 : 0;
+    m_arm->setSuctionOn(value == 1);
     applySuckLook();
-    writeComData(suck ? Statements::nozzleOn() : Statements::nozzleOff());
+    writeComData(m_arm->suctionOn() ? Statements::nozzleOn() : Statements::nozzleOff());
 }
 
 void MainWindow::applySuckLook() {
-    suckUpBtn->setText(suck ? _translate("click_release") : _translate("click_suck"));
-    suckUpBtn->setStyleSheet(suckButtonStyle(suck == 1));
+    suckUpBtn->setText(m_arm->suctionOn() ? translated("click_release") : translated("click_suck"));
+    suckUpBtn->setStyleSheet(suckButtonStyle(m_arm->suctionOn()));
 }

@@ -25,7 +25,7 @@ void MainWindow::showRunOnlinePicture(bool running) {
 void MainWindow::runOnlineClick() {
     if (refused(ArmModes::Command::OnlineRun)) return;
     if (group().size() == 0) {
-        dialogs().information(this, _translate("runonline"), _translate("add_action_first"));
+        dialogs().information(this, translated("runonline"), translated("add_action_first"));
         return;
     }
     if (m_arm->runningOnline()) {
@@ -33,7 +33,7 @@ void MainWindow::runOnlineClick() {
         showRunOnlinePicture(false);
         return;
     }
-    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    const std::optional<QVector<ActionInfo>> actions = readOutGroup();
     if (!actions) return;
     m_arm->startOnlineRun(*actions);
     showRunOnlinePicture(true);
@@ -61,7 +61,7 @@ void MainWindow::handleRunonlineOver(int run) {
     if (!m_arm->isCurrentRun(run)) return;
     if (!m_arm->isOpen()) {
         m_arm->endOnlineRun();
-        dialogs().information(this, _translate("runonline_stop"), _translate("disconnect_to_stop"));
+        dialogs().information(this, translated("runonline_stop"), translated("disconnect_to_stop"));
         showRunOnlinePicture(false);
         return;
     }
@@ -71,7 +71,7 @@ void MainWindow::handleRunonlineOver(int run) {
     }
     m_arm->endOnlineRun();
     showRunOnlinePicture(false);
-    dialogs().information(this, _translate("runonline_over"), _translate("runonline_over"));
+    dialogs().information(this, translated("runonline_over"), translated("runonline_over"));
 }
 
 void MainWindow::runonlineUploadFailed(TransferResult::Failure failure, bool current) {

@@ -24,7 +24,7 @@ QRect MainWindow::screenArea() const {
 void MainWindow::fitToArea(const QRect &area, ScreenFit::Reason reason) {
     m_screenArea = area;
     const bool dragged = reason == ScreenFit::Reason::ScreenChanged;
-    if (isMaximized) {
+    if (m_maximized) {
         // A frameless window is maximised by hand: it covers the free area and no more.
         if (!area.isValid()) return;
         if (dragged)
@@ -42,16 +42,16 @@ void MainWindow::fitToArea(const QRect &area, ScreenFit::Reason reason) {
 
 void MainWindow::maxsizeChange() {
     const QRect area = screenArea();
-    if (!isMaximized) {
+    if (!m_maximized) {
         m_normalGeometry = geometry();
         setGeometry(area);
-        isMaximized = true;
+        m_maximized = true;
     } else {
         // Back to the size and place it had, as far as the free area (which may have changed
         // meanwhile) allows.
         const QRect normal(m_normalGeometry.topLeft(),
                            ScreenFit::windowSize(m_normalGeometry.size(), area));
         setGeometry(ScreenFit::placedInside(normal, area));
-        isMaximized = false;
+        m_maximized = false;
     }
 }

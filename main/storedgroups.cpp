@@ -19,10 +19,10 @@ using ArmModes::Command;
 void MainWindow::downloadClick() {
     if (refused(Command::Download)) return;
     if (group().size() == 0) {
-        dialogs().information(this, _translate("download"), _translate("download_add_first"));
+        dialogs().information(this, translated("download"), translated("download_add_first"));
         return;
     }
-    const std::optional<QVector<ActionInfo>> actions = generateActionsJson();
+    const std::optional<QVector<ActionInfo>> actions = readOutGroup();
     if (!actions) return;
     downloadBtn->setEnabled(false);
     m_arm->download(*actions);
@@ -30,7 +30,7 @@ void MainWindow::downloadClick() {
 
 void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure) {
     if (status) {
-        toolTip->showText(QStringLiteral("success"), _translate("download_success"));
+        toolTip->showText(QStringLiteral("success"), translated("download_success"));
     } else {
         const char *key = "download_fail";
         switch (failure) {
@@ -49,7 +49,7 @@ void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure
         case TransferResult::Failure::Other:
             break;
         }
-        toolTip->showText(QStringLiteral("error"), _translate(key));
+        toolTip->showText(QStringLiteral("error"), translated(key));
     }
     downloadBtn->setEnabled(true);
 }
@@ -59,16 +59,16 @@ void MainWindow::eraseSingle() {
     const QString fileName = actionCombox->currentText() + kRobSuffix;
     // Named as the user sees it ("action group 1"), not as the file on the controller.
     const QString groupName =
-        LanguageTool::fill(_translate("action_group_name"), actionCombox->currentText());
-    const QString question = LanguageTool::fill(_translate("delete_file_tip"), groupName);
-    if (!dialogs().question(this, _translate("delete_tip"), question)) return;
+        LanguageTool::fill(translated("action_group_name"), actionCombox->currentText());
+    const QString question = LanguageTool::fill(translated("delete_file_tip"), groupName);
+    if (!dialogs().question(this, translated("delete_tip"), question)) return;
     m_arm->eraseOne(fileName);
     Console::printLine(fileName);
 }
 
 void MainWindow::eraseAll() {
     if (refused(Command::Erase)) return;
-    if (!dialogs().question(this, _translate("delete_tip"), _translate("delete_all_file_tip")))
+    if (!dialogs().question(this, translated("delete_tip"), translated("delete_all_file_tip")))
         return;
     m_arm->eraseAll();
 }
@@ -76,9 +76,9 @@ void MainWindow::eraseAll() {
 void MainWindow::eraseFinished(bool all, bool ok) {
     if (ok)
         toolTip->showText(QStringLiteral("success"),
-                          _translate(all ? "delete_all_file_success" : "delete_file_success"));
+                          translated(all ? "delete_all_file_success" : "delete_file_success"));
     else
-        toolTip->showText(QStringLiteral("error"), _translate("delete_file_fail"));
+        toolTip->showText(QStringLiteral("error"), translated("delete_file_fail"));
 }
 
 void MainWindow::runAction() {

@@ -18,8 +18,8 @@ void MainWindow::manualClick() {
 void MainWindow::showTeachingLook(bool on) {
     manualBtn->setBackground(on ? QStringLiteral("yellow") : QStringLiteral("white"));
     if (on)
-        showXYZValueSetStatus(true, _translate("teach_note"));
-    else if (xyzSetStatusLabel->text() == _translate("teach_note"))
+        showXYZValueSetStatus(true, translated("teach_note"));
+    else if (xyzSetStatusLabel->text() == translated("teach_note"))
         xyzSetStatusLabel->clear();
 }
 

@@ -84,8 +84,8 @@ void MainWindow::showTableMenu(const QPoint &pos) {
 // "Undo Delete Action": the command's name is looked up in the language shown now.
 void MainWindow::relabelUndoActions() {
     const auto label = [this](const char *bare, const char *named, const QString &key) {
-        return key.isEmpty() ? _translate(bare)
-                             : LanguageTool::fill(_translate(named),
+        return key.isEmpty() ? translated(bare)
+                             : LanguageTool::fill(translated(named),
                                                   LanguageTool::getTranslateStr(language(), key));
     };
     const QUndoStack &undoStack = m_document->undoStack();
@@ -116,7 +116,7 @@ void MainWindow::cellEdited(int row, int column, const QString &text) {
     }
     if (refusalKey) {
         toolTip->showText(QStringLiteral("error"),
-                          LanguageTool::fill(_translate(refusalKey), QString::number(row + 1)));
+                          LanguageTool::fill(translated(refusalKey), QString::number(row + 1)));
         return;
     }
     const std::optional<ActionRow> after = ActionGroup::withCell(group().at(row), column, text);

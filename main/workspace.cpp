@@ -2,6 +2,8 @@
 // and what closing asks while such work goes on.
 #include "MainWindow.h"
 
+#include "RecordingController.h"
+
 #include "ContentFit.h"
 #include "Dialogs.h"
 #include "LanguageTool.h"
@@ -26,7 +28,7 @@ QWidget *MainWindow::buildWorkspaceView(QWidget *parent) {
     m_workspaceView = LayoutKit::named(new WorkspaceView(parent), "workspaceView");
     m_workspaceView->setFixedHeight(kViewHeight);
     m_workspaceView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_workspaceView->setTextLookup([this](const char *key) { return _translate(key); });
+    m_workspaceView->setTextLookup([this](const char *key) { return translated(key); });
     return m_workspaceView;
 }
 
@@ -42,7 +44,7 @@ QWidget *MainWindow::buildWorkspaceToggle(QWidget *parent) {
 
 QWidget *MainWindow::buildTransferPanel(QWidget *parent) {
     m_transferPanel = new TransferPanel(
-        *m_arm, group(), [this](const char *key) { return _translate(key); }, parent);
+        *m_arm, group(), [this](const char *key) { return translated(key); }, parent);
     return m_transferPanel;
 }
 
@@ -64,11 +66,11 @@ void MainWindow::wireWorkspaceView() {
 
 void MainWindow::relabelWorkspace() {
     m_workspaceView->retranslate();
-    m_workspaceToggle->setText(_translate("view_show"));
+    m_workspaceToggle->setText(translated("view_show"));
     m_transferPanel->retranslate();
     if (auto *delegate = qobject_cast<WholeNumberDelegate *>(actionList->itemDelegate()))
         delegate->setSpeedWarningTip(LanguageTool::fill(
-            _translate("view_warning_row"), QString::number(PathSpeed::kWarningMmPerS, 'f', 0)));
+            translated("view_warning_row"), QString::number(PathSpeed::kWarningMmPerS, 'f', 0)));
 }
 
 bool MainWindow::mayStopWorkToClose() {
@@ -81,7 +83,7 @@ bool MainWindow::mayStopWorkToClose() {
         question = "close_busy_record";
     if (!question) return true;
     // No, the default, goes on: a slip of Enter never stops work.
-    if (!dialogs().question(this, _translate("close_busy_title"), _translate(question)))
+    if (!dialogs().question(this, translated("close_busy_title"), translated(question)))
         return false;
     if (m_arm->transferring()) {
         // The window closes once the controller has removed the partial file.
@@ -92,6 +94,6 @@ bool MainWindow::mayStopWorkToClose() {
         m_arm->stopOnlineRun();
         showRunOnlinePicture(false);
     }
-    if (m_arm->recording()) stopRecording(); // the rows so far stay in the table
+    if (m_arm->recording()) m_recording->stop(); // the rows so far stay in the table
     return true;
 }

@@ -4,6 +4,7 @@
 // program gives for it, the user's table and files as they were, and the program usable
 // again.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include "ActionFile.h"
 #include "ControlButton.h"
@@ -100,10 +101,10 @@ public:
         m_userBytes = ActionFile::write(actions);
         if (!ActionFile::saveAtomically(m_userFile, m_userBytes).isEmpty()) return false;
         a.h->dialogs.openPath = m_userFile;
-        click(w().openFileBtn);
+        click(control<ImagButton>(w(), "openFileBtn"));
         m_table = tableTexts(w());
         m_actions = w().group().actions();
-        m_total = w().totalTimeLabel->text();
+        m_total = control<QLabel>(w(), "totalTimeLabel")->text();
         return m_table.size() == actions.size();
     }
 
@@ -111,8 +112,8 @@ public:
     void verifyUntouched() {
         QCOMPARE(tableTexts(w()), m_table);
         QVERIFY(w().group().actions() == m_actions);
-        QCOMPARE(w().totalTimeLabel->text(), m_total);
-        QCOMPARE(w().filePathLabel->text(), m_userFile);
+        QCOMPARE(control<QLabel>(w(), "totalTimeLabel")->text(), m_total);
+        QCOMPARE(control<QLabel>(w(), "filePathLabel")->text(), m_userFile);
         QFile file(m_userFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), m_userBytes);
@@ -136,17 +137,17 @@ public:
     // A jog is sent, answered and shown: the worker takes tasks and the line works.
     void verifyJogConfirmed() {
         const int y = w().arm().working().y + w().jog().step();
-        click(w().controlView->upBtn);
-        QTRY_COMPARE_WITH_TIMEOUT(w().yValueLabel->text(), QStringLiteral("Y:%1mm").arg(y),
-                                  kHangMs);
-        QCOMPARE(w().xyzSetStatusLabel->text(), text("set_success"));
+        click(control<ControlView>(w(), "controlView")->upBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w(), "yValueLabel")->text(),
+                                  QStringLiteral("Y:%1mm").arg(y), kHangMs);
+        QCOMPARE(control<QLabel>(w(), "xyzSetStatusLabel")->text(), text("set_success"));
     }
 
     // A jog reaches the arm: the worker took the task after the failed one.
     void verifyJogSent() {
         const ArmPosition at = w().arm().working();
         const QString statement = Statements::setPosition(at.x, at.y - w().jog().step(), at.z, 50);
-        click(w().controlView->downBtn);
+        click(control<ControlView>(w(), "controlView")->downBtn);
         QVERIFY2(a.waitForStatement(statement, kHangMs), qPrintable(statement));
     }
 
@@ -203,12 +204,12 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     options.baud = kSlowBaud;
     QVERIFY(f.start(options, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
     MainWindow &w = f.w();
-    w.actionCombox->setCurrentText(QStringLiteral("229"));
-    click(w.downloadBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("229"));
+    click(control<ImagButton>(w, "downloadBtn"));
     QVERIFY(f.a.arm.waitForLog(isCall("file.write"), kHangMs));
     if (fault.isEmpty()) f.a.arm.pullCable();
 
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
     // The file was opened and could not be removed: the user is told it may be there.
     QVERIFY(f.a.h->noticeShows(f.text("download_fail_partial")));
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
@@ -257,7 +258,7 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
     QVERIFY(f.start(options, actions));
     MainWindow &w = f.w();
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     if (hangUp) {
         QVERIFY(f.a.arm.waitForExit(kHangMs));
     } else {
@@ -269,15 +270,19 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
 
     // The run stays marked until the user stops it, and nothing claims that it ended.
     QVERIFY(w.arm().runningOnline());
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
-    click(w.runOnlineBtn);
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("pause-online.png")));
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
     QVERIFY(w.arm().runningOnline());
 
     QVERIFY(f.reconnect(hangUp));
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(!w.arm().runningOnline());
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
     QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
     QVERIFY(f.a.h->dialogs.informations.isEmpty());
     f.verifyJogConfirmed(); // the progress loop let go of the worker
@@ -297,8 +302,8 @@ void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
     options.fault = fault;
     QVERIFY(f.start(options, reachableActions(2, 1000)));
     MainWindow &w = f.w();
-    click(w.stepBtns.at(0)); // 2 mm: the whole stream stays within reach
-    ControlButton *down = w.controlView->downBtn;
+    click(control<QPushButton>(w, "stepBtns0")); // 2 mm: the whole stream stays within reach
+    ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     const QString step = QStringLiteral("arm.set_position(");
     QTRY_VERIFY_WITH_TIMEOUT(f.a.sentStartingWith(step).size() >= 3, kHangMs);
@@ -314,7 +319,7 @@ void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
     int confirmedY = 0;
     { confirmedY = w.arm().confirmed().y; }
     QVERIFY2(confirmedY < -160, "the steps before the loss were confirmed");
-    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:%1mm").arg(confirmedY));
+    QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:%1mm").arg(confirmedY));
     f.verifyUntouched();
     if (QTest::currentTestFailed()) return;
 
@@ -336,7 +341,7 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
     connect(
         &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(marks.wait(kHangMs)); // the row started; the end follows 1.5 s later
 
     // The interface thread now takes no events, as if busy: the cable is pulled while the
@@ -353,8 +358,10 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
     QCOMPARE(f.a.h->dialogs.informations.size(), 1);
     QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
     QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
-    click(w.runOnlineBtn);
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
     QVERIFY(!w.arm().runningOnline());
 
@@ -377,12 +384,13 @@ void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
     QVERIFY(f.start(options, reachableActions(20, 1000))); // some 36 pieces: seconds of typing
     MainWindow &w = f.w();
     QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
-    w.actionCombox->setCurrentText(QStringLiteral("229"));
-    click(w.downloadBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("229"));
+    click(control<ImagButton>(w, "downloadBtn"));
     QVERIFY(f.a.arm.waitForLog(isCall("file.write"), kHangMs));
     // The erase waits behind the download and finds the port gone when its turn comes.
-    w.actionCombox->setCurrentText(QStringLiteral("5"));
-    click(operation == Operation::EraseOne ? w.eraseSingleBtn : w.eraseAllBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
+    click(operation == Operation::EraseOne ? control<ImagButton>(w, "eraseSingleBtn")
+                                           : control<ImagButton>(w, "eraseAllBtn"));
     f.a.arm.pullCable();
 
     QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("delete_file_fail")), kHangMs);
@@ -421,52 +429,57 @@ void TestFaults::misbehavingArm_failsWithMessage() {
     QVERIFY(f.start(options, reachableActions(2, 1000)));
     MainWindow &w = f.w();
     QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
-    w.actionCombox->setCurrentText(QStringLiteral("5"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
     const QString message = f.text(key.constData());
 
     switch (operation) {
     case Operation::Jog:
         for (int i = 0; i < 4; ++i)
-            click(w.controlView->leftBtn);
-        QTRY_COMPARE_WITH_TIMEOUT(w.xyzSetStatusLabel->text(), message, kHangMs);
-        QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("red")));
-        QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm")); // nothing unconfirmed shown
+            click(control<ControlView>(w, "controlView")->leftBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w, "xyzSetStatusLabel")->text(), message,
+                                  kHangMs);
+        QVERIFY(
+            control<QLabel>(w, "xyzSetStatusLabel")->styleSheet().contains(QLatin1String("red")));
+        QCOMPARE(control<QLabel>(w, "xValueLabel")->text(),
+                 QStringLiteral("X:0mm")); // nothing unconfirmed shown
         break;
     case Operation::Origin:
-        click(w.controlView->centerBtn);
+        click(control<ControlView>(w, "controlView")->centerBtn);
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         // The arm is taken to be at its usual origin, and is still sent home.
-        QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-163mm"));
-        QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:213mm"));
+        QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-163mm"));
+        QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:213mm"));
         QVERIFY(f.a.waitForStatement(Statements::goHome(), kHangMs));
         break;
     case Operation::ReadBack:
-        click(w.readAngleBtn);
+        click(control<ImagButton>(w, "readAngleBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         break;
     case Operation::EraseOne:
-        click(w.eraseSingleBtn);
+        click(control<ImagButton>(w, "eraseSingleBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         break;
     case Operation::EraseAll:
-        click(w.eraseAllBtn);
+        click(control<ImagButton>(w, "eraseAllBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         break;
     case Operation::Download:
-        click(w.downloadBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        click(control<ImagButton>(w, "downloadBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
         QVERIFY(f.a.h->noticeShows(message));
         // No prompt after the first statement: nothing more is typed, no file opened.
         QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         break;
     case Operation::OnlineRun:
-        click(w.runOnlineBtn);
+        click(control<QPushButton>(w, "runOnlineBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // Nothing runs: the window is idle again, not left marked as running.
         QVERIFY(!w.arm().runningOnline());
-        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+        QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                    ->styleSheet()
+                    .contains(QLatin1String("play-online.png")));
         break;
     }
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
@@ -495,17 +508,19 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
     const QByteArray before = ActionFile::write(reachableActions(7, 500));
     QVERIFY(f.a.arm.storeFile(name, before));
     if (operation == Operation::Download) {
-        w.actionCombox->setCurrentText(QStringLiteral("229"));
-        click(w.downloadBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("229"));
+        click(control<ImagButton>(w, "downloadBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
         QVERIFY(f.a.h->noticeShows(notStored));
     } else {
-        click(w.runOnlineBtn);
+        click(control<QPushButton>(w, "runOnlineBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(notStored), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // The failed run is over: the window is idle, not left marked as running.
         QVERIFY(!w.arm().runningOnline());
-        QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+        QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                    ->styleSheet()
+                    .contains(QLatin1String("play-online.png")));
     }
     // Nothing more is typed after the Traceback but what closes and removes the half file,
     // so no cut group can be run later.
@@ -536,12 +551,12 @@ void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup() {
                                                           : QStringLiteral("runonline.rob");
     const QString mismatch = f.text("download_fail_verify");
     if (operation == Operation::Download) {
-        w.actionCombox->setCurrentText(QStringLiteral("229"));
-        click(w.downloadBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), kHangMs);
+        control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("229"));
+        click(control<ImagButton>(w, "downloadBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
         QVERIFY(f.a.h->noticeShows(mismatch));
     } else {
-        click(w.runOnlineBtn);
+        click(control<QPushButton>(w, "runOnlineBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(mismatch), kHangMs);
         // The arm never plays a copy that differs from the table.
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
@@ -575,15 +590,16 @@ void TestFaults::nulByteAhead_doesNotHideAnswer() {
     // The arm prints a NUL byte, as line noise would, just ahead of what the program waits
     // for; the statements spell the markers with chr() so that their echo holds none.
     if (operation == Operation::Jog) {
-        w.writeComData(QStringLiteral("print(chr(0))"));
-        click(w.controlView->upBtn);
-        QTRY_COMPARE_WITH_TIMEOUT(w.yValueLabel->text(), QStringLiteral("Y:-152mm"), kHangMs);
-        QCOMPARE(w.xyzSetStatusLabel->text(), f.text("set_success"));
+        w.arm().write(QStringLiteral("print(chr(0))"));
+        click(control<ControlView>(w, "controlView")->upBtn);
+        QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w, "yValueLabel")->text(),
+                                  QStringLiteral("Y:-152mm"), kHangMs);
+        QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), f.text("set_success"));
     } else {
         QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-        click(w.runOnlineBtn);
+        click(control<QPushButton>(w, "runOnlineBtn"));
         QVERIFY(marks.wait(kHangMs)); // the only row plays for ten seconds
-        w.writeComData(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
+        w.arm().write(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 5000);
         QCOMPARE(f.a.h->dialogs.informations.size(), 1);
         QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_over"));

@@ -1,5 +1,6 @@
 // Connecting, jogging, the nozzle, teach mode and a pulled cable, against the virtual arm.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include "ComboBox.h"
 #include "ControlButton.h"
@@ -109,17 +110,17 @@ void TestLinkAndJog::selector_connectsAndDisconnects() {
     QCOMPARE(w.arm().currentPort(), a.arm.portName());
 
     // While connected the list holds one entry only: disconnect.
-    QTest::mousePress(w.comCombox, Qt::LeftButton);
-    QCOMPARE(w.comCombox->count(), 1);
-    QCOMPARE(w.comCombox->itemText(0), a.h->text("disconnect"));
-    QCOMPARE(w.comCombox->currentIndex(), -1);
-    QTest::mouseRelease(w.comCombox, Qt::LeftButton);
-    w.comCombox->hidePopup();
-    w.comCombox->setCurrentIndex(0);
+    QTest::mousePress(control<ComboBox>(w, "comCombox"), Qt::LeftButton);
+    QCOMPARE(control<ComboBox>(w, "comCombox")->count(), 1);
+    QCOMPARE(control<ComboBox>(w, "comCombox")->itemText(0), a.h->text("disconnect"));
+    QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
+    QTest::mouseRelease(control<ComboBox>(w, "comCombox"), Qt::LeftButton);
+    control<ComboBox>(w, "comCombox")->hidePopup();
+    control<ComboBox>(w, "comCombox")->setCurrentIndex(0);
     QVERIFY(!w.arm().isOpen());
     QVERIFY(a.showsPicture("disconnect.png"));
     QCOMPARE(w.arm().currentPort(), QString());
-    QCOMPARE(w.comCombox->currentIndex(), -1);
+    QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
 }
 
 void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
@@ -142,7 +143,7 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     const QString prefix = LanguageTool::fill(a.h->text("serial_erro_tip"), QString());
     QVERIFY2(box.text.size() > prefix.size(), qPrintable(box.text));
     QVERIFY(a.showsPicture("disconnect.png"));
-    QCOMPARE(a.w().comCombox->currentText(), QStringLiteral("broken"));
+    QCOMPARE(control<ComboBox>(a.w(), "comCombox")->currentText(), QStringLiteral("broken"));
     QCOMPARE(a.w().arm().currentPort(), QString());
 }
 
@@ -184,12 +185,14 @@ void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
     QVERIFY(a.waitForStatement(statement));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{statement});
     const auto labels = [&w] {
-        return QStringList{w.xValueLabel->text(), w.yValueLabel->text(), w.zValueLabel->text()}
+        return QStringList{control<QLabel>(w, "xValueLabel")->text(),
+                           control<QLabel>(w, "yValueLabel")->text(),
+                           control<QLabel>(w, "zValueLabel")->text()}
             .join(QLatin1Char(' '));
     };
     QTRY_COMPARE(labels(), shown);
-    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
-    QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("green")));
+    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
+    QVERIFY(control<QLabel>(w, "xyzSetStatusLabel")->styleSheet().contains(QLatin1String("green")));
     QCOMPARE(QStringLiteral("X:%1mm Y:%2mm Z:%3mm")
                  .arg(w.arm().confirmed().x)
                  .arg(w.arm().confirmed().y)
@@ -201,16 +204,17 @@ void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    click(w.stepBtns.at(4)); // 10 mm
-    QVERIFY(!w.stepBtns.at(4)->isEnabled());
-    QVERIFY(w.stepBtns.at(3)->isEnabled());
+    click(control<QPushButton>(w, "stepBtns4")); // 10 mm
+    QVERIFY(!control<QPushButton>(w, "stepBtns4")->isEnabled());
+    QVERIFY(control<QPushButton>(w, "stepBtns3")->isEnabled());
     w.arm().moveTo({0, -160, 295}, 50);
-    QTRY_COMPARE(w.zValueLabel->text(), QStringLiteral("Z:295mm"));
-    click(w.zAddBtn); // 305 mm is above the arm's reach
-    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_exceeded"));
-    QVERIFY(w.xyzSetStatusLabel->styleSheet().contains(QLatin1String("red")));
+    QTRY_COMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:295mm"));
+    click(control<QPushButton>(w, "zAddBtn")); // 305 mm is above the arm's reach
+    QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_exceeded"));
+    QVERIFY(control<QLabel>(w, "xyzSetStatusLabel")->styleSheet().contains(QLatin1String("red")));
     QCOMPARE(w.arm().working().z, 295);
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:295mm")); // never confirmed, never shown
+    QCOMPARE(control<QLabel>(w, "zValueLabel")->text(),
+             QStringLiteral("Z:295mm")); // never confirmed, never shown
     QVERIFY(!a.sentStartingWith(QStringLiteral("arm.set_position((0,-160,305),50)")).isEmpty());
 }
 
@@ -221,30 +225,30 @@ void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     for (int i = 1; i <= 3; ++i)
-        click(w.controlView->leftBtn);
+        click(control<ControlView>(w, "controlView")->leftBtn);
     QTRY_COMPARE(w.arm().silentReplies(), 3);
-    QCOMPARE(w.xyzSetStatusLabel->text(), QStringLiteral("    "));
-    click(w.controlView->leftBtn);
-    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_set_fail"));
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), QStringLiteral("    "));
+    click(control<ControlView>(w, "controlView")->leftBtn);
+    QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_set_fail"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
     // Every further silent reply says it again until the arm answers.
-    w.xyzSetStatusLabel->clear();
-    click(w.controlView->leftBtn);
-    QTRY_COMPARE(w.xyzSetStatusLabel->text(), a.h->text("pos_set_fail"));
+    control<QLabel>(w, "xyzSetStatusLabel")->clear();
+    click(control<ControlView>(w, "controlView")->leftBtn);
+    QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_set_fail"));
 }
 
 void TestLinkAndJog::centre_readsOriginAndGoesHome() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    w.nozzleSlider->setValue(40);
-    click(w.controlView->centerBtn);
-    QCOMPARE(w.nozzleSlider->value(), 0);
+    control<QSlider>(w, "nozzleSlider")->setValue(40);
+    click(control<ControlView>(w, "controlView")->centerBtn);
+    QCOMPARE(control<QSlider>(w, "nozzleSlider")->value(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.go_home(1500)")));
     // (0.0, -163.5, 212.5) rounds half to even.
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-164mm"));
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:212mm"));
-    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
+    QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-164mm"));
+    QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:212mm"));
+    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
     QCOMPARE(w.arm().working().y, -164);
     QCOMPARE(w.arm().confirmed().z, 212);
     QVERIFY(a.arm.statements().indexOf(QStringLiteral("arm.ORIGIN")) <
@@ -257,7 +261,7 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     MainWindow &w = a.w();
     const QString prefix = QStringLiteral("arm.set_position(");
     // Y- keeps every step within the arm's reach, so no answer restores an earlier position.
-    ControlButton *down = w.controlView->downBtn;
+    ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     click(down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
     QTest::qWait(500); // long enough for the press check to have mistaken the click for a hold
@@ -268,7 +272,7 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     const QStringList steps = heldStreamDown(a);
     QVERIFY(!steps.isEmpty());
-    QTRY_COMPARE(w.yValueLabel->text(),
+    QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(),
                  QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
 }
 
@@ -288,7 +292,7 @@ void TestLinkAndJog::jog_holdRepeatsNoSoonerThanConfirmation() {
         else if (line.startsWith(QLatin1String("command:arm.set_position(")))
             firstStepAt.compare_exchange_strong(unset, clock.elapsed());
     });
-    ControlButton *down = w.controlView->downBtn;
+    ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QTRY_VERIFY(firstStepAt.load() >= 0);
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
@@ -313,7 +317,7 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     const QString prefix = QStringLiteral("arm.set_position(");
-    ControlButton *up = w.controlView->upBtn;
+    ControlButton *up = control<ControlView>(w, "controlView")->upBtn;
     for (int i = 0; i < stepsBeforeDisconnect; ++i)
         click(up);
     QTRY_COMPARE(a.sentStartingWith(prefix).size(), stepsBeforeDisconnect);
@@ -327,7 +331,7 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
     QTest::qWait(1500);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     QCOMPARE(w.arm().working().y, yBefore);
-    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
+    QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-160mm"));
 
     QVERIFY(a.pick(a.arm.portName()));
     click(up);
@@ -343,7 +347,7 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     const auto y = [&w] { // the held button steps it too
         return w.arm().working().y;
     };
-    ControlButton *down = w.controlView->downBtn;
+    ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-184,210),50)"))); // streaming
     a.arm.pullCable();
@@ -361,17 +365,17 @@ void TestLinkAndJog::jog_refusedWithNoticeDuringOnlineRun() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     w.arm().startOnlineRun({});
-    ControlButton *up = w.controlView->upBtn;
+    ControlButton *up = control<ControlView>(w, "controlView")->upBtn;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
     QCOMPARE(w.jog().held(), 0);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
-    click(w.zMinusBtn);
+    click(control<QPushButton>(w, "zMinusBtn"));
     QCOMPARE(w.arm().working().y, -160);
     QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
     w.arm().stopOnlineRun();
     // Nothing was queued: the first step to reach the arm is the one after the run.
     click(up);
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-152mm"));
+    QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-152mm"));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")),
              QStringList{QStringLiteral("arm.set_position((0,-152,210),50)")});
 }
@@ -422,7 +426,7 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
     // release and a press at one moment, not marked as a repeat.
     sendKey(w, QEvent::KeyPress, Qt::Key_Down);
-    QVERIFY(w.controlView->downBtn->isDown());
+    QVERIFY(control<ControlView>(w, "controlView")->downBtn->isDown());
     QElapsedTimer held;
     held.start();
     while (held.elapsed() < 1000) {
@@ -432,7 +436,7 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
         sendKey(w, QEvent::KeyPress, Qt::Key_Down, moment);
     }
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
-    QTRY_VERIFY(!w.controlView->downBtn->isDown());
+    QTRY_VERIFY(!control<ControlView>(w, "controlView")->downBtn->isDown());
     // As a held button, each repeat of the keyboard ignored.
     QVERIFY(!heldStreamDown(a).isEmpty());
 }
@@ -453,9 +457,9 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     QVERIFY(activate(w));
-    w.addAction(); // a row to edit
+    control<ImagButton>(w, "addActionBtn")->click(); // a row to edit
     if (focus == QLatin1String("cell editor"))
-        w.actionList->edit(w.group().index(0, ActionGroup::X));
+        control<QTableView>(w, "actionList")->edit(w.group().index(0, ActionGroup::X));
     else
         w.findChild<QWidget *>(focus)->setFocus();
     QTRY_VERIFY(QApplication::focusWidget());
@@ -469,7 +473,8 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
     QCOMPARE(w.arm().working().y, -160);
     if (focus == QLatin1String("actionTimeEdit"))
-        QCOMPARE(w.actionTimeEdit->text(), QStringLiteral("1001")); // the field took the key
+        QCOMPARE(control<NumberEdit>(w, "actionTimeEdit")->text(),
+                 QStringLiteral("1001")); // the field took the key
 }
 
 void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {
@@ -477,18 +482,18 @@ void TestLinkAndJog::nozzle_sliderAndSuction_sendStatements() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     for (int value = 1; value <= 10; ++value)
-        w.nozzleSlider->setValue(value);
-    click(w.suckUpBtn);
-    QCOMPARE(w.suckUpBtn->text(), a.h->text("click_release"));
-    click(w.suckUpBtn);
-    QCOMPARE(w.suckUpBtn->text(), a.h->text("click_suck"));
+        control<QSlider>(w, "nozzleSlider")->setValue(value);
+    click(control<QPushButton>(w, "suckUpBtn"));
+    QCOMPARE(control<QPushButton>(w, "suckUpBtn")->text(), a.h->text("click_release"));
+    click(control<QPushButton>(w, "suckUpBtn"));
+    QCOMPARE(control<QPushButton>(w, "suckUpBtn")->text(), a.h->text("click_suck"));
     QVERIFY(a.waitForStatement(QStringLiteral("nozzle.off()")));
     QStringList expected;
     for (int value = 1; value <= 10; ++value)
         expected << QStringLiteral("nozzle.set_angle(%1,1000)").arg(value);
     expected << QStringLiteral("nozzle.on()") << QStringLiteral("nozzle.off()");
     QCOMPARE(a.statementsAfterConnect(), expected);
-    QCOMPARE(w.sliderValueLabel->text(), QStringLiteral("10"));
+    QCOMPARE(control<QLabel>(w, "sliderValueLabel")->text(), QStringLiteral("10"));
 }
 
 void TestLinkAndJog::teach_readBackAddsRow() {
@@ -497,10 +502,10 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     options.teachPosition = QStringLiteral("150,-100,50");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.manualBtn);
+    click(control<ImagButton>(w, "manualBtn"));
     QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
-    w.actionTimeEdit->setText(QStringLiteral("1500"));
-    click(w.readAngleBtn);
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("1500"));
+    click(control<ImagButton>(w, "readAngleBtn"));
     QTRY_COMPARE(w.group().size(), 1);
     QCOMPARE(TableText::cells(w.group()),
              QStringList({"1", "1500", "150", "-100", "50", "0", "0"}));
@@ -508,7 +513,7 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     QVERIFY(w.document().unsaved());
     // The next jog starts from the position read, and the display shows it.
     QCOMPARE(w.arm().working().x, 150);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:150mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:150mm"));
 }
 
 void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
@@ -522,7 +527,7 @@ void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     qInfo() << "link closed" << clock.elapsed() << "ms after the cable was pulled";
     QVERIFY(a.showsPicture("disconnect.png"));
-    QCOMPARE(w.comCombox->currentIndex(), -1);
+    QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
     QCOMPARE(w.arm().currentPort(), a.arm.portName()); // kept after a loss
 
     // Plugged back in: the port is listed again, but nothing reconnects by itself.
@@ -549,31 +554,32 @@ void TestLinkAndJog::jog_afterArmMovedAlone_startsWhereItIs() {
     options.teachPosition = QStringLiteral("100,-210,120");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.stepBtns.at(0)); // 2 mm
+    click(control<QPushButton>(w, "stepBtns0")); // 2 mm
     if (before == QLatin1String("record")) {
-        click(w.recordBtn);
-        QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-210mm")); // follows the samples
-        click(w.recordBtn);
+        click(control<ImagButton>(w, "recordBtn"));
+        QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(),
+                     QStringLiteral("Y:-210mm")); // follows the samples
+        click(control<ImagButton>(w, "recordBtn"));
         QTRY_VERIFY(!w.arm().recording());
     } else {
-        click(w.manualBtn);
+        click(control<ImagButton>(w, "manualBtn"));
         QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
         QVERIFY(w.arm().teaching());
-        QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("teach_note"));
+        QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("teach_note"));
         if (before == QLatin1String("read")) {
-            click(w.readAngleBtn);
+            click(control<ImagButton>(w, "readAngleBtn"));
             QTRY_COMPARE(w.group().size(), 1);
-            QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-210mm"));
+            QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-210mm"));
         }
     }
-    click(w.controlView->upBtn);
+    click(control<ControlView>(w, "controlView")->upBtn);
     const QString step = QStringLiteral("arm.set_position((100,-208,120),50)");
     QVERIFY(a.waitForStatement(step));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{step});
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-208mm"));
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:100mm"));
+    QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-208mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
     QVERIFY(!w.arm().teaching()); // the motion ended teach mode
-    QCOMPARE(w.xyzSetStatusLabel->text(), a.h->text("set_success"));
+    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
 }
 
 void TestLinkAndJog::connect_readsWhereTheArmIs() {
@@ -583,10 +589,10 @@ void TestLinkAndJog::connect_readsWhereTheArmIs() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     QCOMPARE(a.arm.statements().first(), QStringLiteral("arm.read_position()"));
-    QTRY_COMPARE(w.yValueLabel->text(), QStringLiteral("Y:-150mm"));
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:120mm"));
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:100mm"));
-    click(w.controlView->upBtn);
+    QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-150mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:120mm"));
+    QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:100mm"));
+    click(control<ControlView>(w, "controlView")->upBtn);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((120,-142,100),50)")));
 }
 
@@ -603,14 +609,14 @@ void TestLinkAndJog::connect_silentPort_noArmAnswersAndCloses() {
     QVERIFY(connectionShows(w, "disconnect.png"));
     QCOMPARE(w.arm().currentPort(), QString());
     // A jog now asks for a port instead of going nowhere.
-    click(w.controlView->upBtn);
+    click(control<ControlView>(w, "controlView")->upBtn);
     QVERIFY(h.noticeShows(h.text("connect_first")));
 }
 
 void TestLinkAndJog::selector_escapeKeepsShowingOpenPort() {
     ArmWindow a;
     QVERIFY(a.start());
-    ComboBox *box = a.w().comCombox;
+    ComboBox *box = control<ComboBox>(a.w(), "comCombox");
     QCOMPARE(box->currentText(), a.arm.portName());
     QTest::mousePress(box, Qt::LeftButton);
     QTest::mouseRelease(box, Qt::LeftButton);
@@ -629,11 +635,11 @@ void TestLinkAndJog::hold_intoOnlineRun_endsAndNeverResumes() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     QVERIFY(activate(w));
-    w.addAction(); // the row the run plays
+    control<ImagButton>(w, "addActionBtn")->click(); // the row the run plays
     const QString prefix = QStringLiteral("arm.set_position(");
     sendKey(w, QEvent::KeyPress, Qt::Key_Down);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-176,210),50)")));
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QTRY_COMPARE(w.jog().held(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('runonline',1)")));
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 10000);
@@ -657,7 +663,7 @@ void TestLinkAndJog::hold_slowLine_stopsWithinOneStepOfRelease() {
     const auto sentSteps = [&a] {
         return a.h->printed.statements().filter(QStringLiteral("arm.set_position(")).size();
     };
-    ControlButton *down = w.controlView->downBtn;
+    ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
     QTest::qWait(4000);
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
@@ -678,12 +684,12 @@ void TestLinkAndJog::jog_duringDownload_refusedNotQueued() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     for (int i = 0; i < 4; ++i)
-        w.addAction();
-    click(w.downloadBtn);
+        control<ImagButton>(w, "addActionBtn")->click();
+    click(control<ImagButton>(w, "downloadBtn"));
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Transfer);
-    click(w.controlView->upBtn);
+    click(control<ControlView>(w, "controlView")->upBtn);
     QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
-    click(w.suckUpBtn);
+    click(control<QPushButton>(w, "suckUpBtn"));
     QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("download_success")), 60000);
     QTest::qWait(300);

@@ -1,6 +1,7 @@
 // Choosing a port: the demo arm from the list starts, connects and goes with the window; a
 // port the user may not use explains how to get access.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include <QFileInfo>
 #include <QSerialPort>
@@ -25,8 +26,9 @@ void TestPortChoice::demoEntry_connects_andStopsWithTheWindow() {
     const QString location = w.arm().link().location();
     QVERIFY(QFileInfo::exists(location));
 
-    w.handleControl(1); // a jog, answered by the demo arm
-    QTRY_VERIFY_WITH_TIMEOUT(w.xyzSetStatusLabel->text() == h.text("set_success"), 10000);
+    control<ControlView>(w, "controlView")->upBtn->click(); // a jog, answered by the demo arm
+    QTRY_VERIFY_WITH_TIMEOUT(
+        control<QLabel>(w, "xyzSetStatusLabel")->text() == h.text("set_success"), 10000);
 
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(location), 5000);
@@ -49,8 +51,8 @@ void TestPortChoice::portNotAllowed_explainsAccess() {
 
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.lanCombox->setCurrentIndex(1 - languageIndex);
-    w.lanCombox->setCurrentIndex(languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1 - languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(languageIndex);
     QVERIFY(pickInSelector(w, arm.portName()));
     QVERIFY(!w.arm().isOpen());
     QCOMPARE(h.dialogs.informations.size(), 1);

@@ -3,6 +3,7 @@
 // And a notice of a lost port closes that port only, never one picked after it.
 #include "ControlButton.h"
 #include "ControlView.h"
+#include "Controls.h"
 #include "PtyPair.h"
 #include "SerialLink.h"
 #include "WindowHarness.h"
@@ -81,8 +82,8 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
     QVERIFY(w.arm().isOpen());
 
     // Far more than the line holds waits to be sent, so the next jog's drain waits.
-    w.writeComData(QString(1 << 20, QLatin1Char('x')));
-    click(w.controlView->upBtn);
+    w.arm().write(QString(1 << 20, QLatin1Char('x')));
+    click(control<ControlView>(w, "controlView")->upBtn);
     QTRY_COMPARE(w.arm().queuedTasks(), 0); // the worker took the jog
     QTest::qWait(200);                      // and its drain is waiting by now
 
@@ -110,7 +111,7 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
         return;
     }
     QVERIFY(connectionShows(w, "disconnect.png"));
-    QCOMPARE(w.comCombox->currentIndex(), -1);
+    QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
 }
 
 void TestPortClose::lossNotice_closesOnlyThePortItNames_data() {

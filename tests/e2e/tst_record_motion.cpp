@@ -1,6 +1,7 @@
 // Recording a motion taught by hand, against the virtual arm's hand path: the rows, their
 // times, the end of a recording, and what is refused while one runs.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include "ImagButton.h"
 #include "NumberEdit.h"
@@ -68,19 +69,20 @@ void TestRecordMotion::record_rowsFollowHandPath() {
     options.handPath = {{600, 0, -150, 200}, {1400, 40, -150, 180}, {2200, 80, -140, 150}};
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    w.nozzleSlider->setValue(30);
-    click(w.suckUpBtn);
-    w.actionTimeEdit->setText(QStringLiteral("800"));
+    control<QSlider>(w, "nozzleSlider")->setValue(30);
+    click(control<QPushButton>(w, "suckUpBtn"));
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("800"));
 
-    click(w.recordBtn);
-    QCOMPARE(w.recordBtn->labelText(), a.h->text("stop_record"));
+    click(control<ImagButton>(w, "recordBtn"));
+    QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("stop_record"));
     QVERIFY(a.waitForStatement(Statements::teachingMode()));
-    click(w.eraseAllBtn); // queued: runs once the recording has let the worker go
+    click(control<ImagButton>(
+        w, "eraseAllBtn")); // queued: runs once the recording has let the worker go
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 10000);
     QTest::qWait(3 * kOneSampleMs); // the hand rests: nothing more comes
     QVERIFY(!a.arm.statements().contains(Statements::listDir()));
-    click(w.recordBtn);
-    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    click(control<ImagButton>(w, "recordBtn"));
+    QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
     QVERIFY(a.waitForStatement(Statements::listDir()));
 
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
@@ -99,10 +101,10 @@ void TestRecordMotion::record_rowsFollowHandPath() {
 
     // One recording, one undo step.
     QCOMPARE(w.document().undoStack().count(), 1);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(w.group().size(), 0);
     QVERIFY(!w.document().unsaved());
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
 }
 
@@ -114,9 +116,9 @@ void TestRecordMotion::record_jitterBelowTwoMm_addsNoRows() {
                         {1200, -1, -160, 209}, {1500, 1, -159, 211}, {2000, 0, -160, 213}};
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-160,213"}));
 }
 
@@ -126,14 +128,14 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     options.handPath = {{400, 0, -150, 210}, {800, 0, -140, 210}};
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 3, 10000);
     a.arm.pullCable();
     // Two notices of one loss, each queued on its own: the worker's failed read ends the
     // recording, the link's loss (or the port check) closes the port.
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
-    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
     // Said once, whichever notice of the loss came first.
     QTRY_COMPARE(a.h->dialogs.informations.size(), 1);
     QCOMPARE(a.h->dialogs.informations.first().title, a.h->text("record"));
@@ -142,7 +144,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QCOMPARE(w.document().undoStack().count(), 1);
     QVERIFY(w.document().unsaved());
     // The editing the recording held back works again.
-    click(w.addActionBtn);
+    click(control<ImagButton>(w, "addActionBtn"));
     QCOMPARE(w.group().size(), 4);
 }
 
@@ -152,10 +154,10 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     options.fault = QStringLiteral("silent 2");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 10000);
     QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
-    QCOMPARE(w.recordBtn->labelText(), a.h->text("record"));
+    QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
     // The connect's read, four silent samples, then the three tries of the read that asks
     // where the recording left the arm.
     QTRY_COMPARE(a.sentStartingWith(Statements::readPosition()).size(), 1 + 4 + 3);
@@ -172,16 +174,16 @@ void TestRecordMotion::record_scatteredMissedReads_keepRecording() {
     options.handPath = {{800, 0, -150, 210}, {2000, 0, -140, 210}, {3600, 0, -130, 210}};
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 15000);
     QVERIFY(w.arm().recording());
     QVERIFY(a.sentStartingWith(Statements::readPosition()).size() >= 4 * 3);
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210", "0,-130,210"}));
 }
 
 void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
-    QTest::addColumn<QString>("control"); // a button by its object name, or how else
+    QTest::addColumn<QString>("controlName"); // a button by its object name, or how else
     for (const char *name :
          {"upBtn", "centerBtn", "zMinusBtn", "runOnlineBtn", "downloadBtn", "runBtn",
           "readAngleBtn", "addActionBtn", "insertActionBtn", "updateActionBtn", "deleteActionBtn",
@@ -193,34 +195,36 @@ void TestRecordMotion::record_refusesJogRunDownloadAndEditing_data() {
 }
 
 void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
-    QFETCH(QString, control);
+    QFETCH(QString, controlName);
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.addAction();
-    w.setSelectCurrentRow(0);
-    click(w.recordBtn);
+    control<ImagButton>(w, "addActionBtn")->click();
+    w.group().setMarkedRow(0);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
     const QStringList rowsBefore = positions(w);
     const int stepsBefore = w.document().undoStack().count();
-    w.toolTip->tipLabel->clear(); // the refusal's notice is a new one
+    w.notice().tipLabel->clear(); // the refusal's notice is a new one
 
-    if (control == QLatin1String("marker")) {
-        const QRect cell = w.actionList->visualRect(w.group().index(0, ActionGroup::Marker));
-        QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
-    } else if (control == QLatin1String("cell")) {
-        w.actionList->edit(w.group().index(0, ActionGroup::X));
+    if (controlName == QLatin1String("marker")) {
+        const QRect cell = control<QTableView>(w, "actionList")
+                               ->visualRect(w.group().index(0, ActionGroup::Marker));
+        QTest::mouseClick(control<QTableView>(w, "actionList")->viewport(), Qt::LeftButton, {},
+                          cell.center());
+    } else if (controlName == QLatin1String("cell")) {
+        control<QTableView>(w, "actionList")->edit(w.group().index(0, ActionGroup::X));
         auto *editor = qobject_cast<QLineEdit *>(
-            w.actionList->indexWidget(w.group().index(0, ActionGroup::X)));
+            control<QTableView>(w, "actionList")->indexWidget(w.group().index(0, ActionGroup::X)));
         QVERIFY(editor);
         editor->setText(QStringLiteral("55"));
         QTest::keyClick(editor, Qt::Key_Return); // the view commits it from its event loop
-    } else if (control == QLatin1String("undo")) {
-        w.undoAction->trigger();
+    } else if (controlName == QLatin1String("undo")) {
+        control<QAction>(w, "undoAction")->trigger();
     } else {
-        auto *button = w.findChild<QAbstractButton *>(control);
+        auto *button = w.findChild<QAbstractButton *>(controlName);
         QVERIFY(button);
         click(button);
     }
@@ -239,7 +243,7 @@ void TestRecordMotion::record_closeWindow_endsAtOnce() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 1, 10000);
     w.close();
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
@@ -256,7 +260,7 @@ void TestRecordMotion::record_closeWindowAndSave_writesEveryRow() {
     MainWindow &w = a.w();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    click(w.recordBtn);
+    click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 2, 10000);
     QTemporaryDir dir;
     a.h->dialogs.unsavedAnswer = Dialogs::UnsavedAnswer::Save;

@@ -1,6 +1,7 @@
 // Download, erase, run and stop of groups stored on the controller, and the online run,
 // against the virtual arm.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include "ActionFile.h"
 #include "FileTransfer.h"
@@ -19,8 +20,8 @@ namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
         w.arm().setWorking({100 + i, w.arm().working().y, w.arm().working().z});
-        w.actionTimeEdit->setText(QString::number(duration));
-        w.addAction();
+        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
+        control<ImagButton>(w, "addActionBtn")->click();
     }
 }
 
@@ -72,10 +73,10 @@ void TestStoredGroups::download_storesLocalCopyWithCarriageReturns() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     addRows(w, 3);
-    w.actionCombox->setCurrentText(QStringLiteral("7"));
-    click(w.downloadBtn);
-    QVERIFY(!w.downloadBtn->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
+    click(control<ImagButton>(w, "downloadBtn"));
+    QVERIFY(!control<ImagButton>(w, "downloadBtn")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
     QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     QFile local(QStringLiteral("temp/7.rob"));
     QVERIFY(local.open(QIODevice::ReadOnly));
@@ -88,9 +89,9 @@ void TestStoredGroups::download_usesGroupNumberWhenTaskRuns() {
     MainWindow &w = a.w();
     addRows(w, 1);
     w.arm().goHome(); // keeps the worker busy for a while
-    click(w.downloadBtn);
-    w.actionCombox->setCurrentText(QStringLiteral("12"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    click(control<ImagButton>(w, "downloadBtn"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("12"));
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
     QVERIFY(a.arm.storedFiles().contains(QStringLiteral("12.rob")));
     QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
 }
@@ -102,8 +103,8 @@ void TestStoredGroups::download_traceback_failsAndReenablesButton() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 3);
-    click(w.downloadBtn);
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    click(control<ImagButton>(w, "downloadBtn"));
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
     QVERIFY(a.h->noticeShows(a.h->text("download_fail_not_stored")));
     QCOMPARE(a.sentStartingWith(QStringLiteral("fp.write(")).size(), 1);
     QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
@@ -112,11 +113,11 @@ void TestStoredGroups::download_traceback_failsAndReenablesButton() {
 void TestStoredGroups::download_refusedWithoutRows() {
     ArmWindow a;
     QVERIFY(a.start());
-    click(a.w().downloadBtn);
+    click(control<ImagButton>(a.w(), "downloadBtn"));
     QCOMPARE(a.h->dialogs.informations.size(), 1);
     QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("download"));
     QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
-    QVERIFY(a.w().downloadBtn->isEnabled());
+    QVERIFY(control<ImagButton>(a.w(), "downloadBtn")->isEnabled());
     QCOMPARE(a.w().arm().queuedTasks(), 0);
 }
 
@@ -134,23 +135,23 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
     addRows(w, 3, 100);
     // Running a group that is not stored: the controller answers with a Traceback that no
     // one reads, and it waits on the line for whatever reads next.
-    w.actionCombox->setCurrentText(QStringLiteral("9"));
-    click(w.runBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("9"));
+    click(control<ImagButton>(w, "runBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() ==
                    QLatin1String("robot.runActionGroup") &&
                e.contains(QStringLiteral("error"));
     }));
     if (online) {
-        click(w.runOnlineBtn);
+        click(control<QPushButton>(w, "runOnlineBtn"));
         QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
         QCOMPARE(a.h->dialogs.informations.size(), 1);
         QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
         QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(),
                  1);
     } else {
-        click(w.downloadBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+        click(control<ImagButton>(w, "downloadBtn"));
+        QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
         QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     }
     // Held against the table, not temp/: test programs running side by side share that folder.
@@ -175,14 +176,14 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
     QVERIFY(a.arm.storeFile(QStringLiteral("5.rob"), ActionFile::write(playing)));
     MainWindow &w = a.w();
     addRows(w, 20);
-    w.actionCombox->setCurrentText(QStringLiteral("5"));
-    click(w.runBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
+    click(control<ImagButton>(w, "runBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("event")).toString() == QLatin1String("marker");
     }));
-    w.actionCombox->setCurrentText(QStringLiteral("7"));
-    click(w.downloadBtn);
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 20000);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
+    click(control<ImagButton>(w, "downloadBtn"));
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
     QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     QCOMPARE(a.arm.storedFile(QStringLiteral("7.rob")),
              withCarriageReturns(ActionFile::write(w.group().actions())));
@@ -205,10 +206,10 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     QVERIFY(a.arm.storeFile(QStringLiteral("12.rob"), "{}"));
-    w.actionCombox->setCurrentText(QStringLiteral("12"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("12"));
 
     a.h->dialogs.answerYes = false;
-    click(w.eraseSingleBtn);
+    click(control<ImagButton>(w, "eraseSingleBtn"));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     QCOMPARE(a.h->dialogs.questions.at(0).title, a.h->text("delete_tip"));
     QCOMPARE(a.h->dialogs.questions.at(0).text,
@@ -217,12 +218,12 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QCOMPARE(w.arm().queuedTasks(), 0);
 
     a.h->dialogs.answerYes = true;
-    click(w.eraseSingleBtn);
+    click(control<ImagButton>(w, "eraseSingleBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_success")), 10000);
     QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("12.rob")));
 
     // Erasing what is not there is not reported as done.
-    click(w.eraseSingleBtn);
+    click(control<ImagButton>(w, "eraseSingleBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_fail")), 10000);
 }
 
@@ -231,7 +232,7 @@ void TestStoredGroups::eraseAll_removesEveryActionFile() {
     QVERIFY(a.start());
     for (const char *name : {"1.rob", "7.rob", "runonline.rob", "boot.py"})
         QVERIFY(a.arm.storeFile(QString::fromLatin1(name), "x"));
-    click(a.w().eraseAllBtn);
+    click(control<ImagButton>(a.w(), "eraseAllBtn"));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     QCOMPARE(a.h->dialogs.questions.first().text, a.h->text("delete_all_file_tip"));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_all_file_success")), 10000);
@@ -243,7 +244,7 @@ void TestStoredGroups::eraseAll_answeredNo_sendsNothing() {
     QVERIFY(a.start());
     QVERIFY(a.arm.storeFile(QStringLiteral("1.rob"), "x"));
     a.h->dialogs.answerYes = false;
-    click(a.w().eraseAllBtn);
+    click(control<ImagButton>(a.w(), "eraseAllBtn"));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     QTest::qWait(500); // an erase on its way would be in the log by now
     QCOMPARE(a.statementsAfterConnect(), QStringList());
@@ -254,9 +255,9 @@ void TestStoredGroups::runAndStop_writeStatements() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    w.actionCombox->setCurrentText(QStringLiteral("7"));
-    click(w.runBtn);
-    click(w.stopBtn);
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
+    click(control<ImagButton>(w, "runBtn"));
+    click(control<ImagButton>(w, "stopBtn"));
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
     // Then where the stop left the arm is read.
     QTRY_COMPARE(a.statementsAfterConnect(),
@@ -280,9 +281,9 @@ void TestStoredGroups::run_notStored_isNamed() {
     if (stored)
         QVERIFY(a.arm.storeFile(QStringLiteral("7.rob"),
                                 ActionFile::write({{100, 0, -160, 210, 0, 0}})));
-    w.actionCombox->setCurrentText(QStringLiteral("7"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
     QSignalSpy notStored(&w.arm(), &Arm::groupNotStored);
-    click(w.runBtn);
+    click(control<ImagButton>(w, "runBtn"));
     QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('7',1)")));
     const QString notice =
         LanguageTool::fill(a.h->text("run_group_not_stored"), QStringLiteral("7"));
@@ -292,7 +293,7 @@ void TestStoredGroups::run_notStored_isNamed() {
         }));
         // The worker answers in order: once a later read is back, the run's answer was read.
         QSignalSpy read(&w.arm(), &Arm::positionRead);
-        click(w.readAngleBtn);
+        click(control<ImagButton>(w, "readAngleBtn"));
         QVERIFY(read.wait(10000));
         QCOMPARE(notStored.count(), 0);
     } else {
@@ -310,16 +311,20 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     // machine lets two markers arrive in one read.
     addRows(w, 3, 1000);
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(w.arm().runningOnline());
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("pause-online.png")));
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("pause-online.png")));
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
     QCOMPARE(rowsOf(marks), QList<int>({0, 1, 2}));
-    QCOMPARE(w.currentRow(), 2);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:102mm"));
+    QCOMPARE(currentRow(w), 2);
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:102mm"));
     QCOMPARE(a.h->dialogs.informations.size(), 1);
     QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
 }
 
@@ -330,10 +335,10 @@ void TestStoredGroups::onlineRun_loopsUntilStopped() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 2, 300);
-    QTest::mousePress(w.loopSwitch, Qt::LeftButton);
-    QVERIFY(w.loopSwitch->state());
+    QTest::mousePress(control<SwitchButton>(w, "loopSwitch"), Qt::LeftButton);
+    QVERIFY(control<SwitchButton>(w, "loopSwitch")->state());
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     // Started again after the end: the marker goes back to the first row at once.
     QTRY_VERIFY_WITH_TIMEOUT(
         a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size() >= 2,
@@ -342,7 +347,7 @@ void TestStoredGroups::onlineRun_loopsUntilStopped() {
     QVERIFY(w.arm().runningOnline());
     QVERIFY(a.h->dialogs.informations.isEmpty());
 
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(!w.arm().runningOnline());
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
     // The worker is free again within a read: a queued read-back runs.
@@ -351,17 +356,27 @@ void TestStoredGroups::onlineRun_loopsUntilStopped() {
 }
 
 void TestStoredGroups::onlineRun_ignoresMarkersBeyondTable() {
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    addRows(w, 2);
-    w.setSelectCurrentRow(0);
-    w.runonlineSetIndex(5);
-    w.runonlineSetIndex(-1);
-    QCOMPARE(w.currentRow(), 0);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
-    w.runonlineSetIndex(1);
-    QCOMPARE(w.currentRow(), 1);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:101mm"));
+    ArmWindow a;
+    QVERIFY(a.start());
+    MainWindow &w = a.w();
+    addRows(w, 2, 30000); // the group stays on its first row while the markers below arrive
+    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(marks.wait(20000));
+    QCOMPARE(currentRow(w), 0);
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
+    // A marker the arm prints for a row the table does not have; chr() keeps it out of the
+    // echo.
+    w.arm().write(QStringLiteral("print(chr(36)*2+'>5<'+chr(36)*2)"));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsOf(marks).contains(5), 5000);
+    QCoreApplication::processEvents(); // the window's queued copy of the marker
+    QCOMPARE(w.group().markedRow(), 0);
+    QCOMPARE(currentRow(w), 0);
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
+    w.arm().write(QStringLiteral("print(chr(36)*2+'>1<'+chr(36)*2)"));
+    QTRY_COMPARE_WITH_TIMEOUT(currentRow(w), 1, 5000);
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:101mm"));
+    click(control<QPushButton>(w, "runOnlineBtn"));
 }
 
 void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped_data() {
@@ -383,18 +398,18 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 1, 300);
-    if (loop) QTest::mousePress(w.loopSwitch, Qt::LeftButton);
-    QCOMPARE(w.loopSwitch->state(), loop);
+    if (loop) QTest::mousePress(control<SwitchButton>(w, "loopSwitch"), Qt::LeftButton);
+    QCOMPARE(control<SwitchButton>(w, "loopSwitch")->state(), loop);
     connect(
         &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     // The interface thread takes no events, as if busy, until the end marker waits to be
     // handled; then the user stops the run before that notice is seen.
     QVERIFY(ended.tryAcquire(1, 20000));
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(!w.arm().runningOnline());
-    if (startAgain) click(w.runOnlineBtn);
+    if (startAgain) click(control<QPushButton>(w, "runOnlineBtn"));
     const int marksAtStop = marks.size();
     QCoreApplication::sendPostedEvents(); // the late end notice is handled here
     const QString start = QStringLiteral("robot.runActionGroup('runonline',1)");
@@ -411,12 +426,14 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
 
     // Statements reach the arm in order: once this one is there, nothing was sent before it.
     const QString sentinel = QStringLiteral("print('after the stop')");
-    w.writeComData(sentinel);
+    w.arm().write(sentinel);
     QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(start).size(), 1);
     QCOMPARE(marks.size(), marksAtStop);
     QVERIFY(!w.arm().runningOnline());
-    QVERIFY(w.runOnlineBtn->styleSheet().contains(QLatin1String("play-online.png")));
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
     QVERIFY(a.h->dialogs.informations.isEmpty());
 }
 
@@ -427,14 +444,14 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 20);
-    click(w.downloadBtn);
+    click(control<ImagButton>(w, "downloadBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
     // Start, stop, start: two run tasks wait behind the download, but only one run is asked for.
-    click(w.runOnlineBtn);
-    click(w.runOnlineBtn);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(w.arm().runningOnline());
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 30000);
     QCOMPARE(a.sentStartingWith(Statements::openForWrite(
@@ -454,15 +471,15 @@ void TestStoredGroups::onlineRun_stoppedDuringUpload_neverStarts() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 20);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(!w.arm().runningOnline());
     // The worker takes its tasks in order: once a later read is back, the upload has ended.
     QSignalSpy read(&w.arm(), &Arm::positionRead);
-    click(w.readAngleBtn);
+    click(control<ImagButton>(w, "readAngleBtn"));
     QVERIFY(read.wait(60000));
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 0);
 }
@@ -474,7 +491,7 @@ void TestStoredGroups::close_duringUpload_endsAtOnce() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 40);
-    click(w.downloadBtn);
+    click(control<ImagButton>(w, "downloadBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
@@ -490,7 +507,7 @@ void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
     MainWindow &w = a.w();
     addRows(w, 2, 5000);
     QSignalSpy marks(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(marks.wait(20000));
     w.close();
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);

@@ -1,6 +1,7 @@
 // Long work shown and stopped: a download's progress and its Cancel on a slow line, the
 // question closing asks while work goes on, and the workspace view's nozzle following the arm.
 #include "ArmWindow.h"
+#include "Controls.h"
 
 #include "FileTransfer.h"
 #include "ImagButton.h"
@@ -16,8 +17,8 @@ namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
         w.arm().setWorking({100 + 3 * i, -160 - 2 * i, 150 + i});
-        w.actionTimeEdit->setText(QString::number(duration));
-        w.addAction();
+        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
+        control<ImagButton>(w, "addActionBtn")->click();
     }
 }
 
@@ -57,7 +58,7 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
     QVERIFY(bar && cancel);
     QVERIFY(!bar->isVisible());
     QSignalSpy progress(&w.arm(), &Arm::transferProgress);
-    click(w.downloadBtn);
+    click(control<ImagButton>(w, "downloadBtn"));
 
     // Progress moves, and tells the time left once the pace is known.
     QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= 2, 20000);
@@ -68,7 +69,7 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
 
     const int writesAtCancel = writesSent(a);
     click(cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(w.downloadBtn->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 10000);
     // The piece on the line when Cancel was pressed is the last.
     QVERIFY2(writesSent(a) <= writesAtCancel + 1,
              qPrintable(
@@ -104,7 +105,7 @@ void TestTransferProgress::closeDuringDownload_asksFirst() {
     addRows(w, 40);
     w.document().undoStack().setClean(); // no unsaved question besides ours
     QSignalSpy progress(&w.arm(), &Arm::transferProgress);
-    click(w.downloadBtn);
+    click(control<ImagButton>(w, "downloadBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(progress.size() >= 2, 20000);
 
     a.h->dialogs.answerYes = stop;
@@ -138,7 +139,7 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     QVERIFY(view && view->nozzle());
 
     QSignalSpy confirmed(&w.arm(), &Arm::positionConfirmed);
-    click(w.zAddBtn);
+    click(control<QPushButton>(w, "zAddBtn"));
     QVERIFY(confirmed.wait(10000));
     const ArmPosition at = w.arm().confirmed();
     QCOMPARE(*view->nozzle(), QVector3D(float(at.x), float(at.y), float(at.z)));
@@ -146,7 +147,7 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     addRows(w, 3, 1500);
     auto *bar = w.findChild<QProgressBar *>(QStringLiteral("transferProgress"));
     QSignalSpy rows(&w.arm(), &Arm::rowStarted);
-    click(w.runOnlineBtn);
+    click(control<QPushButton>(w, "runOnlineBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && rows.last().at(0).toInt() == 1, 20000);
     const ActionInfo second = w.group().at(1).action;
     // The spy hears the worker's report at once; the view once it is delivered.

@@ -5,20 +5,34 @@
 #include "ActionDocument.h"
 #include "ComboBox.h"
 #include "Console.h"
+#include "ControlButton.h"
+#include "ControlView.h"
+#include "Controls.h"
 #include "FakeDialogs.h"
+#include "ImagButton.h"
 #include "JogController.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
+#include "NumberEdit.h"
+#include "SwitchButton.h"
 #include "TableText.h"
 #include "ToastTip.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
+#include <QSlider>
 #include <QStringList>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -62,6 +76,35 @@ inline void setCurrentCell(QTableView *table, int row, int column) {
     table->setCurrentIndex(table->model()->index(row, column));
 }
 
+// The table's current row, -1 when there is none.
+inline int currentRow(const MainWindow &w) {
+    return control<QTableView>(w, "actionList")->currentIndex().row();
+}
+
+// A click on a cell of the table: it becomes current, and the view reports the click.
+inline void clickCell(const MainWindow &w, const QModelIndex &index) {
+    auto *table = control<QTableView>(w, "actionList");
+    table->setCurrentIndex(index);
+    emit table->clicked(index);
+}
+
+// Types text over a cell in place: the editor opens, takes the text whole (past what the
+// editor lets through key by key, so the table's own check is what is tried) and is committed
+// and closed as Enter does.
+inline bool typeInCell(const MainWindow &w, int row, int column, const QString &text) {
+    auto *table = control<QTableView>(w, "actionList");
+    const QModelIndex index = table->model()->index(row, column);
+    table->edit(index);
+    // The cell's own editor: one closed before may linger until its deferred deletion.
+    auto *editor = qobject_cast<QLineEdit *>(table->indexWidget(index));
+    if (!editor) return false;
+    editor->setText(text);
+    QAbstractItemDelegate *delegate = table->itemDelegate(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+    return true;
+}
+
 // A left click in the middle of a button, as a person gives it.
 inline void click(QAbstractButton *button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
@@ -70,7 +113,7 @@ inline void click(QAbstractButton *button) {
 // Presses the port selector (which refills it) and picks the entry with this text, as a person
 // does; false when no entry has that text.
 inline bool pickInSelector(MainWindow &w, const QString &entry) {
-    ComboBox *box = w.comCombox;
+    ComboBox *box = control<ComboBox>(w, "comCombox");
     QTest::mousePress(box, Qt::LeftButton);
     const int index = box->findText(entry);
     QTest::mouseRelease(box, Qt::LeftButton);
@@ -82,7 +125,7 @@ inline bool pickInSelector(MainWindow &w, const QString &entry) {
 
 // Whether the connection picture beside the selector is resources/<name>.
 inline bool connectionShows(const MainWindow &w, const char *name) {
-    const QPixmap shown = w.connectImg->pixmap(Qt::ReturnByValue);
+    const QPixmap shown = control<QLabel>(w, "connectImg")->pixmap(Qt::ReturnByValue);
     return !shown.isNull() &&
            shown.toImage() == QPixmap(QStringLiteral("resources/") + QLatin1String(name)).toImage();
 }
@@ -117,9 +160,9 @@ struct WindowHarness {
         return clock.elapsed();
     }
 
-    QString text(const char *key) const { return window->_translate(key); }
+    QString text(const char *key) const { return window->translated(key); }
     bool noticeShows(const QString &text) const {
-        return window->toolTip->isShow && window->toolTip->tipLabel->text() == text;
+        return window->notice().isShow && window->notice().tipLabel->text() == text;
     }
 };
 

@@ -206,10 +206,10 @@ void TestLanguageFiles::keyInUse_hasTextInBothLanguages_data() {
     for (const QString &key : kRequiredKeys)
         QTest::newRow(qPrintable(key)) << key;
 
-    // The window code looks every text up as _translate("key"); a worker that has no window at
+    // The window code looks every text up as translated("key"); a worker that has no window at
     // hand may call LanguageTool::getTranslateStr(lan, "key") directly.
     static const QRegularExpression lookup(
-        QStringLiteral("(?:\\b_translate\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
+        QStringLiteral("(?:\\btranslated\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
                        "(?:QStringLiteral\\s*\\(\\s*)?\"([^\"\\\\]*)\""));
     QSet<QString> seen(kRequiredKeys.begin(), kRequiredKeys.end());
     for (const char *folder : {"main", "components", "languageTool"}) {

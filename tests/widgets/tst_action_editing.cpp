@@ -1,4 +1,5 @@
 // Building the action table: add, insert, update, delete, row clicks and their refusals.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "NumberEdit.h"
@@ -19,8 +20,8 @@ QList<int> markedRows(const MainWindow &w) {
 // Adds a row at x with the given duration text.
 void addRowAt(MainWindow &w, int x, const QString &duration = QStringLiteral("1000")) {
     w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
-    w.actionTimeEdit->setText(duration);
-    w.addAction();
+    control<NumberEdit>(w, "actionTimeEdit")->setText(duration);
+    control<ImagButton>(w, "addActionBtn")->click();
 }
 } // namespace
 
@@ -52,8 +53,8 @@ private:
 
 void TestActionEditing::add_appendsCurrentStateAndMarksIt() {
     MainWindow &w = *h->window;
-    w.nozzleValue = 30;
-    w.suck = 1;
+    w.arm().setNozzleAngle(30);
+    w.arm().setSuctionOn(true);
     addRowAt(w, 5);
     addRowAt(w, 6, QStringLiteral("1500"));
     QCOMPARE(w.group().size(), 2);
@@ -62,8 +63,8 @@ void TestActionEditing::add_appendsCurrentStateAndMarksIt() {
     QCOMPARE(column(w, 6), QStringList({"30", "30"}));
     QCOMPARE(column(w, 7), QStringList({"1", "1"}));
     QCOMPARE(markedRows(w), QList<int>{1});
-    QCOMPARE(w.currentRow(), 1);
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.500s"));
+    QCOMPARE(currentRow(w), 1);
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("2.500s"));
     QVERIFY(w.document().unsaved());
 }
 
@@ -72,7 +73,7 @@ void TestActionEditing::add_keepsTypedDurationText() {
     addRowAt(w, 0, QStringLiteral("0500"));
     QCOMPARE(column(w, ActionGroup::Time), QStringList{"0500"});
     QCOMPARE(w.group().at(0).action.duration, 500);
-    QCOMPARE(w.generateActionsJson()->at(0).duration, 500);
+    QCOMPARE(w.group().actions().at(0).duration, 500);
 }
 
 void TestActionEditing::add_withoutDuration_isRefused() {
@@ -87,17 +88,17 @@ void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    setCurrentCell(w.actionList, -1, -1);
+    setCurrentCell(control<QTableView>(w, "actionList"), -1, -1);
     w.arm().setWorking({9, w.arm().working().y, w.arm().working().z});
-    w.insertAction();
+    control<ImagButton>(w, "insertActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3"}));
     QCOMPARE(markedRows(w), QList<int>{0});
     QCOMPARE(w.group().at(0).action.xValue, 9);
 
-    setCurrentCell(w.actionList, 2, 3);
+    setCurrentCell(control<QTableView>(w, "actionList"), 2, 3);
     w.arm().setWorking({7, w.arm().working().y, w.arm().working().z});
-    w.insertAction();
+    control<ImagButton>(w, "insertActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "7", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3", "4"}));
 }
@@ -106,14 +107,14 @@ void TestActionEditing::update_rewritesCurrentRowOnly() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    setCurrentCell(w.actionList, 0, 3);
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, 3);
     w.arm().setWorking({42, w.arm().working().y, w.arm().working().z});
-    w.actionTimeEdit->setText(QStringLiteral("3000"));
-    w.updateAction();
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("3000"));
+    control<ImagButton>(w, "updateActionBtn")->click();
     QCOMPARE(w.group().size(), 2);
     QCOMPARE(column(w, 3), QStringList({"42", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2"}));
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("4.000s"));
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("4.000s"));
 }
 
 void TestActionEditing::delete_movesMarker_data() {
@@ -134,12 +135,12 @@ void TestActionEditing::delete_movesMarker() {
     MainWindow &w = *h->window;
     for (int r = 0; r < rows; ++r)
         addRowAt(w, r);
-    setCurrentCell(w.actionList, current, 3);
+    setCurrentCell(control<QTableView>(w, "actionList"), current, 3);
     w.document().markSaved();
-    w.deleteAction();
+    control<ImagButton>(w, "deleteActionBtn")->click();
     QCOMPARE(w.group().size(), rows - 1);
     QCOMPARE(markedRows(w), marked);
-    QCOMPARE(w.totalTimeLabel->text(), total);
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), total);
     QVERIFY(w.document().unsaved());
     for (int r = 0; r < w.group().size(); ++r)
         QCOMPARE(column(w, ActionGroup::Index).at(r), QString::number(r + 1));
@@ -157,11 +158,11 @@ void TestActionEditing::delete_withoutRow_doesNothing() {
     MainWindow &w = *h->window;
     for (int r = 0; r < rows; ++r)
         addRowAt(w, r + 1);
-    setCurrentCell(w.actionList, -1, -1);
+    setCurrentCell(control<QTableView>(w, "actionList"), -1, -1);
     const QList<int> marked = markedRows(w);
     w.document().markSaved();
     const int steps = w.document().undoStack().count();
-    w.deleteAction();
+    control<ImagButton>(w, "deleteActionBtn")->click();
     QCOMPARE(w.group().size(), rows);
     QCOMPARE(markedRows(w), marked);
     QCOMPARE(w.document().undoStack().count(), steps);
@@ -171,15 +172,15 @@ void TestActionEditing::delete_withoutRow_doesNothing() {
 void TestActionEditing::onlineRun_ignoresAllButAdd() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
-    setCurrentCell(w.actionList, 0, 3);
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, 3);
     w.arm().startOnlineRun({});
     w.arm().setWorking({50, w.arm().working().y, w.arm().working().z});
-    w.insertAction();
-    w.updateAction();
-    w.deleteAction();
-    w.cellEdited(0, ActionGroup::X, QStringLiteral("77")); // typed over in place
+    control<ImagButton>(w, "insertActionBtn")->click();
+    control<ImagButton>(w, "updateActionBtn")->click();
+    control<ImagButton>(w, "deleteActionBtn")->click();
+    QVERIFY(typeInCell(w, 0, ActionGroup::X, QStringLiteral("77"))); // typed over in place
     QCOMPARE(column(w, 3), QStringList({"1"}));
-    w.addAction();
+    control<ImagButton>(w, "addActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"1", "50"}));
     w.arm().endOnlineRun();
 }
@@ -189,29 +190,29 @@ void TestActionEditing::clickValueCell_onlyMovesMarker() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     h->printed.clear();
-    setCurrentCell(w.actionList, 0, 4);
-    w.actionSelect(w.group().index(0, ActionGroup::Y));
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, 4);
+    clickCell(w, w.group().index(0, ActionGroup::Y));
     QCOMPARE(markedRows(w), QList<int>{0});
     QCOMPARE(w.arm().queuedTasks() + h->printed.statements().size(), 0);
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
 }
 
 void TestActionEditing::clickMarkerCell_movesArmToRow() {
     MainWindow &w = *h->window;
     w.arm().setWorking({w.arm().working().x, -200, w.arm().working().z});
-    w.nozzleValue = 0;
+    w.arm().setNozzleAngle(0);
     addRowAt(w, 120, QStringLiteral("700"));
-    w.cellEdited(0, ActionGroup::Angle, QStringLiteral("45"));
-    w.cellEdited(0, ActionGroup::Suction, QStringLiteral("1"));
+    QVERIFY(typeInCell(w, 0, ActionGroup::Angle, QStringLiteral("45")));
+    QVERIFY(typeInCell(w, 0, ActionGroup::Suction, QStringLiteral("1")));
     addRowAt(w, 2);
     h->printed.clear();
-    setCurrentCell(w.actionList, 0, 0);
-    w.actionSelect(w.group().index(0, ActionGroup::Marker));
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:120mm"));
-    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-200mm"));
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, 0);
+    clickCell(w, w.group().index(0, ActionGroup::Marker));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:120mm"));
+    QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-200mm"));
     QCOMPARE(markedRows(w), QList<int>{0});
-    QCOMPARE(w.nozzleSlider->value(), 45);
-    QCOMPARE(w.suck, 1);
+    QCOMPARE(control<QSlider>(w, "nozzleSlider")->value(), 45);
+    QVERIFY(w.arm().suctionOn());
     // With the port closed the statements are printed but not sent.
     QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(45,1000)", "nozzle.on()"}));
 }
@@ -246,15 +247,15 @@ void TestActionEditing::cellEdit_refusesWhatTheColumnDoesNotTake() {
     addRowAt(w, 2);
     w.document().markSaved();
     const QStringList before = TableText::cells(w.group());
-    w.cellEdited(1, column, text);
+    QVERIFY(typeInCell(w, 1, column, text));
     QVERIFY(h->noticeShows(
         LanguageTool::fill(h->text(noticeKey.toLatin1().constData()), QStringLiteral("2"))));
     QCOMPARE(TableText::cells(w.group()), before);
     QVERIFY(!w.document().unsaved());
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("2.000s"));
 
-    w.cellEdited(1, ActionGroup::Y, QStringLiteral(" -7 "));
-    QCOMPARE(w.generateActionsJson()->at(1).yValue, -7);
+    QVERIFY(typeInCell(w, 1, ActionGroup::Y, QStringLiteral(" -7 ")));
+    QCOMPARE(w.group().actions().at(1).yValue, -7);
 }
 
 QTEST_MAIN(TestActionEditing)

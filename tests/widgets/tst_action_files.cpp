@@ -1,5 +1,6 @@
 // Opening, appending and saving action files from the window, and what a bad file or a
 // failed save leaves behind: nothing changed.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "NumberEdit.h"
@@ -54,10 +55,10 @@ void TestActionFiles::addRows(const QList<ActionInfo> &rows) {
     MainWindow &w = *h->window;
     for (const ActionInfo &a : rows) {
         w.arm().setWorking({a.xValue, a.yValue, a.zValue});
-        w.nozzleValue = a.nozzleValue;
-        w.suck = a.suck;
-        w.actionTimeEdit->setText(QString::number(a.duration));
-        w.addAction();
+        w.arm().setNozzleAngle(a.nozzleValue);
+        w.arm().setSuctionOn(a.suck == 1);
+        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(a.duration));
+        control<ImagButton>(w, "addActionBtn")->click();
     }
 }
 
@@ -77,21 +78,22 @@ void TestActionFiles::saveThenOpen_givesSameTable() {
     MainWindow &w = *h->window;
     addRows(rows);
     const QStringList before = TableText::cells(w.group());
-    const QString total = w.totalTimeLabel->text();
+    const QString total = control<QLabel>(w, "totalTimeLabel")->text();
 
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("group.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QVERIFY(h->noticeShows(h->text("save_file_success")));
     QVERIFY(!w.document().unsaved());
-    QCOMPARE(w.filePathLabel->text(), h->dialogs.savePath); // the table is in that file now
+    QCOMPARE(control<QLabel>(w, "filePathLabel")->text(),
+             h->dialogs.savePath); // the table is in that file now
 
     w.group().reset({}, -1);
     h->dialogs.openPath = h->dialogs.savePath;
-    w.openFileClick();
+    control<ImagButton>(w, "openFileBtn")->click();
     QCOMPARE(TableText::cells(w.group()), before);
-    QCOMPARE(w.totalTimeLabel->text(), total);
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), total);
     QCOMPARE(w.group().size(), rows.size());
-    QCOMPARE(w.filePathLabel->text(), h->dialogs.openPath);
+    QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), h->dialogs.openPath);
     QVERIFY(h->noticeShows(h->text("open_file")));
 }
 
@@ -102,18 +104,18 @@ void TestActionFiles::append_numbersOnAndMarksFirstRow() {
     const QString path = m_dir.filePath(QStringLiteral("three.rob"));
     writeFile(path, kThreeActions);
     h->dialogs.openPath = path;
-    w.integFileClick();
+    control<ImagButton>(w, "integFileBtn")->click();
     QCOMPARE(w.group().size(), 5);
     QCOMPARE(TableText::column(w.group(), ActionGroup::Index),
              QStringList({"1", "2", "3", "4", "5"}));
     QCOMPARE(TableText::column(w.group(), ActionGroup::X).at(4), QStringLiteral("-9"));
     QCOMPARE(TableText::markedRows(w.group()), QList<int>{0});
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.600s"));
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("2.600s"));
     QVERIFY(h->noticeShows(h->text("integrate_file")));
     // The combined table is in neither file; undone, it is back in the one it was in.
-    QCOMPARE(w.filePathLabel->text(), QString());
-    w.undoClick();
-    QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
+    QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), QString());
+    control<QAction>(w, "undoAction")->trigger();
+    QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), QStringLiteral("before.rob"));
 }
 
 // A group file with no actions is refused: the table, its file and its unsaved state stay.
@@ -125,11 +127,11 @@ void TestActionFiles::openEmptyActions_isRefused() {
     writeFile(path, "{\"Actions\": []}");
     h->dialogs.openPath = path;
     h->dialogs.unsavedAnswer = Dialogs::UnsavedAnswer::Discard;
-    for (auto open : {&MainWindow::openFileClick, &MainWindow::integFileClick}) {
-        w.toolTip->tipLabel->clear();
-        (w.*open)();
+    for (const char *open : {"openFileBtn", "integFileBtn"}) {
+        w.notice().tipLabel->clear();
+        control<ImagButton>(w, open)->click();
         QCOMPARE(w.group().size(), 1);
-        QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
+        QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), QStringLiteral("before.rob"));
         QVERIFY(w.document().unsaved());
         QVERIFY(h->noticeShows(h->text("open_file_empty")));
     }
@@ -141,7 +143,7 @@ void TestActionFiles::openWindowsFile_readsCrLf() {
     QByteArray text = ActionFile::write({{500, 1, 2, 3, 4, 1}}, "\r\n");
     writeFile(path, text);
     h->dialogs.openPath = path;
-    w.openFileClick();
+    control<ImagButton>(w, "openFileBtn")->click();
     QCOMPARE(TableText::cells(w.group()), QStringList({"1", "500", "1", "2", "3", "4", "1"}));
 }
 
@@ -170,19 +172,19 @@ void TestActionFiles::badFile_changesNothing() {
     addRows({{1000, 3, -160, 210, 0, 0}, {800, 4, -150, 200, 10, 1}});
     w.group().setPath(QStringLiteral("before.rob"));
     const QStringList before = TableText::cells(w.group());
-    const QString total = w.totalTimeLabel->text();
+    const QString total = control<QLabel>(w, "totalTimeLabel")->text();
     const QString path = m_dir.filePath(QStringLiteral("bad.rob"));
     writeFile(path, content);
     h->dialogs.openPath = path;
 
-    for (auto open : {&MainWindow::openFileClick, &MainWindow::integFileClick}) {
-        (w.*open)();
+    for (const char *open : {"openFileBtn", "integFileBtn"}) {
+        control<ImagButton>(w, open)->click();
         QCOMPARE(TableText::cells(w.group()), before);
-        QCOMPARE(w.totalTimeLabel->text(), total);
-        QCOMPARE(w.filePathLabel->text(), QStringLiteral("before.rob"));
+        QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), total);
+        QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), QStringLiteral("before.rob"));
         QVERIFY(w.document().unsaved());
-        QVERIFY(w.toolTip->isShow);
-        const QString notice = w.toolTip->tipLabel->text();
+        QVERIFY(w.notice().isShow);
+        const QString notice = w.notice().tipLabel->text();
         QVERIFY2(notice.contains(detail), qPrintable(notice));
     }
 }
@@ -191,17 +193,17 @@ void TestActionFiles::failedSave_keepsOldFileAndUnsavedState() {
     MainWindow &w = *h->window;
     addRows({{1000, 0, -160, 210, 0, 0}});
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("missing-folder/group.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QVERIFY(w.document().unsaved());
-    QVERIFY(w.toolTip->isShow);
-    QVERIFY(w.toolTip->tipLabel->text() != h->text("save_file_success"));
+    QVERIFY(w.notice().isShow);
+    QVERIFY(w.notice().tipLabel->text() != h->text("save_file_success"));
     QVERIFY(!QFile::exists(h->dialogs.savePath));
 }
 
 void TestActionFiles::saveWithoutRows_isRefused() {
     MainWindow &w = *h->window;
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("never.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QCOMPARE(h->dialogs.informations.size(), 1);
     QCOMPARE(h->dialogs.informations.at(0).title, h->text("save_file"));
     QCOMPARE(h->dialogs.informations.at(0).text, h->text("add_action_first"));
@@ -213,7 +215,7 @@ void TestActionFiles::saveWithoutSuffix_addsRob() {
     MainWindow &w = *h->window;
     addRows({{1000, 0, -160, 210, 0, 0}});
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("named"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("named.rob"))));
 }
 
@@ -223,7 +225,7 @@ void TestActionFiles::saveDialog_getsRobSuffix() {
     MainWindow &w = *h->window;
     addRows({{1000, 0, -160, 210, 0, 0}});
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("group1.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QCOMPARE(h->dialogs.saveSuffixes, QStringList{QStringLiteral("rob")});
 }
 
@@ -240,18 +242,22 @@ void TestActionFiles::clickMarkerCell_ofFileRow_movesArm() {
     const QString path = m_dir.filePath(QStringLiteral("three.rob"));
     writeFile(path, kThreeActions);
     h->dialogs.openPath = path;
-    append ? w.integFileClick() : w.openFileClick();
+    append ? control<ImagButton>(w, "integFileBtn")->click()
+           : control<ImagButton>(w, "openFileBtn")->click();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
     // The file's second action: x 5, y 6, z 7, nozzle 8, suction on.
     const int row = append ? 2 : 1;
-    const QRect cell = w.actionList->visualRect(w.actionList->model()->index(row, 0));
+    const QRect cell =
+        control<QTableView>(w, "actionList")
+            ->visualRect(control<QTableView>(w, "actionList")->model()->index(row, 0));
     h->printed.clear();
-    QTest::mouseClick(w.actionList->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(control<QTableView>(w, "actionList")->viewport(), Qt::LeftButton, {},
+                      cell.center());
     QCOMPARE(TableText::markedRows(w.group()), QList<int>{row});
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:5mm"));
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:7mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:5mm"));
+    QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:7mm"));
     QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(8,1000)", "nozzle.on()"}));
 }
 

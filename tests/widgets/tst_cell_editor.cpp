@@ -1,4 +1,5 @@
 // Editing an action table cell in place: only what is or can become a whole number is typed.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include <QLineEdit>
@@ -35,10 +36,11 @@ void TestCellEditor::typing_keepsOnlyWholeNumbers() {
     QFETCH(QString, expected);
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.addAction();
+    control<ImagButton>(w, "addActionBtn")->click();
     const QModelIndex duration = w.group().index(0, ActionGroup::Time);
-    w.actionList->edit(duration);
-    auto *editor = qobject_cast<QLineEdit *>(w.actionList->indexWidget(duration));
+    control<QTableView>(w, "actionList")->edit(duration);
+    auto *editor =
+        qobject_cast<QLineEdit *>(control<QTableView>(w, "actionList")->indexWidget(duration));
     QVERIFY(editor);
     editor->clear();
     QTest::keyClicks(editor, typed);

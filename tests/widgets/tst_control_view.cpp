@@ -23,8 +23,7 @@ private slots:
     void rightButtonClick_reportsNothing_data();
     void rightButtonClick_reportsNothing();
     void hover_showsHoverFace();
-    void setLanguage_setsCentreText_data();
-    void setLanguage_setsCentreText();
+    void resetText_labelsCentreOnly();
     void buttonSize_followsPicture_data();
     void buttonSize_followsPicture();
 
@@ -168,25 +167,13 @@ void TestControlView::hover_showsHoverFace() {
     QCOMPARE(colourOnUp(), PictureFolder::padFace());
 }
 
-void TestControlView::setLanguage_setsCentreText_data() {
-    QTest::addColumn<QString>("lan");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("cn") << "cn" << QStringLiteral("复位");
-    QTest::newRow("en") << "en"
-                        << "Reset";
-    QTest::newRow("unknown code") << "xx"
-                                  << "Reset";
-    QTest::newRow("letter case counts") << "CN"
-                                        << "Reset";
-}
-
-void TestControlView::setLanguage_setsCentreText() {
-    QFETCH(QString, lan);
-    QFETCH(QString, expected);
+// The window gives the centre its label from the language files; the arrows keep theirs.
+void TestControlView::resetText_labelsCentreOnly() {
     QCOMPARE(m_pad->centerBtn->text(), QStringLiteral("复位"));
-    m_pad->setLanguage(lan);
-    QCOMPARE(m_pad->centerBtn->text(), expected);
+    m_pad->setResetText(QStringLiteral("Reset"));
+    QCOMPARE(m_pad->centerBtn->text(), QStringLiteral("Reset"));
     QCOMPARE(m_pad->upBtn->text(), "Y+");
+    QCOMPARE(m_pad->leftBtn->text(), "X+");
 }
 
 void TestControlView::buttonSize_followsPicture_data() {

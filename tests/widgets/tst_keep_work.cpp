@@ -2,6 +2,7 @@
 // first (Save, Discard, Cancel), and Save that does not end with a written file discards
 // nothing. The table is kept in a recovery file while it has unsaved changes, and a file left
 // by a run that did not end cleanly is offered back.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "NumberEdit.h"
@@ -25,13 +26,14 @@ Q_DECLARE_METATYPE(RecoveryAnswer)
 namespace {
 void addRowAt(MainWindow &w, int x) {
     w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
-    w.actionTimeEdit->setText(QStringLiteral("1000"));
-    w.addAction();
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("1000"));
+    control<ImagButton>(w, "addActionBtn")->click();
 }
 
 // The table as shown: the file path, the total, and every row with its marker.
 QStringList shown(const MainWindow &w) {
-    return QStringList{w.filePathLabel->text(), w.totalTimeLabel->text()} +
+    return QStringList{control<QLabel>(w, "filePathLabel")->text(),
+                       control<QLabel>(w, "totalTimeLabel")->text()} +
            TableText::rows(w.group());
 }
 
@@ -116,7 +118,7 @@ void TestKeepWork::closeWithUnsaved() {
     QCOMPARE(asked.buttons, QStringList({h->text("unsaved_save"), h->text("unsaved_discard"),
                                          h->text("unsaved_cancel")}));
     QCOMPARE(w.isVisible(), !closes);
-    QCOMPARE(w.running.load(), !closes); // an answered close still ends everything at once
+    QCOMPARE(!w.arm().stopping(), !closes); // an answered close still ends everything at once
     QCOMPARE(w.group().size(), 2);
     QCOMPARE(w.document().unsaved(), !(closes && answer == UnsavedAnswer::Save));
     if (answer == UnsavedAnswer::Save && closes) {
@@ -131,7 +133,7 @@ void TestKeepWork::closeWithNothingUnsaved_asksNothing() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     addRowAt(w, 1);
-    w.undoClick(); // back to the start: nothing to lose
+    control<QAction>(w, "undoAction")->trigger(); // back to the start: nothing to lose
     h->dialogs.unsavedAnswer = UnsavedAnswer::Cancel;
     QVERIFY(w.close());
     QVERIFY(h->dialogs.unsavedQuestions.isEmpty());
@@ -153,7 +155,7 @@ void TestKeepWork::openWithUnsaved() {
     addRowAt(w, 2);
     h->dialogs.unsavedAnswer = answer;
     h->dialogs.openPath = m_file;
-    w.openFileClick();
+    control<ImagButton>(w, "openFileBtn")->click();
     QCOMPARE(h->dialogs.unsavedQuestions.size(), 1);
     // The file is chosen only once the table may go.
     QCOMPARE(h->dialogs.fileCaptions.contains(h->text("choose_path_open")), opens);
@@ -166,7 +168,7 @@ void TestKeepWork::appendWithUnsaved_asksNothing() {
     addRowAt(w, 1);
     h->dialogs.unsavedAnswer = UnsavedAnswer::Cancel;
     h->dialogs.openPath = m_file;
-    w.integFileClick();
+    control<ImagButton>(w, "integFileBtn")->click();
     QVERIFY(h->dialogs.unsavedQuestions.isEmpty());
     QCOMPARE(w.group().size(), 2);
     QVERIFY(w.document().unsaved()); // the combined group is in no file yet
@@ -192,13 +194,13 @@ void TestKeepWork::autosave_followsUnsavedState() {
     file.close();
 
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QVERIFY(recoveryFiles(folder).isEmpty());
-    w.deleteAction();
+    control<ImagButton>(w, "deleteActionBtn")->click();
     QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, 10000);
-    w.undoClick(); // back to the saved state: nothing to recover
+    control<QAction>(w, "undoAction")->trigger(); // back to the saved state: nothing to recover
     QVERIFY(recoveryFiles(folder).isEmpty());
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(recoveryFiles(folder).size(), 1, 10000);
     QVERIFY(w.close()); // discards, as the harness answers
     QVERIFY(recoveryFiles(folder).isEmpty());
@@ -229,11 +231,11 @@ void TestKeepWork::leftOver_isOfferedBack() {
     MainWindow &running = *h->window;
     const QString folder = h->recoveryDir.path();
     h->dialogs.openPath = m_file;
-    running.openFileClick();
+    control<ImagButton>(running, "openFileBtn")->click();
     addRowAt(running, 2);
     running.group().setData(running.group().index(0, ActionGroup::Time), QStringLiteral("0700"));
-    running.cellEdited(1, 4, QStringLiteral(" -12 "));
-    running.setSelectCurrentRow(1);
+    QVERIFY(typeInCell(running, 1, 4, QStringLiteral(" -12 ")));
+    running.group().setMarkedRow(1);
     running.document().autosave();
     QVERIFY(running.recovery().waitForWrites(10000));
     const QString leftOver = QDir(folder).filePath(QStringLiteral("left-over.recovery"));
@@ -253,8 +255,8 @@ void TestKeepWork::leftOver_isOfferedBack() {
 
     if (answer == RecoveryAnswer::Restore) {
         QCOMPARE(shown(w), shown(running));
-        QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("1.700s"));
-        QCOMPARE(w.filePathLabel->text(), m_file);
+        QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("1.700s"));
+        QCOMPARE(control<QLabel>(w, "filePathLabel")->text(), m_file);
         QVERIFY(w.document().unsaved());
         QVERIFY(!w.document().undoStack().canUndo());
         // The restored table now lives in that file; a clean end removes it.
@@ -322,7 +324,7 @@ void TestKeepWork::savedTable_isNamedInRecovery() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("named.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     addRowAt(w, 2);
     QCOMPARE(w.document().snapshot().sourcePath, h->dialogs.savePath);
 }

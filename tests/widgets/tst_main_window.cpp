@@ -1,5 +1,6 @@
 // The window as a whole without an arm: start state and language, refusals without a port,
 // the frame (maximise, drag, close), the fit to small screens and the save reminder.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "ComboBox.h"
@@ -128,37 +129,39 @@ void TestMainWindow::startLanguage() {
     WindowHarness h;
     MainWindow &w = *h.window;
     QCOMPARE(w.language(), lan);
-    QCOMPARE(w.lanCombox->currentIndex(), boxIndex);
-    QCOMPARE(w.controlView->centerBtn->text(), centre);
+    QCOMPARE(control<QComboBox>(w, "lanCombox")->currentIndex(), boxIndex);
+    QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), centre);
     if (lan == QLatin1String("cn")) {
         // The texts built into the layout stay until the user switches.
-        QCOMPARE(w.controlLabel->text(), QStringLiteral("末端坐标控制"));
-        QCOMPARE(w.manualBtn->labelText(), QStringLiteral("手掰编程"));
-        QCOMPARE(w.actionList->model()->headerData(2, Qt::Horizontal).toString(),
-                 QStringLiteral("运行时间(ms)"));
+        QCOMPARE(control<QLabel>(w, "controlLabel")->text(), QStringLiteral("末端坐标控制"));
+        QCOMPARE(control<ImagButton>(w, "manualBtn")->labelText(), QStringLiteral("手掰编程"));
+        QCOMPARE(
+            control<QTableView>(w, "actionList")->model()->headerData(2, Qt::Horizontal).toString(),
+            QStringLiteral("运行时间(ms)"));
     } else {
-        QCOMPARE(w.controlLabel->text(), h.text("xyz_control"));
-        QCOMPARE(w.manualBtn->labelText(), h.text("manual"));
-        QCOMPARE(w.actionList->model()->headerData(2, Qt::Horizontal).toString(),
-                 h.text("duration_ms"));
-        QVERIFY(!w.controlLabel->text().isEmpty());
+        QCOMPARE(control<QLabel>(w, "controlLabel")->text(), h.text("xyz_control"));
+        QCOMPARE(control<ImagButton>(w, "manualBtn")->labelText(), h.text("manual"));
+        QCOMPARE(
+            control<QTableView>(w, "actionList")->model()->headerData(2, Qt::Horizontal).toString(),
+            h.text("duration_ms"));
+        QVERIFY(!control<QLabel>(w, "controlLabel")->text().isEmpty());
     }
 }
 
 void TestMainWindow::startState() {
     WindowHarness h;
     MainWindow &w = *h.window;
-    QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
-    QCOMPARE(w.yValueLabel->text(), QStringLiteral("Y:-160mm"));
-    QCOMPARE(w.zValueLabel->text(), QStringLiteral("Z:210mm"));
+    QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
+    QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-160mm"));
+    QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:210mm"));
     QCOMPARE(w.jog().step(), 8);
-    QVERIFY(!w.stepBtns.at(3)->isEnabled());
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("0s"));
-    QCOMPARE(w.actionCombox->count(), 230);
-    QCOMPARE(w.actionCombox->currentText(), QStringLiteral("1"));
-    QCOMPARE(w.comCombox->count(), 0);
-    QVERIFY(!w.saveTipLabel->isVisible());
-    QCOMPARE(w.actionList->model()->columnCount(), 8);
+    QVERIFY(!control<QPushButton>(w, "stepBtns3")->isEnabled());
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("0s"));
+    QCOMPARE(control<QComboBox>(w, "actionCombox")->count(), 230);
+    QCOMPARE(control<QComboBox>(w, "actionCombox")->currentText(), QStringLiteral("1"));
+    QCOMPARE(control<ComboBox>(w, "comCombox")->count(), 0);
+    QVERIFY(!control<QLabel>(w, "saveTipLabel")->isVisible());
+    QCOMPARE(control<QTableView>(w, "actionList")->model()->columnCount(), 8);
     QVERIFY(!w.arm().runningOnline());
     QVERIFY(!w.document().unsaved());
     // Tools and tests find the controls by their field names.
@@ -178,40 +181,45 @@ struct Standing {
 // Every standing text the language switch sets, with what the table says it should be.
 QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     const auto header = [&w](int column) {
-        return w.actionList->model()->headerData(column, Qt::Horizontal).toString();
+        return control<QTableView>(w, "actionList")
+            ->model()
+            ->headerData(column, Qt::Horizontal)
+            .toString();
     };
     QList<Standing> texts;
     const auto text = [&](const char *key, const QString &shown) {
         texts.append({QString::fromLatin1(key), table.value(QString::fromLatin1(key)), shown});
     };
-    text("xyz_control", w.controlLabel->text());
-    text("cur_pos", w.valueLabel->text());
-    text("step", w.stepLabel->text());
-    text("nozzle_control", w.nozzleLabel->text());
-    text("turn_left", w.leftLabel->text());
-    text("turn_right", w.rightLabel->text());
-    text(w.suck ? "click_release" : "click_suck", w.suckUpBtn->text());
-    text("manual", w.manualBtn->labelText());
-    text("read_angle", w.readAngleBtn->labelText());
-    text(w.arm().recording() ? "stop_record" : "record", w.recordBtn->labelText());
-    text("action_time", w.actionTimeLabel->text());
-    text("total_duration", w.totalTimeLabel1->text());
-    text("add_action", w.addActionBtn->labelText());
-    text("delete_action", w.deleteActionBtn->labelText());
-    text("update_action", w.updateActionBtn->labelText());
-    text("insert_action", w.insertActionBtn->labelText());
-    text("run_online", w.runOnlineLabel->text());
-    text("loop", w.loopLabel->text());
-    text("open_action", w.openFileBtn->labelText());
-    text("save_action", w.saveFileBtn->labelText());
-    text("integrate_action", w.integFileBtn->labelText());
-    text("action_group", w.actionLabel->text());
-    text("download", w.downloadBtn->labelText());
-    text("single_erase", w.eraseSingleBtn->labelText());
-    text("all_erase", w.eraseAllBtn->labelText());
-    text("run_action", w.runBtn->labelText());
-    text("stop", w.stopBtn->labelText());
-    text("save_file_tips", w.saveTipLabel->text());
+    text("xyz_control", control<QLabel>(w, "controlLabel")->text());
+    text("cur_pos", control<QLabel>(w, "valueLabel")->text());
+    text("step", control<QLabel>(w, "stepLabel")->text());
+    text("nozzle_control", control<QLabel>(w, "nozzleLabel")->text());
+    text("turn_left", control<QLabel>(w, "leftLabel")->text());
+    text("turn_right", control<QLabel>(w, "rightLabel")->text());
+    text(w.arm().suctionOn() ? "click_release" : "click_suck",
+         control<QPushButton>(w, "suckUpBtn")->text());
+    text("manual", control<ImagButton>(w, "manualBtn")->labelText());
+    text("read_angle", control<ImagButton>(w, "readAngleBtn")->labelText());
+    text(w.arm().recording() ? "stop_record" : "record",
+         control<ImagButton>(w, "recordBtn")->labelText());
+    text("action_time", control<QLabel>(w, "actionTimeLabel")->text());
+    text("total_duration", control<QLabel>(w, "totalTimeLabel1")->text());
+    text("add_action", control<ImagButton>(w, "addActionBtn")->labelText());
+    text("delete_action", control<ImagButton>(w, "deleteActionBtn")->labelText());
+    text("update_action", control<ImagButton>(w, "updateActionBtn")->labelText());
+    text("insert_action", control<ImagButton>(w, "insertActionBtn")->labelText());
+    text("run_online", control<QLabel>(w, "runOnlineLabel")->text());
+    text("loop", control<QLabel>(w, "loopLabel")->text());
+    text("open_action", control<ImagButton>(w, "openFileBtn")->labelText());
+    text("save_action", control<ImagButton>(w, "saveFileBtn")->labelText());
+    text("integrate_action", control<ImagButton>(w, "integFileBtn")->labelText());
+    text("action_group", control<QLabel>(w, "actionLabel")->text());
+    text("download", control<ImagButton>(w, "downloadBtn")->labelText());
+    text("single_erase", control<ImagButton>(w, "eraseSingleBtn")->labelText());
+    text("all_erase", control<ImagButton>(w, "eraseAllBtn")->labelText());
+    text("run_action", control<ImagButton>(w, "runBtn")->labelText());
+    text("stop", control<ImagButton>(w, "stopBtn")->labelText());
+    text("save_file_tips", control<QLabel>(w, "saveTipLabel")->text());
     text("duration_ms", header(2));
     text("nozzle_angle", header(6));
     text("nozzle_status", header(7));
@@ -223,15 +231,16 @@ QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
                       control->toolTip()});
     };
     const auto name = [&](const char *key) { return table.value(QString::fromLatin1(key)); };
-    tip(w.controlView->upBtn, "key_tip_hold", name("key_up"));
-    tip(w.controlView->downBtn, "key_tip_hold", name("key_down"));
-    tip(w.controlView->leftBtn, "key_tip_hold", name("key_left"));
-    tip(w.controlView->rightBtn, "key_tip_hold", name("key_right"));
-    tip(w.zAddBtn, "key_tip_hold", name("key_page_up"));
-    tip(w.zMinusBtn, "key_tip_hold", name("key_page_down"));
-    tip(w.controlView->centerBtn, "key_tip", name("key_home"));
-    for (int position = 0; position < w.stepBtns.size(); ++position)
-        tip(w.stepBtns.at(position), "key_tip", QString::number(position + 1));
+    tip(control<ControlView>(w, "controlView")->upBtn, "key_tip_hold", name("key_up"));
+    tip(control<ControlView>(w, "controlView")->downBtn, "key_tip_hold", name("key_down"));
+    tip(control<ControlView>(w, "controlView")->leftBtn, "key_tip_hold", name("key_left"));
+    tip(control<ControlView>(w, "controlView")->rightBtn, "key_tip_hold", name("key_right"));
+    tip(control<QPushButton>(w, "zAddBtn"), "key_tip_hold", name("key_page_up"));
+    tip(control<QPushButton>(w, "zMinusBtn"), "key_tip_hold", name("key_page_down"));
+    tip(control<ControlView>(w, "controlView")->centerBtn, "key_tip", name("key_home"));
+    for (int position = 0; position < 5; ++position)
+        tip(control<QPushButton>(w, qPrintable(QStringLiteral("stepBtns%1").arg(position))),
+            "key_tip", QString::number(position + 1));
     return texts;
 }
 
@@ -249,32 +258,36 @@ void compareStandingTexts(MainWindow &w, const LanguageTool::Table &table) {
 void TestMainWindow::languageSwitch_relabelsStandingTexts() {
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.lanCombox->setCurrentIndex(0);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
     QCOMPARE(w.language(), QStringLiteral("cn"));
     compareStandingTexts(w, LanguageTool::cnList);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("复位"));
+    QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), QStringLiteral("复位"));
 
-    w.lanCombox->setCurrentIndex(1);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
     compareStandingTexts(w, LanguageTool::enList);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("Reset"));
+    QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), QStringLiteral("Reset"));
 
     // Picking the language already shown relabels nothing.
-    w.controlLabel->setText(QStringLiteral("untouched"));
-    w.lanCombox->setCurrentIndex(1);
-    QCOMPARE(w.controlLabel->text(), QStringLiteral("untouched"));
+    control<QLabel>(w, "controlLabel")->setText(QStringLiteral("untouched"));
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
+    QCOMPARE(control<QLabel>(w, "controlLabel")->text(), QStringLiteral("untouched"));
 }
 
 void TestMainWindow::languageSwitch_suctionTextFollowsState() {
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.setSuckStatus(1);
-    QCOMPARE(w.suckUpBtn->text(), h.text("click_release"));
-    w.lanCombox->setCurrentIndex(0);
-    QCOMPARE(w.suckUpBtn->text(), LanguageTool::cnList.value(QStringLiteral("click_release")));
-    w.setSuckStatus(0);
-    QCOMPARE(w.suckUpBtn->text(), LanguageTool::cnList.value(QStringLiteral("click_suck")));
+    auto *suction = control<QPushButton>(w, "suckUpBtn");
+    auto *languages = control<QComboBox>(w, "lanCombox");
+    w.arm().setSuctionOn(true); // as a row's marker click with suction on leaves it
+    languages->setCurrentIndex(0);
+    QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_release")));
+    languages->setCurrentIndex(1);
+    QCOMPARE(suction->text(), LanguageTool::enList.value(QStringLiteral("click_release")));
+    w.arm().setSuctionOn(false);
+    languages->setCurrentIndex(0);
+    QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_suck")));
 }
 
 void TestMainWindow::missingEnglishTable_leavesTextsBlank() {
@@ -283,10 +296,10 @@ void TestMainWindow::missingEnglishTable_leavesTextsBlank() {
     {
         WindowHarness h;
         MainWindow &w = *h.window;
-        QCOMPARE(w.controlLabel->text(), QString());
-        QCOMPARE(w.manualBtn->labelText(), QString());
-        QCOMPARE(w.controlView->centerBtn->text(), QStringLiteral("Reset"));
-        QCOMPARE(w.xValueLabel->text(), QStringLiteral("X:0mm"));
+        QCOMPARE(control<QLabel>(w, "controlLabel")->text(), QString());
+        QCOMPARE(control<ImagButton>(w, "manualBtn")->labelText(), QString());
+        QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), QString());
+        QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
     }
     LanguageTool::enList = saved;
 }
@@ -303,7 +316,8 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     QFETCH(QString, button);
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.addAction(); // so commands that need rows get past that check
+    control<ImagButton>(w, "addActionBtn")
+        ->click(); // so commands that need rows get past that check
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *target = w.findChild<QAbstractButton *>(button);
@@ -312,7 +326,7 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     QVERIFY(h.noticeShows(h.text("connect_first")));
     QCOMPARE(w.arm().queuedTasks(), 0);
-    QCOMPARE(w.suck, 0);
+    QVERIFY(!w.arm().suctionOn());
     QVERIFY(!w.arm().runningOnline());
     QVERIFY(h.dialogs.questions.isEmpty());
 }
@@ -332,11 +346,9 @@ void TestMainWindow::maximiseButton_fillsFreeAreaAndRestores() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     fitTo(w, area);
     const QRect normal = w.geometry();
-    QTest::mouseClick(w.maxsizeBtn, Qt::LeftButton);
-    QVERIFY(w.isMaximized);
+    QTest::mouseClick(control<QPushButton>(w, "maxsizeBtn"), Qt::LeftButton);
     QTRY_COMPARE(w.frameGeometry(), area);
-    QTest::mouseClick(w.maxsizeBtn, Qt::LeftButton);
-    QVERIFY(!w.isMaximized);
+    QTest::mouseClick(control<QPushButton>(w, "maxsizeBtn"), Qt::LeftButton);
     QTRY_COMPARE(w.geometry(), normal);
 }
 
@@ -347,7 +359,7 @@ void TestMainWindow::drag_movesWithLeftButtonOnly() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QPoint start = w.pos();
-    QWidget *title = w.titleWidget;
+    QWidget *title = control<QWidget>(w, "tiltewidget");
     const QPoint grab = title->rect().center() + QPoint(0, 0);
 
     // Mouse moves with a held button go to the widget that took the press; the window
@@ -375,9 +387,9 @@ void TestMainWindow::closeButton_endsAtOnce() {
     WindowHarness h;
     h.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
-    QTest::mouseClick(h.window->closeBtn, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(*h.window, "closeBtn"), Qt::LeftButton);
     QVERIFY(!h.window->isVisible());
-    QVERIFY(!h.window->running.load());
+    QVERIFY(!!h.window->arm().stopping());
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }
 
@@ -422,8 +434,10 @@ void TestMainWindow::drag_fromPanelBehindScrollingContent() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // A bare spot of the jog panel, below its heading: the press travels up through the
     // scrolling content to the window, as the platform delivers it.
-    const QPoint grab = w.controlWidget->mapTo(&w, QPoint(12, w.controlWidget->height() - 6));
-    QCOMPARE(w.childAt(grab), w.controlWidget);
+    const QPoint grab =
+        control<QWidget>(w, "controlWidget")
+            ->mapTo(&w, QPoint(12, control<QWidget>(w, "controlWidget")->height() - 6));
+    QCOMPARE(w.childAt(grab), control<QWidget>(w, "controlWidget"));
     const QPoint start = w.pos();
     QWindow *window = w.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, {}, grab);
@@ -464,7 +478,7 @@ void TestMainWindow::smallScreen_everyControlInView() {
                                                               .arg(w.y())
                                                               .arg(w.width())
                                                               .arg(w.height())));
-    const QWidget *viewport = w.contentArea->viewport();
+    const QWidget *viewport = control<QScrollArea>(w, "contentArea")->viewport();
     const QRect visible = inWindow(viewport);
     const QList<QWidget *> all = controls(w);
     QVERIFY(all.size() > 30);
@@ -517,7 +531,7 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
         QCOMPARE(w.size(), natural);
         QVERIFY(view->isVisible());
         QCOMPARE(view->height(), viewFull);
-        QVERIFY(!w.contentFit->isCompact());
+        QVERIFY(!control<ContentFit>(w, "contentFit")->isCompact());
     } else if (pictures == QLatin1String("smaller")) {
         QVERIFY(view->isVisible());
         QVERIFY(view->height() < viewFull);
@@ -527,14 +541,14 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
     }
     // The toggle is there exactly when the view had to go.
     QCOMPARE(toggle->isVisible(), pictures == QLatin1String("hidden"));
-    QCOMPARE(w.contentArea->verticalScrollBar()->isVisible(), scrolls);
-    QVERIFY(!w.contentArea->horizontalScrollBar()->isVisible());
+    QCOMPARE(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!control<QScrollArea>(w, "contentArea")->horizontalScrollBar()->isVisible());
     if (toggle->isVisible()) {
         // Asked for, the hidden view comes back at its smallest; the content scrolls.
         click(toggle);
         QVERIFY(view->isVisible());
         QCOMPARE(view->height(), qCeil(viewFull * ContentFit::kSmallestPictureShare));
-        QTRY_VERIFY(w.contentArea->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
         click(toggle);
         QVERIFY(!view->isVisible());
     }
@@ -545,7 +559,7 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
     QCOMPARE(view->height(), viewFull);
     QVERIFY(view->isVisible());
     QVERIFY(!toggle->isVisible());
-    QVERIFY(!w.contentArea->verticalScrollBar()->isVisible());
+    QVERIFY(!control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
 }
 
 // Below every size the window was made for, scrolling is the last resort: still every
@@ -558,15 +572,16 @@ void TestMainWindow::tinyScreen_everyControlScrollsIntoView() {
     const QRect area(0, 0, 800, 600);
     fitTo(w, area);
     QVERIFY(area.contains(w.frameGeometry()));
-    QVERIFY(w.contentArea->verticalScrollBar()->isVisible());
-    const QRect visible = inWindow(w.contentArea->viewport());
-    for (QWidget *control : controls(w)) {
-        if (!w.contentArea->viewport()->isAncestorOf(control)) {
-            QVERIFY2(w.rect().contains(inWindow(control)), qPrintable(describe(control)));
+    QVERIFY(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
+    auto *content = control<QScrollArea>(w, "contentArea");
+    const QRect visible = inWindow(content->viewport());
+    for (QWidget *widget : controls(w)) {
+        if (!content->viewport()->isAncestorOf(widget)) {
+            QVERIFY2(w.rect().contains(inWindow(widget)), qPrintable(describe(widget)));
             continue;
         }
-        w.contentArea->ensureWidgetVisible(control, 0, 0);
-        QVERIFY2(visible.contains(inWindow(control)), qPrintable(describe(control)));
+        content->ensureWidgetVisible(widget, 0, 0);
+        QVERIFY2(visible.contains(inWindow(widget)), qPrintable(describe(widget)));
     }
 }
 
@@ -576,13 +591,13 @@ void TestMainWindow::saveReminder_showsAfterUnsavedTime() {
     MainWindow &w = *h.window;
     w.show();
     w.document().setSaveReminderMs(200);
-    w.addAction();
+    control<ImagButton>(w, "addActionBtn")->click();
     QVERIFY(w.document().unsaved());
-    QTRY_VERIFY_WITH_TIMEOUT(w.saveTipLabel->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(control<QLabel>(w, "saveTipLabel")->isVisible(), 5000);
 
     h.dialogs.savePath = dir.filePath(QStringLiteral("group.rob"));
-    w.saveFileClick();
-    QVERIFY(!w.saveTipLabel->isVisible());
+    control<ImagButton>(w, "saveFileBtn")->click();
+    QVERIFY(!control<QLabel>(w, "saveTipLabel")->isVisible());
     QVERIFY(!w.document().unsaved());
 }
 
@@ -613,13 +628,13 @@ void TestMainWindow::workspaceView_followsTableBothWays() {
     // A click on a point picks its row as a click on the row in the table does.
     const QPointF point = view->projection().project({-120, -250, 60});
     QTest::mouseClick(view, Qt::LeftButton, {}, point.toPoint());
-    QCOMPARE(w.currentRow(), 2);
+    QCOMPARE(currentRow(w), 2);
     QCOMPARE(w.group().markedRow(), 2);
     QCOMPARE(view->markedRow(), 2);
     QCOMPARE(view->selectedRow(), 2);
 
     // A row picked in the table is highlighted in the view.
-    setCurrentCell(w.actionList, 0, ActionGroup::X);
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, ActionGroup::X);
     QCOMPARE(view->selectedRow(), 0);
 
     // An edit of a row moves its point.

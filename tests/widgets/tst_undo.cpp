@@ -1,6 +1,7 @@
 // Undo and redo of the action group: every kind of change goes back and forth with its cells,
 // records, numbering, total, marker and file path; the saved state and the reminder follow the
 // stack; the keys and the context menu.
+#include "Controls.h"
 #include "WindowHarness.h"
 
 #include "NumberEdit.h"
@@ -21,14 +22,14 @@ namespace {
 // where it is: marker, index and the six cells.
 QStringList describe(const MainWindow &w) {
     return TableText::rows(w.group()) +
-           QStringList{QStringLiteral("total: ") + w.totalTimeLabel->text(),
-                       QStringLiteral("path: ") + w.filePathLabel->text()};
+           QStringList{QStringLiteral("total: ") + control<QLabel>(w, "totalTimeLabel")->text(),
+                       QStringLiteral("path: ") + control<QLabel>(w, "filePathLabel")->text()};
 }
 
 void addRowAt(MainWindow &w, int x, int duration = 1000) {
     w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
-    w.actionTimeEdit->setText(QString::number(duration));
-    w.addAction();
+    control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
+    control<ImagButton>(w, "addActionBtn")->click();
 }
 
 enum class Edit { Add, Insert, Update, Delete, EditCell, Open, Append, ReadBack };
@@ -72,25 +73,26 @@ void TestUndo::init() {
 void TestUndo::apply(Edit edit) {
     MainWindow &w = *h->window;
     w.arm().setWorking({77, w.arm().working().y, w.arm().working().z});
-    w.actionTimeEdit->setText(QStringLiteral("0250")); // kept as typed in the cell
+    control<NumberEdit>(w, "actionTimeEdit")
+        ->setText(QStringLiteral("0250")); // kept as typed in the cell
     switch (edit) {
     case Edit::Add:
-        w.addAction();
+        control<ImagButton>(w, "addActionBtn")->click();
         break;
     case Edit::Insert:
-        w.insertAction();
+        control<ImagButton>(w, "insertActionBtn")->click();
         break;
     case Edit::Update:
-        w.updateAction();
+        control<ImagButton>(w, "updateActionBtn")->click();
         break;
     case Edit::Delete:
-        w.deleteAction();
+        control<ImagButton>(w, "deleteActionBtn")->click();
         break;
     case Edit::EditCell: {
         // Typed over in place, as a person does it: the editor opens, takes the text and is
         // closed with Enter.
-        w.actionList->edit(w.group().index(1, ActionGroup::Time));
-        auto *editor = w.actionList->viewport()->findChild<QLineEdit *>();
+        control<QTableView>(w, "actionList")->edit(w.group().index(1, ActionGroup::Time));
+        auto *editor = control<QTableView>(w, "actionList")->viewport()->findChild<QLineEdit *>();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("4500"));
@@ -102,10 +104,12 @@ void TestUndo::apply(Edit edit) {
     case Edit::Open:
     case Edit::Append:
         h->dialogs.openPath = m_file;
-        edit == Edit::Open ? w.openFileClick() : w.integFileClick();
+        edit == Edit::Open ? control<ImagButton>(w, "openFileBtn")->click()
+                           : control<ImagButton>(w, "integFileBtn")->click();
         break;
     case Edit::ReadBack:
-        w.readAngleOver({150, -100, 50});
+        emit w.arm().positionRead({150, -100, 50});
+        QCoreApplication::processEvents(); // the window takes it queued, from the arm's worker
         break;
     }
 }
@@ -133,8 +137,8 @@ void TestUndo::edit_undoneAndRedone() {
     addRowAt(w, 3, 3000);
     // A time as typed, which undo must bring back to the letter.
     w.group().setData(w.group().index(0, ActionGroup::Time), QStringLiteral("01111"));
-    setCurrentCell(w.actionList, 1, 3);
-    w.setSelectCurrentRow(1);
+    setCurrentCell(control<QTableView>(w, "actionList"), 1, 3);
+    w.group().setMarkedRow(1);
 
     const QStringList before = describe(w);
     apply(edit);
@@ -142,11 +146,11 @@ void TestUndo::edit_undoneAndRedone() {
     const QStringList after = describe(w);
     QVERIFY(after != before);
 
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(describe(w), before);
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(describe(w), after);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(describe(w), before);
     QVERIFY(w.document().unsaved());
 }
@@ -155,42 +159,42 @@ void TestUndo::cellEdit_totalFollowsThroughUndoAndRedo() {
     MainWindow &w = *h->window;
     addRowAt(w, 1, 1000);
     addRowAt(w, 2, 1000);
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
-    w.cellEdited(0, ActionGroup::Time, QStringLiteral("5000"));
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("6.000s"));
-    w.undoClick();
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("2.000s"));
-    w.redoClick();
-    QCOMPARE(w.totalTimeLabel->text(), QStringLiteral("6.000s"));
-    QCOMPARE(w.generateActionsJson()->at(0).duration, 5000);
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("2.000s"));
+    QVERIFY(typeInCell(w, 0, ActionGroup::Time, QStringLiteral("5000")));
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("6.000s"));
+    control<QAction>(w, "undoAction")->trigger();
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("2.000s"));
+    control<QAction>(w, "redoAction")->trigger();
+    QCOMPARE(control<QLabel>(w, "totalTimeLabel")->text(), QStringLiteral("6.000s"));
+    QCOMPARE(w.group().actions().at(0).duration, 5000);
 }
 
 void TestUndo::undoToSavedOrOpened_clearsUnsaved() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     h->dialogs.savePath = m_dir.filePath(QStringLiteral("saved.rob"));
-    w.saveFileClick();
+    control<ImagButton>(w, "saveFileBtn")->click();
     QVERIFY(!w.document().unsaved());
 
     addRowAt(w, 2);
     QVERIFY(w.document().unsaved());
-    w.saveTipStatus(true);
-    w.undoClick();
+    emit w.document().saveReminder(true);
+    control<QAction>(w, "undoAction")->trigger();
     QVERIFY(!w.document().unsaved());
-    QVERIFY(w.saveTipLabel->isHidden());
-    w.undoClick(); // before the save: unsaved again
+    QVERIFY(control<QLabel>(w, "saveTipLabel")->isHidden());
+    control<QAction>(w, "undoAction")->trigger(); // before the save: unsaved again
     QVERIFY(w.document().unsaved());
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QVERIFY(!w.document().unsaved());
 
     h->dialogs.openPath = m_file;
-    w.openFileClick();
+    control<ImagButton>(w, "openFileBtn")->click();
     QVERIFY(!w.document().unsaved());
-    w.deleteAction();
+    control<ImagButton>(w, "deleteActionBtn")->click();
     QVERIFY(w.document().unsaved());
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QVERIFY(!w.document().unsaved());
-    w.undoClick(); // before the open
+    control<QAction>(w, "undoAction")->trigger(); // before the open
     QVERIFY(w.document().unsaved());
 }
 
@@ -208,9 +212,9 @@ void TestUndo::recordings_undoneOneAtATime() {
     stack.push(
         new RecordedRowsCommand(w.group(), ActionGroup::make({500, 20, -160, 210, 0, 0}), 2));
     QCOMPARE(stack.count(), 3);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(TableText::rows(w.group()), firstRecording);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(TableText::rows(w.group()), typed);
 }
 
@@ -218,15 +222,15 @@ void TestUndo::undoRedo_refusedDuringOnlineRun() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     const QStringList before = describe(w);
     w.arm().startOnlineRun({});
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(describe(w), before);
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(describe(w), before);
     w.arm().endOnlineRun();
-    w.redoClick();
+    control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(w.group().size(), 2);
 }
 
@@ -244,7 +248,7 @@ void TestUndo::keys_undoAndRedo() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.actionList->setFocus();
+    control<QTableView>(w, "actionList")->setFocus();
     QTest::keySequence(&w, QKeySequence(Qt::CTRL + Qt::Key_Z));
     QCOMPARE(w.group().size(), 1);
     QTest::keySequence(&w, redoKey);
@@ -269,18 +273,18 @@ void TestUndo::contextMenu_namesWhatItUndoes() {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     addRowAt(w, 1);
     addRowAt(w, 2);
-    w.undoClick(); // redo now offers the second add
-    setCurrentCell(w.actionList, 0, 3);
-    w.deleteAction(); // a new change: the redo is gone
+    control<QAction>(w, "undoAction")->trigger(); // redo now offers the second add
+    setCurrentCell(control<QTableView>(w, "actionList"), 0, 3);
+    control<ImagButton>(w, "deleteActionBtn")->click(); // a new change: the redo is gone
     addRowAt(w, 3);
-    w.undoClick();
+    control<QAction>(w, "undoAction")->trigger();
     // Named in the language shown when the menu opens, whatever it was at the change.
-    w.lanCombox->setCurrentIndex(languageIndex);
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(languageIndex);
 
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10));
-    QApplication::sendEvent(w.actionList->viewport(), &event);
-    QTRY_VERIFY(w.tableMenu->isVisible());
-    const QList<QAction *> items = w.tableMenu->actions();
+    QApplication::sendEvent(control<QTableView>(w, "actionList")->viewport(), &event);
+    QTRY_VERIFY(control<QMenu>(w, "tableMenu")->isVisible());
+    const QList<QAction *> items = control<QMenu>(w, "tableMenu")->actions();
     QCOMPARE(items.size(), 2);
     QCOMPARE(items.at(0)->text(), undoText);
     QCOMPARE(items.at(1)->text(), redoText);
@@ -289,7 +293,7 @@ void TestUndo::contextMenu_namesWhatItUndoes() {
 
     items.at(0)->trigger();
     QCOMPARE(w.group().size(), 1); // the deleted row is back
-    w.tableMenu->hide();
+    control<QMenu>(w, "tableMenu")->hide();
 }
 
 QTEST_MAIN(TestUndo)

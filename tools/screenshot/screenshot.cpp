@@ -11,13 +11,16 @@
 #include "ComboBox.h"
 #include "ControlButton.h"
 #include "ControlView.h"
+#include "Controls.h"
 #include "FileTransfer.h"
 #include "HelpDialog.h"
 #include "ImagButton.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
+
 #include "NumberEdit.h"
 #include "ProgramStart.h"
+#include "RecordingController.h"
 #include "ToastTip.h"
 
 #include <QAbstractButton>
@@ -42,320 +45,333 @@
 #include <cstdio>
 #include <optional>
 
-namespace {
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void connectTo(MainWindow &window, const QString &portName) {
-    window.showSerialPort();
-    const int index = window.comCombox->findText(portName);
-    if (index < 0) {
-        std::fprintf(stderr, "port %s not found\n", qPrintable(portName));
-        return;
+// The scenes it renders: window states staged through the window's own handlers, which it
+// reaches as a friend (tests reach the window only through its controls and seams).
+class ScreenshotScenes {
+public:
+    static void settle(int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
     }
-    window.comCombox->setCurrentIndex(index);
-}
 
-void addSampleRows(MainWindow &window) {
-    const int rows[][6] = {{1000, 0, -160, 210, 0, 0},
-                           {800, 120, -180, 150, 30, 1},
-                           {1200, -90, -220, 60, -45, 1},
-                           {600, 0, -160, 210, 0, 0}};
-    for (const auto &row : rows) {
-        window.arm().setWorking({row[1], row[2], row[3]});
-        window.nozzleValue = row[4];
-        window.suck = row[5];
-        window.actionTimeEdit->setText(QString::number(row[0]));
-        window.addAction();
-    }
-    window.setSelectCurrentRow(1);
-}
-
-bool saved(const QPixmap &picture, const QString &path) {
-    const bool ok = picture.save(path);
-    std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
-    return ok;
-}
-
-// Grabs the next message box the window opens, then answers it with the button of that text.
-void grabNextBox(const QString &path, const QString &answer, bool *ok) {
-    QTimer::singleShot(300, [path, answer, ok] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box) {
-            std::printf("could not write %s: no box\n", qPrintable(path));
-            *ok = false;
+    static void connectTo(MainWindow &window, const QString &portName) {
+        window.showSerialPort();
+        const int index = control<ComboBox>(window, "comCombox")->findText(portName);
+        if (index < 0) {
+            std::fprintf(stderr, "port %s not found\n", qPrintable(portName));
             return;
         }
-        *ok = saved(box->grab(), path) && *ok;
-        for (QAbstractButton *button : box->buttons())
-            if (button->text() == answer) return button->click();
-        box->reject();
-    });
-}
+        control<ComboBox>(window, "comCombox")->setCurrentIndex(index);
+    }
 
-bool renderQuestions(const QString &language, const QString &outDir) {
-    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English));
-    const QDir out(outDir);
-    QTemporaryDir recovery;
-    bool ok = true;
-    MainWindow window;
-    window.setRecoveryFolder(recovery.path());
-    addSampleRows(window);
-    window.deleteAction();
-    window.show();
-    settle(300);
+    static void addSampleRows(MainWindow &window) {
+        const int rows[][6] = {{1000, 0, -160, 210, 0, 0},
+                               {800, 120, -180, 150, 30, 1},
+                               {1200, -90, -220, 60, -45, 1},
+                               {600, 0, -160, 210, 0, 0}};
+        for (const auto &row : rows) {
+            window.arm().setWorking({row[1], row[2], row[3]});
+            window.arm().setNozzleAngle(row[4]);
+            window.arm().setSuctionOn(row[5] == 1);
+            control<NumberEdit>(window, "actionTimeEdit")->setText(QString::number(row[0]));
+            control<ImagButton>(window, "addActionBtn")->click();
+        }
+        window.setSelectCurrentRow(1);
+    }
 
-    window.showTableMenu(window.actionList->visualRect(window.group().index(1, 3)).center());
-    settle(200);
-    ok = saved(window.tableMenu->grab(),
-               out.filePath(QStringLiteral("menu-%1.png").arg(language))) &&
-         ok;
-    window.tableMenu->hide();
+    static bool saved(const QPixmap &picture, const QString &path) {
+        const bool ok = picture.save(path);
+        std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
+        return ok;
+    }
 
-    grabNextBox(out.filePath(QStringLiteral("unsaved-%1.png").arg(language)),
-                window._translate("unsaved_cancel"), &ok);
-    window.mayDiscardChanges();
+    // Grabs the next message box the window opens, then answers it with the button of that text.
+    static void grabNextBox(const QString &path, const QString &answer, bool *ok) {
+        QTimer::singleShot(300, [path, answer, ok] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) {
+                std::printf("could not write %s: no box\n", qPrintable(path));
+                *ok = false;
+                return;
+            }
+            *ok = saved(box->grab(), path) && *ok;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == answer) return button->click();
+            box->reject();
+        });
+    }
 
-    // A table left by a killed run, then one whose file cannot be read.
-    Recovery::Snapshot leftOver = window.document().snapshot();
-    leftOver.sourcePath = QStringLiteral("/home/student/groups/pick-and-place.rob");
-    QFile file(recovery.filePath(QStringLiteral("left-over.recovery")));
-    ok = file.open(QIODevice::WriteOnly) && file.write(Recovery::encode(leftOver)) > 0 && ok;
-    file.close();
-    grabNextBox(out.filePath(QStringLiteral("recovery-%1.png").arg(language)),
-                window._translate("recovery_discard"), &ok);
-    window.offerRecovery();
-    QFile broken(recovery.filePath(QStringLiteral("broken.recovery")));
-    ok = broken.open(QIODevice::WriteOnly) && broken.write("{\"Rows\": [[") > 0 && ok;
-    broken.close();
-    grabNextBox(out.filePath(QStringLiteral("recovery-damaged-%1.png").arg(language)), QString(),
-                &ok);
-    window.offerRecovery();
+    static bool renderQuestions(const QString &language, const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        const QDir out(outDir);
+        QTemporaryDir recovery;
+        bool ok = true;
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        addSampleRows(window);
+        control<ImagButton>(window, "deleteActionBtn")->click();
+        window.show();
+        settle(300);
 
-    // The notices that keep the user told: the autosave failing, a recording ended by a lost
-    // port, and as notices in the corner the autosave working again, an empty group file and
-    // a group the arm does not have.
-    grabNextBox(out.filePath(QStringLiteral("autosave-failed-%1.png").arg(language)), QString(),
-                &ok);
-    window.showAutosaveProblem(
-        QStringLiteral("cannot create the folder /home/student/.local/share/kestro/recovery"));
-    grabNextBox(out.filePath(QStringLiteral("record-port-lost-%1.png").arg(language)), QString(),
-                &ok);
-    window.handlePortLost(true);
-    const auto grabNotice = [&](const char *name) {
+        window.showTableMenu(control<QTableView>(window, "actionList")
+                                 ->visualRect(window.group().index(1, 3))
+                                 .center());
         settle(200);
-        ok =
-            saved(window.toolTip->grab(),
-                  out.filePath(
-                      QStringLiteral("notice-%1-%2.png").arg(QLatin1String(name)).arg(language))) &&
-            ok;
-    };
-    window.showAutosaveProblem(QString());
-    grabNotice("autosave-works");
-    window.openActionFileUpdate("{\"Actions\": []}", false);
-    grabNotice("open-empty");
-    emit window.arm().groupNotStored(QStringLiteral("7"));
-    grabNotice("group-not-stored");
-    window.document().markSaved();
-    return ok;
-}
-
-// The window as it first appears: empty table, no port.
-bool renderStart(const QString &language, const QString &outDir) {
-    MainWindow window;
-    window.show();
-    settle(300);
-    const QString path = QDir(outDir).filePath(QStringLiteral("kestro-start-%1.png").arg(language));
-    const bool ok = saved(window.grab(), path);
-    window.close();
-    return ok;
-}
-
-// The notices a download ends with: done, and each way it can fail.
-bool renderNotices(const QString &language, const QString &outDir) {
-    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English));
-    using Failure = TransferResult::Failure;
-    const std::pair<const char *, std::optional<Failure>> notices[] = {
-        {"done", std::nullopt},
-        {"failed", Failure::Other},
-        {"not-stored", Failure::NotStored},
-        {"mismatch", Failure::Mismatch},
-        {"part-left", Failure::PartLeft}};
-    MainWindow window;
-    window.show();
-    settle(300);
-    bool ok = true;
-    for (const auto &[name, failure] : notices) {
-        window.downloadStatusShow(!failure, failure.value_or(Failure::Other));
-        settle(100);
-        ok =
-            saved(window.toolTip->grab(),
-                  QDir(outDir).filePath(
-                      QStringLiteral("notice-%1-%2.png").arg(QLatin1String(name)).arg(language))) &&
-            ok;
-    }
-    window.close();
-    return ok;
-}
-
-bool render(const QString &language, const QString &portName, const QString &outDir) {
-    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English));
-    if (!renderStart(language, outDir)) return false;
-    QTemporaryDir recovery; // the sample table is never offered back to a real user
-    MainWindow window;
-    window.setRecoveryFolder(recovery.path());
-    addSampleRows(window);
-    // The sample rows count as saved, so closing asks no question that nobody could answer.
-    window.document().markSaved();
-    if (!portName.isEmpty()) connectTo(window, portName);
-    window.show();
-    settle(300); // let layouts settle and queued notices arrive
-    window.saveTipStatus(true);
-    // The reminder slides all the time; a fixed point on its path makes runs comparable.
-    window.saveTipAnimation->pause();
-    window.saveTipAnimation->setCurrentTime(1000);
-    const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
-    bool saved = window.grab().save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
-    // On a real display, also the whole screen: where the window lies on it.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        settle(200); // the display shows what was painted only once the loop has flushed it
-        const QString screenPath =
-            QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
-        const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);
-        std::printf("%s %s\n", screenSaved ? "wrote" : "could not write", qPrintable(screenPath));
-        saved = saved && screenSaved;
-    }
-    window.close();
-    return saved;
-}
-
-// The tooltip shown for widget, grabbed as it is drawn; an empty picture when none showed.
-QPixmap grabToolTip(QWidget *widget) {
-    QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
-    settle(200);
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top->inherits("QTipLabel") && top->isVisible()) return top->grab();
-    return QPixmap();
-}
-
-// The editing panel with the Record button idle and recording, the pad with a key held down,
-// and the tooltips that name the keys.
-bool renderRecording(const QString &language, const QString &outDir) {
-    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English));
-    const QDir out(outDir);
-    QTemporaryDir recovery;
-    MainWindow window;
-    window.setRecoveryFolder(recovery.path());
-    addSampleRows(window);
-    window.show();
-    settle(300);
-    const auto file = [&](const char *name) {
-        return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
-    };
-    bool ok = saved(window.actionWiget->grab(), file("record-idle"));
-    window.showRecordingLook(true);
-    settle(100);
-    ok = saved(window.actionWiget->grab(), file("record-recording")) && ok;
-    window.showRecordingLook(false);
-
-    window.controlView->upBtn->setDown(true); // as while its key is held
-    window.zMinusBtn->setDown(true);
-    settle(100);
-    ok = saved(window.controlWidget->grab(), file("pad-keys-held")) && ok;
-    window.controlView->upBtn->setDown(false);
-    window.zMinusBtn->setDown(false);
-
-    const std::pair<QWidget *, const char *> tips[] = {
-        {window.controlView->upBtn, "tip-up"},
-        {window.controlView->centerBtn, "tip-centre"},
-        {window.zAddBtn, "tip-z-plus"},
-        {window.stepBtns.at(0), "tip-step"}};
-    for (const auto &[widget, name] : tips)
-        ok = saved(grabToolTip(widget), file(name)) && ok;
-    QToolTip::hideText();
-    window.document().markSaved();
-    window.close();
-    return ok;
-}
-// Grabs the next modal dialog of type T the window opens, then closes it.
-template <typename T> void grabNextDialog(const QString &path, bool *ok) {
-    QTimer::singleShot(300, [path, ok] {
-        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!dialog) {
-            std::printf("could not write %s: no dialog\n", qPrintable(path));
-            *ok = false;
-            return;
-        }
-        *ok = saved(dialog->grab(), path) && *ok;
-        dialog->reject();
-    });
-}
-
-// What the window remembers and says in the chosen language: the title with the file's name
-// and the unsaved mark, the recent files, an information box, a file dialog, the permission
-// message and the help.
-bool renderRemembered(const QString &language, const QString &outDir) {
-    QLocale::setDefault(language == QLatin1String("cn") ? QLocale(QLocale::Chinese, QLocale::China)
-                                                        : QLocale(QLocale::English));
-    const QDir out(outDir);
-    const auto file = [&](const char *name) {
-        return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
-    };
-    QTemporaryDir recovery;
-    QTemporaryDir files;
-    bool ok = true;
-    MainWindow window;
-    window.setRecoveryFolder(recovery.path());
-    window.lanCombox->setCurrentIndex(language == QLatin1String("cn") ? 0 : 1);
-    for (const char *name : {"square.rob", "stack-three.rob", "pick-and-place.rob"}) {
-        QFile rob(files.filePath(QLatin1String(name)));
-        ok = rob.open(QIODevice::WriteOnly) &&
-             rob.write("{\"Actions\":[{\"Duration\":800,\"Values\":{\"x\":0,\"y\":-160,"
-                       "\"z\":210,\"nozzle\":0,\"suck\":0}}]}") > 0 &&
+        ok = saved(control<QMenu>(window, "tableMenu")->grab(),
+                   out.filePath(QStringLiteral("menu-%1.png").arg(language))) &&
              ok;
-        rob.close();
-        ok = window.openPath(rob.fileName(), false) && ok;
-    }
-    window.actionTimeEdit->setText(QStringLiteral("600"));
-    window.addAction();
-    window.show();
-    settle(300);
-    ok = saved(window.titleWidget->grab(), file("title")) && ok;
+        control<QMenu>(window, "tableMenu")->hide();
 
-    auto *menu = window.findChild<QMenu *>(QStringLiteral("recentMenu"));
-    auto *recentBtn = window.findChild<QWidget *>(QStringLiteral("recentBtn"));
-    if (menu && recentBtn) {
-        menu->popup(recentBtn->mapToGlobal(QPoint(0, recentBtn->height())));
+        grabNextBox(out.filePath(QStringLiteral("unsaved-%1.png").arg(language)),
+                    window.translated("unsaved_cancel"), &ok);
+        window.mayDiscardChanges();
+
+        // A table left by a killed run, then one whose file cannot be read.
+        Recovery::Snapshot leftOver = window.document().snapshot();
+        leftOver.sourcePath = QStringLiteral("/home/student/groups/pick-and-place.rob");
+        QFile file(recovery.filePath(QStringLiteral("left-over.recovery")));
+        ok = file.open(QIODevice::WriteOnly) && file.write(Recovery::encode(leftOver)) > 0 && ok;
+        file.close();
+        grabNextBox(out.filePath(QStringLiteral("recovery-%1.png").arg(language)),
+                    window.translated("recovery_discard"), &ok);
+        window.offerRecovery();
+        QFile broken(recovery.filePath(QStringLiteral("broken.recovery")));
+        ok = broken.open(QIODevice::WriteOnly) && broken.write("{\"Rows\": [[") > 0 && ok;
+        broken.close();
+        grabNextBox(out.filePath(QStringLiteral("recovery-damaged-%1.png").arg(language)),
+                    QString(), &ok);
+        window.offerRecovery();
+
+        // The notices that keep the user told: the autosave failing, a recording ended by a lost
+        // port, and as notices in the corner the autosave working again, an empty group file and
+        // a group the arm does not have.
+        grabNextBox(out.filePath(QStringLiteral("autosave-failed-%1.png").arg(language)), QString(),
+                    &ok);
+        window.showAutosaveProblem(
+            QStringLiteral("cannot create the folder /home/student/.local/share/kestro/recovery"));
+        grabNextBox(out.filePath(QStringLiteral("record-port-lost-%1.png").arg(language)),
+                    QString(), &ok);
+        window.handlePortLost(true);
+        const auto grabNotice = [&](const char *name) {
+            settle(200);
+            ok = saved(window.notice().grab(), out.filePath(QStringLiteral("notice-%1-%2.png")
+                                                                .arg(QLatin1String(name))
+                                                                .arg(language))) &&
+                 ok;
+        };
+        window.showAutosaveProblem(QString());
+        grabNotice("autosave-works");
+        window.openActionFileUpdate("{\"Actions\": []}", false);
+        grabNotice("open-empty");
+        emit window.arm().groupNotStored(QStringLiteral("7"));
+        grabNotice("group-not-stored");
+        window.document().markSaved();
+        return ok;
+    }
+
+    // The window as it first appears: empty table, no port.
+    static bool renderStart(const QString &language, const QString &outDir) {
+        MainWindow window;
+        window.show();
+        settle(300);
+        const QString path =
+            QDir(outDir).filePath(QStringLiteral("kestro-start-%1.png").arg(language));
+        const bool ok = saved(window.grab(), path);
+        window.close();
+        return ok;
+    }
+
+    // The notices a download ends with: done, and each way it can fail.
+    static bool renderNotices(const QString &language, const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        using Failure = TransferResult::Failure;
+        const std::pair<const char *, std::optional<Failure>> notices[] = {
+            {"done", std::nullopt},
+            {"failed", Failure::Other},
+            {"not-stored", Failure::NotStored},
+            {"mismatch", Failure::Mismatch},
+            {"part-left", Failure::PartLeft}};
+        MainWindow window;
+        window.show();
+        settle(300);
+        bool ok = true;
+        for (const auto &[name, failure] : notices) {
+            window.downloadStatusShow(!failure, failure.value_or(Failure::Other));
+            settle(100);
+            ok = saved(window.notice().grab(),
+                       QDir(outDir).filePath(QStringLiteral("notice-%1-%2.png")
+                                                 .arg(QLatin1String(name))
+                                                 .arg(language))) &&
+                 ok;
+        }
+        window.close();
+        return ok;
+    }
+
+    static bool render(const QString &language, const QString &portName, const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        if (!renderStart(language, outDir)) return false;
+        QTemporaryDir recovery; // the sample table is never offered back to a real user
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        addSampleRows(window);
+        // The sample rows count as saved, so closing asks no question that nobody could answer.
+        window.document().markSaved();
+        if (!portName.isEmpty()) connectTo(window, portName);
+        window.show();
+        settle(300); // let layouts settle and queued notices arrive
+        window.saveTipStatus(true);
+        // The reminder slides all the time; a fixed point on its path makes runs comparable.
+        control<QPropertyAnimation>(window, "saveTipAnimation")->pause();
+        control<QPropertyAnimation>(window, "saveTipAnimation")->setCurrentTime(1000);
+        const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
+        bool saved = window.grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        // On a real display, also the whole screen: where the window lies on it.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            settle(200); // the display shows what was painted only once the loop has flushed it
+            const QString screenPath =
+                QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
+            const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);
+            std::printf("%s %s\n", screenSaved ? "wrote" : "could not write",
+                        qPrintable(screenPath));
+            saved = saved && screenSaved;
+        }
+        window.close();
+        return saved;
+    }
+
+    // The tooltip shown for widget, grabbed as it is drawn; an empty picture when none showed.
+    static QPixmap grabToolTip(QWidget *widget) {
+        QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
         settle(200);
-        ok = saved(menu->grab(), file("recent")) && ok;
-        menu->hide();
-    } else {
-        ok = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible()) return top->grab();
+        return QPixmap();
     }
 
-    grabNextBox(file("information"), QString(), &ok);
-    window.dialogs().information(&window, window._translate("save_file"),
-                                 window._translate("add_action_first"));
-    grabNextBox(file("permission"), QString(), &ok);
-    window.showOpenError(QStringLiteral("Permission denied"), true);
-    grabNextDialog<HelpDialog>(file("help"), &ok);
-    window.showHelp();
-    grabNextDialog<QFileDialog>(file("file-dialog"), &ok);
-    window.dialogs().openFileName(&window, window._translate("choose_path_open"),
-                                  QStringLiteral("rob Files (*.rob)"), files.path());
-    window.document().markSaved();
-    window.close();
-    return ok;
-}
-} // namespace
+    // The editing panel with the Record button idle and recording, the pad with a key held down,
+    // and the tooltips that name the keys.
+    static bool renderRecording(const QString &language, const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        const QDir out(outDir);
+        QTemporaryDir recovery;
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        addSampleRows(window);
+        window.show();
+        settle(300);
+        const auto file = [&](const char *name) {
+            return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
+        };
+        bool ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-idle"));
+        window.m_recording->modeChanged(ArmModes::Mode::Recording);
+        settle(100);
+        ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-recording")) && ok;
+        window.m_recording->modeChanged(ArmModes::Mode::Idle);
+
+        control<ControlView>(window, "controlView")
+            ->upBtn->setDown(true); // as while its key is held
+        control<QPushButton>(window, "zMinusBtn")->setDown(true);
+        settle(100);
+        ok = saved(control<QWidget>(window, "controlWidget")->grab(), file("pad-keys-held")) && ok;
+        control<ControlView>(window, "controlView")->upBtn->setDown(false);
+        control<QPushButton>(window, "zMinusBtn")->setDown(false);
+
+        const std::pair<QWidget *, const char *> tips[] = {
+            {control<ControlView>(window, "controlView")->upBtn, "tip-up"},
+            {control<ControlView>(window, "controlView")->centerBtn, "tip-centre"},
+            {control<QPushButton>(window, "zAddBtn"), "tip-z-plus"},
+            {control<QPushButton>(window, "stepBtns0"), "tip-step"}};
+        for (const auto &[widget, name] : tips)
+            ok = saved(grabToolTip(widget), file(name)) && ok;
+        QToolTip::hideText();
+        window.document().markSaved();
+        window.close();
+        return ok;
+    }
+    // Grabs the next modal dialog of type T the window opens, then closes it.
+    template <typename T> static void grabNextDialog(const QString &path, bool *ok) {
+        QTimer::singleShot(300, [path, ok] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                std::printf("could not write %s: no dialog\n", qPrintable(path));
+                *ok = false;
+                return;
+            }
+            *ok = saved(dialog->grab(), path) && *ok;
+            dialog->reject();
+        });
+    }
+
+    // What the window remembers and says in the chosen language: the title with the file's name
+    // and the unsaved mark, the recent files, an information box, a file dialog, the permission
+    // message and the help.
+    static bool renderRemembered(const QString &language, const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        const QDir out(outDir);
+        const auto file = [&](const char *name) {
+            return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
+        };
+        QTemporaryDir recovery;
+        QTemporaryDir files;
+        bool ok = true;
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        control<QComboBox>(window, "lanCombox")
+            ->setCurrentIndex(language == QLatin1String("cn") ? 0 : 1);
+        for (const char *name : {"square.rob", "stack-three.rob", "pick-and-place.rob"}) {
+            QFile rob(files.filePath(QLatin1String(name)));
+            ok = rob.open(QIODevice::WriteOnly) &&
+                 rob.write("{\"Actions\":[{\"Duration\":800,\"Values\":{\"x\":0,\"y\":-160,"
+                           "\"z\":210,\"nozzle\":0,\"suck\":0}}]}") > 0 &&
+                 ok;
+            rob.close();
+            ok = window.openPath(rob.fileName(), false) && ok;
+        }
+        control<NumberEdit>(window, "actionTimeEdit")->setText(QStringLiteral("600"));
+        control<ImagButton>(window, "addActionBtn")->click();
+        window.show();
+        settle(300);
+        ok = saved(control<QWidget>(window, "tiltewidget")->grab(), file("title")) && ok;
+
+        auto *menu = window.findChild<QMenu *>(QStringLiteral("recentMenu"));
+        auto *recentBtn = window.findChild<QWidget *>(QStringLiteral("recentBtn"));
+        if (menu && recentBtn) {
+            menu->popup(recentBtn->mapToGlobal(QPoint(0, recentBtn->height())));
+            settle(200);
+            ok = saved(menu->grab(), file("recent")) && ok;
+            menu->hide();
+        } else {
+            ok = false;
+        }
+
+        grabNextBox(file("information"), QString(), &ok);
+        window.dialogs().information(&window, window.translated("save_file"),
+                                     window.translated("add_action_first"));
+        grabNextBox(file("permission"), QString(), &ok);
+        window.showOpenError(QStringLiteral("Permission denied"), true);
+        grabNextDialog<HelpDialog>(file("help"), &ok);
+        window.showHelp();
+        grabNextDialog<QFileDialog>(file("file-dialog"), &ok);
+        window.dialogs().openFileName(&window, window.translated("choose_path_open"),
+                                      QStringLiteral("rob Files (*.rob)"), files.path());
+        window.document().markSaved();
+        window.close();
+        return ok;
+    }
+};
 
 int main(int argc, char *argv[]) {
     ProgramStart start;
@@ -397,7 +413,7 @@ int main(int argc, char *argv[]) {
         QDir().mkpath(dir);
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
-            ok = renderRemembered(language, dir) && ok;
+            ok = ScreenshotScenes::renderRemembered(language, dir) && ok;
         return ok ? 0 : 1;
     }
 
@@ -410,7 +426,7 @@ int main(int argc, char *argv[]) {
         QDir().mkpath(dir);
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
-            ok = renderRecording(language, dir) && ok;
+            ok = ScreenshotScenes::renderRecording(language, dir) && ok;
         return ok ? 0 : 1;
     }
     if (parser.isSet(QStringLiteral("questions"))) {
@@ -418,7 +434,7 @@ int main(int argc, char *argv[]) {
         QDir().mkpath(dir);
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
-            ok = renderQuestions(language, dir) && ok;
+            ok = ScreenshotScenes::renderQuestions(language, dir) && ok;
         return ok ? 0 : 1;
     }
     if (parser.isSet(QStringLiteral("notices"))) {
@@ -426,13 +442,13 @@ int main(int argc, char *argv[]) {
         QDir().mkpath(dir);
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
-            ok = renderNotices(language, dir) && ok;
+            ok = ScreenshotScenes::renderNotices(language, dir) && ok;
         return ok ? 0 : 1;
     }
     const QString outDir = parser.value(QStringLiteral("out"));
     QDir().mkpath(outDir);
     bool ok = true;
     for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
-        ok = render(language, parser.value(QStringLiteral("port")), outDir) && ok;
+        ok = ScreenshotScenes::render(language, parser.value(QStringLiteral("port")), outDir) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,75 @@
+#include "RecordingController.h"
+
+#include "ActionDocument.h"
+#include "Arm.h"
+#include "ImagButton.h"
+#include "NumberEdit.h"
+#include "UndoCommands.h"
+#include "WholeNumber.h"
+
+#include <QUndoStack>
+
+RecordingController::RecordingController(Arm &arm, ActionDocument &document, ImagButton *button,
+                                         NumberEdit *firstDuration, Voice voice, QObject *parent)
+    : QObject(parent), m_arm(arm), m_document(document), m_button(button),
+      m_firstDuration(firstDuration), m_voice(std::move(voice)) {
+    // The rows and the end come from the arm's worker, in the order it read them.
+    connect(&arm, &Arm::recordedRow, this, &RecordingController::rowRecorded, Qt::QueuedConnection);
+    connect(&arm, &Arm::recordingEnded, this, &RecordingController::ended, Qt::QueuedConnection);
+}
+
+void RecordingController::toggle() {
+    if (m_arm.recording()) {
+        stop();
+        return;
+    }
+    if (m_voice.refused(ArmModes::Command::Record)) return;
+    // The first row is the move to where the recording starts; it takes the typed time.
+    const std::optional<int> firstDuration = WholeNumber::parse(m_firstDuration->text());
+    if (!firstDuration) {
+        m_voice.notice(QStringLiteral("info"), m_voice.text("duration_invalid"));
+        return;
+    }
+    m_arm.startRecording(*firstDuration); // the look follows the mode
+}
+
+void RecordingController::stop() {
+    m_arm.stopRecording();
+}
+
+void RecordingController::modeChanged(ArmModes::Mode mode) {
+    const bool recording = mode == ArmModes::Mode::Recording;
+    if (recording == m_shown) return;
+    m_shown = recording;
+    showLook(recording);
+}
+
+void RecordingController::relabel() {
+    m_button->setText(m_voice.text(m_arm.recording() ? "stop_record" : "record"));
+}
+
+void RecordingController::showLook(bool on) {
+    m_button->setImg(on ? QStringLiteral("stop-run.png") : QStringLiteral("record.png"));
+    m_button->setBackground(on ? QStringLiteral("yellow") : QStringLiteral("white"));
+    m_button->setText(m_voice.text(on ? "stop_record" : "record"));
+}
+
+// The nozzle's angle and suction are those the panel shows when the row arrives, so a user
+// can switch suction while moving the arm.
+void RecordingController::rowRecorded(const ArmPosition &position, int durationMs, int session) {
+    if (!m_arm.isCurrentRecording(session)) return; // read just before the user stopped
+    const ActionRow row = ActionGroup::make({durationMs, position.x, position.y, position.z,
+                                             m_arm.nozzleAngle(), m_arm.suctionOn() ? 1 : 0});
+    m_document.undoStack().push(new RecordedRowsCommand(m_document.group(), row, session));
+}
+
+void RecordingController::ended(int session, bool silent) {
+    if (!m_arm.isCurrentRecording(session)) return;
+    stop();
+    // Not silent: the port failed under a read. The loss of the port may be reported after
+    // this, with the recording already ended, so the user is told here.
+    if (silent)
+        m_voice.notice(QStringLiteral("error"), m_voice.text("read_angle_fail"));
+    else
+        m_voice.information(m_voice.text("record"), m_voice.text("record_port_lost"));
+}

@@ -26,9 +26,9 @@ namespace {
 // Rows the table keeps in view on a low screen, while the column is short.
 constexpr int kRowsOnLowScreen = 6;
 // The panels under the path line, and their buttons, while the column is short.
-constexpr int kShortPanelHeight = 204;
+constexpr int kShortPanelHeight = 200;
 const QSize kShortFileButton(200, 58);
-const QSize kShortSmallButton(100, 54);
+const QSize kShortSmallButton(100, 52);
 const QSize kShortDownloadButton(220, 40);
 const QSize kShortRunButton(64, 64);
 const QMargins kShortPanelMargins(8, 6, 8, 6);
@@ -36,7 +36,9 @@ constexpr int kShortPanelSpacing = 4;
 // Inside the lower buttons whose picture stands over their text.
 const QMargins kShortButtonMargins(4, 3, 4, 3);
 constexpr int kShortButtonSpacing = 2;
-constexpr int kShortPathLineHeight = 30;
+constexpr int kShortPathLineHeight = 28;
+// The editing panel's buttons and time field.
+constexpr int kShortEditHeight = 44;
 const QSize kShortTotalBox(90, 26);
 const QString kTotalBoxStyle =
     QStringLiteral("#totaltimewidget{background:#f99100;border-radius:%1px;}");
@@ -213,8 +215,10 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
          {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn),
           static_cast<QWidget *>(recordBtn), durationBox, static_cast<QWidget *>(addActionBtn),
           static_cast<QWidget *>(deleteActionBtn), static_cast<QWidget *>(updateActionBtn),
-          static_cast<QWidget *>(insertActionBtn)})
+          static_cast<QWidget *>(insertActionBtn)}) {
         contentFit->addCompactWidth(cell, 166);
+        contentFit->addShortSize(cell, QSize(-1, kShortEditHeight));
+    }
 
     actionLayout->addWidget(manualBtn, 0, 0);
     actionLayout->addWidget(readAngleBtn, 0, 1);

@@ -519,15 +519,25 @@ void TestMainWindow::lowScreen_tableKeepsSixRows() {
     settle();
     auto *table = control<QTableView>(w, "actionList");
     QCOMPARE(table->model()->rowCount(), rows);
-    int whole = 0;
-    for (int row = 0; row < rows; ++row)
-        if (table->viewport()->rect().contains(
-                table->visualRect(table->model()->index(row, ActionGroup::Index))))
-            ++whole;
-    QVERIFY2(
-        whole >= 6,
-        qPrintable(
-            QStringLiteral("%1 whole rows in %2").arg(whole).arg(describe(table->viewport()))));
+    const auto wholeRows = [table] {
+        int whole = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (table->viewport()->rect().contains(
+                    table->visualRect(table->model()->index(row, ActionGroup::Index))))
+                ++whole;
+        return whole;
+    };
+    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2")
+                                              .arg(wholeRows())
+                                              .arg(describe(table->viewport()))));
+    // Also while a download shows its progress and Cancel under the panels (as the arm
+    // reports the pieces sent).
+    emit w.arm().transferProgress(3, 70);
+    settle();
+    QVERIFY(control<QWidget>(w, "transferProgress")->isVisible());
+    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2, downloading")
+                                              .arg(wholeRows())
+                                              .arg(describe(table->viewport()))));
 
     auto *content = control<QScrollArea>(w, "contentArea");
     const QRect visible = inWindow(content->viewport());

@@ -559,6 +559,20 @@ void TestMainWindow::lowScreen_tableKeepsSixRows() {
     auto *pad = control<ControlView>(w, "controlView");
     content->ensureWidgetVisible(pad, 0, 0);
     QVERIFY2(visible.contains(inWindow(pad)), qPrintable(describe(pad)));
+
+    // Record Motion sits beside Teach by Hand here, and below it again on a large screen,
+    // where the total is back in the editing panel.
+    auto *teach = control<QWidget>(w, "manualBtn");
+    auto *record = control<QWidget>(w, "recordBtn");
+    auto *editing = control<QWidget>(w, "actionwiget");
+    auto *total = control<QWidget>(w, "totaltimewidget");
+    QCOMPARE(inWindow(record).y(), inWindow(teach).y());
+    QVERIFY(!editing->isAncestorOf(total));
+    fitTo(w, QRect(0, 0, 1920, 1080));
+    QCOMPARE(inWindow(record).x(), inWindow(teach).x());
+    QVERIFY(inWindow(record).y() > inWindow(teach).bottom());
+    QVERIFY(editing->isAncestorOf(total));
+    QVERIFY(total->isVisible());
 }
 
 void TestMainWindow::screenHeight_picturesGiveWayFirst_data() {

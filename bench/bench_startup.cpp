@@ -3,12 +3,19 @@
 // this executable started as a child process, so they load the same libraries; they differ
 // only in what they build before the first paint.
 //
+// The window is also started with its workspace view hidden before the first show, so it is
+// neither laid out nor painted: the view may make the first paint at most 10 % later.
+//
+// Every child keeps its settings and data in a temporary folder of the run
+// (XDG_CONFIG_HOME, XDG_DATA_HOME), never in the user's own.
+//
 // Times on a busy machine scatter; with --instructions each child also runs once under
 // callgrind, whose instruction counts up to the first paint repeat exactly from run to run.
 //
 // Usage: bench_startup [--runs N] [--instructions]   (default 7 runs of each, after one
 //            unmeasured run each)
-//        bench_startup --bare | --kestro [--exit-at-paint]   (one child: after its first paint
+//        bench_startup --bare | --kestro | --kestro-no-view [--exit-at-paint]   (one child:
+//            after its first paint
 //            prints "@shown <peak kB> <ms to application> <ms to window built> <ms to painted>",
 //            times counted from entering main(), then exits; --exit-at-paint ends the process
 //            there, without tearing the window down)
@@ -23,6 +30,8 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,6 +43,8 @@ namespace {
 constexpr char kMarker[] = "@shown ";
 constexpr int kChildTimeoutMs = 30000;
 constexpr int kCallgrindTimeoutMs = 300000;
+// The window with its view may reach its first paint this much later than without it.
+constexpr double kViewGoalRatio = 1.10;
 
 bool exitAtPaint = false;
 
@@ -93,8 +104,9 @@ int runBare(int argc, char **argv) {
     return app.exec();
 }
 
-// As the program's own main() does it.
-int runKestro(int argc, char **argv) {
+// As the program's own main() does it; withView false hides the workspace view before the
+// first show.
+int runKestro(int argc, char **argv, bool withView) {
     ProgramStart start;
     QApplication app(argc, argv);
     start.applicationCreated();
@@ -102,6 +114,9 @@ int runKestro(int argc, char **argv) {
     int exitCode = 0;
     {
         MainWindow window;
+        if (!withView)
+            if (QWidget *view = window.findChild<QWidget *>(QStringLiteral("workspaceView")))
+                view->hide();
         builtMs = elapsedMs();
         FirstPaint marker(&window);
         window.show();
@@ -118,9 +133,19 @@ struct Sample {
     double applicationMs = 0, builtMs = 0, paintedMs = 0; // the child's own, from main()
 };
 
+// Where the children keep settings and data: a folder of this run, removed at its end.
+QProcessEnvironment privateEnvironment() {
+    static QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    return environment;
+}
+
 // Starts one child and times it from the start to its marker.
 Sample runChild(const QString &mode) {
     QProcess child;
+    child.setProcessEnvironment(privateEnvironment());
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.setStandardErrorFile(QProcess::nullDevice());
     child.setWorkingDirectory(QCoreApplication::applicationDirPath());
@@ -160,6 +185,7 @@ Sample runChild(const QString &mode) {
 // is missing or the child failed.
 long long instructions(const QString &mode) {
     QProcess child;
+    child.setProcessEnvironment(privateEnvironment());
     child.setWorkingDirectory(QCoreApplication::applicationDirPath());
     child.setStandardOutputFile(QProcess::nullDevice());
     child.start(QStringLiteral("valgrind"),
@@ -183,15 +209,18 @@ int runParent(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     Bench::workInProgramFolder();
     const int runs = std::max(1, Bench::intOption(argc, argv, "--runs", 7));
-    const QString modes[] = {QStringLiteral("--bare"), QStringLiteral("--kestro")};
+    constexpr int kModes = 3;
+    const QString modes[kModes] = {QStringLiteral("--bare"), QStringLiteral("--kestro"),
+                                   QStringLiteral("--kestro-no-view")};
     for (const QString &mode : modes) // font caches and the disk's cache warm up unmeasured
         if (runChild(mode).ms < 0) {
             std::fprintf(stderr, "%s: no first paint\n", qPrintable(mode));
             return 1;
         }
-    std::vector<double> times[2], peaks[2], toMain[2], application[2], built[2], painted[2];
+    std::vector<double> times[kModes], peaks[kModes], toMain[kModes], application[kModes],
+        built[kModes], painted[kModes];
     for (int i = 0; i < runs; ++i)
-        for (int m = 0; m < 2; ++m) {
+        for (int m = 0; m < kModes; ++m) {
             const Sample s = runChild(modes[m]);
             if (s.ms < 0) {
                 std::fprintf(stderr, "%s: no first paint\n", qPrintable(modes[m]));
@@ -209,22 +238,30 @@ int runParent(int argc, char **argv) {
                 qgetenv("QT_QPA_PLATFORM").isEmpty() ? "display"
                                                      : qgetenv("QT_QPA_PLATFORM").constData(),
                 runs);
-    std::printf("%-10s %10s %10s %10s %14s   %s\n", "", "min ms", "median ms", "max ms",
+    std::printf("%-15s %10s %10s %10s %14s   %s\n", "", "min ms", "median ms", "max ms",
                 "peak RSS MB", "medians: to main() + application + window built + painted");
-    Bench::Spread t[2], p[2];
-    for (int m = 0; m < 2; ++m) {
+    Bench::Spread t[kModes], p[kModes];
+    for (int m = 0; m < kModes; ++m) {
         t[m] = Bench::spread(times[m]);
         p[m] = Bench::spread(peaks[m]);
-        std::printf("%-10s %10.1f %10.1f %10.1f %14.1f   %.1f + %.1f + %.1f + %.1f ms\n",
+        std::printf("%-15s %10.1f %10.1f %10.1f %14.1f   %.1f + %.1f + %.1f + %.1f ms\n",
                     qPrintable(modes[m].mid(2)), t[m].min, t[m].median, t[m].max, p[m].median,
                     Bench::spread(toMain[m]).median, Bench::spread(application[m]).median,
                     Bench::spread(built[m]).median, Bench::spread(painted[m]).median);
     }
-    std::printf("%-10s %10s %10.2f %10s %14.2f\n", "ratio", "", t[1].median / t[0].median, "",
-                p[1].median / p[0].median);
+    std::printf("%-15s %10s %10.2f %10s %14.2f\n", "ratio to bare", "", t[1].median / t[0].median,
+                "", p[1].median / p[0].median);
+    const double viewRatio = t[1].median / t[2].median;
+    std::printf("%-15s %10s %10.2f %10s %14.2f   (goal: at most %.2f)\n", "view's share", "",
+                viewRatio, "", p[1].median / p[2].median, kViewGoalRatio);
     Bench::summaryRow(
         "startup", QStringLiteral("first painted window (median)"), Bench::ms(t[1].median, 1),
         Bench::ms(t[0].median, 1) + QStringLiteral(" bare"), t[1].median / t[0].median);
+    Bench::summaryRow("startup", QStringLiteral("first paint with the view against without it"),
+                      Bench::ms(t[1].median, 1),
+                      Bench::ms(t[2].median, 1) + QStringLiteral(" without, goal ratio ") +
+                          QString::number(kViewGoalRatio, 'f', 2),
+                      viewRatio);
     Bench::summaryRow("startup", QStringLiteral("peak memory at first paint"),
                       QString::number(p[1].median, 'f', 1) + QStringLiteral(" MB"),
                       QString::number(p[0].median, 'f', 1) + QStringLiteral(" MB bare"),
@@ -244,6 +281,17 @@ int runParent(int argc, char **argv) {
                           QString::number(double(kestro) / 1e6, 'f', 1) + QStringLiteral(" M"),
                           QString::number(double(bare) / 1e6, 'f', 1) + QStringLiteral(" M bare"),
                           double(kestro) / double(bare));
+        const long long noView = instructions(modes[2]);
+        if (noView > 0) {
+            std::printf("instructions to the first paint without the view: %.1f M, the view's "
+                        "ratio %.2f\n",
+                        double(noView) / 1e6, double(kestro) / double(noView));
+            Bench::summaryRow(
+                "startup", QStringLiteral("instructions to the first paint, view against none"),
+                QString::number(double(kestro) / 1e6, 'f', 1) + QStringLiteral(" M"),
+                QString::number(double(noView) / 1e6, 'f', 1) + QStringLiteral(" M without"),
+                double(kestro) / double(noView));
+        }
     }
     return 0;
 }
@@ -255,6 +303,7 @@ int main(int argc, char **argv) {
     Bench::chooseOffscreenUnlessDisplay();
     exitAtPaint = Bench::hasFlag(argc, argv, "--exit-at-paint");
     if (Bench::hasFlag(argc, argv, "--bare")) return runBare(argc, argv);
-    if (Bench::hasFlag(argc, argv, "--kestro")) return runKestro(argc, argv);
+    if (Bench::hasFlag(argc, argv, "--kestro")) return runKestro(argc, argv, true);
+    if (Bench::hasFlag(argc, argv, "--kestro-no-view")) return runKestro(argc, argv, false);
     return runParent(argc, argv);
 }

@@ -7,9 +7,12 @@
 // reading (the download waits for a prompt that does not come). Every event the thread
 // handles is timed too, on the clock and on the thread's processor time, and the scheduler's
 // account says how long the thread was ready but waiting for a processor: on a busy machine a gap
-// can be long with the program doing nothing, and the figures tell the two apart. Last, the
-// autosave of a 1,000-row table after one change: the interface thread reads the cells, the
-// recovery store's thread encodes and writes them.
+// can be long with the program doing nothing, and the figures tell the two apart. Redrawing is
+// measured with a long table: during an online run of 1,000 rows, whose every row moves the
+// table's selection, the workspace view's marked point and the progress bar, and while the user
+// turns the workspace view by dragging it with that path in it. Last, the autosave of a
+// 1,000-row table after one change: the interface thread reads the cells, the recovery store's
+// thread encodes and writes them.
 //
 // Usage: bench_ui_stall [--full] [--rows N]   (download of 100 rows; --full: 1000 rows)
 #include "ArmWindow.h"
@@ -27,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaEnum>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QThread>
@@ -36,6 +40,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <sys/resource.h>
 #include <vector>
 
@@ -49,6 +54,10 @@ constexpr int kSettleMs = 300;
 // Within the second the download waits for the deaf device's first prompt.
 constexpr int kDisconnectAfterMs = 500;
 constexpr int kAutosaveRows = 1000;
+constexpr int kLongRunRows = 1000;
+constexpr int kLongRunDurationMs = 30; // the shortest time a row may take
+constexpr int kOrbitMs = 3000;
+constexpr int kPointerEveryMs = 8; // as often as a mouse reports its moves
 
 QElapsedTimer clock_;
 
@@ -283,12 +292,30 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
             std::printf("        %.2f ms (%.2f ms on a processor) in %s\n", d.ms, d.cpuMs,
                         qPrintable(d.what));
     }
+    // The longest redraw of the window on its own: where a gap comes from another handler
+    // (the port check's enumeration of the ports, say), this tells what drawing costs.
+    double redrawMs = 0.0, redrawCpuMs = 0.0;
+    for (const TimedApplication::Delivery &d :
+         app.longest(std::max(fromNs, meter.startNs()), toNs < 0 ? meter.stopNs() + 1 : toNs,
+                     std::numeric_limits<size_t>::max()))
+        if (d.what.startsWith(QLatin1String("UpdateRequest")) ||
+            d.what.startsWith(QLatin1String("Paint"))) {
+            redrawMs = d.ms;
+            redrawCpuMs = d.cpuMs;
+            break;
+        }
+    std::printf("    longest redraw: %.2f ms, %.2f ms of it on a processor\n", redrawMs,
+                redrawCpuMs);
     std::fflush(stdout);
     const QString goal = Bench::ms(kGoalMs, 0) + QStringLiteral(" goal");
     Bench::summaryRow("ui_stall", scenario + QStringLiteral(": longest gap"), Bench::ms(s.max),
                       goal, s.max / kGoalMs);
     Bench::summaryRow("ui_stall", scenario + QStringLiteral(": p99 gap"), Bench::ms(s.p99), goal,
                       s.p99 / kGoalMs);
+    Bench::summaryRow("ui_stall", scenario + QStringLiteral(": longest redraw"),
+                      Bench::ms(redrawMs) + QStringLiteral(" (cpu ") + Bench::ms(redrawCpuMs) +
+                          QLatin1Char(')'),
+                      goal, redrawMs / kGoalMs);
     Bench::summaryRow("ui_stall", scenario + QStringLiteral(": longest handler"),
                       Bench::ms(handlerMs) + QStringLiteral(" (cpu ") + Bench::ms(handlerCpuMs) +
                           QLatin1Char(')'),
@@ -411,6 +438,62 @@ int main(int argc, char **argv) {
         QStringLiteral("online run, %1 rows x %2 ms").arg(kOnlineRows).arg(kOnlineDurationMs);
     report(app, online + QStringLiteral(", upload"), meter, 0, firstMarkNs);
     report(app, online + QStringLiteral(", playing"), meter, firstMarkNs);
+
+    // A long table played through: a row marked every 30 ms, each redrawing the table's
+    // selection, the view's marked point and the progress bar.
+    fillTable(w, kLongRunRows, kLongRunDurationMs);
+    firstMarkNs = -1;
+    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"), "runOnlineClick", &Arm::runOver,
+                 60000 + kLongRunRows * (kLongRunDurationMs + 100))) {
+        std::fprintf(stderr, "the long online run did not end\n");
+        return 1;
+    }
+    if (w.arm().runningOnline() || firstMarkNs < 0) {
+        std::fprintf(stderr, "the long online run did not play through\n");
+        return 1;
+    }
+    const QString longRun =
+        QStringLiteral("online run, %1 rows x %2 ms").arg(kLongRunRows).arg(kLongRunDurationMs);
+    report(app, longRun + QStringLiteral(", upload"), meter, 0, firstMarkNs);
+    report(app, longRun + QStringLiteral(", playing"), meter, firstMarkNs);
+
+    // Turning the workspace view by dragging it, with the long table's path in it: the pointer
+    // moves to and fro as a hand moves a mouse, each move redrawing the view.
+    auto *view = w.findChild<QWidget *>(QStringLiteral("workspaceView"));
+    if (!view || !view->isVisible()) {
+        std::fprintf(stderr, "the workspace view is not shown\n");
+        return 1;
+    }
+    const auto pointer = [view](QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+                                Qt::MouseButtons held) {
+        QCoreApplication::postEvent(view, new QMouseEvent(type, at, view->mapTo(view->window(), at),
+                                                          view->mapToGlobal(at), button, held,
+                                                          Qt::NoModifier));
+    };
+    QPoint at = view->rect().center();
+    int moves = 0;
+    QTimer mover;
+    mover.setInterval(kPointerEveryMs);
+    QObject::connect(&mover, &QTimer::timeout, [&] {
+        // A hundred moves one way, then back.
+        at += QPoint((moves / 100) % 2 ? -3 : 3, (moves / 50) % 2 ? -1 : 1);
+        pointer(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+        ++moves;
+    });
+    QEventLoop orbit;
+    meter.start();
+    pointer(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    mover.start();
+    QTimer::singleShot(kOrbitMs, &orbit, [&] {
+        mover.stop();
+        pointer(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QTimer::singleShot(kSettleMs, &orbit, &QEventLoop::quit);
+    });
+    orbit.exec();
+    meter.stop();
+    report(app,
+           QStringLiteral("orbiting the view, %1 moves, %2-row path").arg(moves).arg(kLongRunRows),
+           meter);
 
     // A device that has stopped reading, with far more waiting for it than the line holds:
     // the download waits for its answer when the user picks the disconnect entry.

@@ -64,7 +64,7 @@ plan=(
     "bench_jog||300"
     "bench_upload||300"
     "bench_startup|$(command -v valgrind >/dev/null && echo --instructions)|600"
-    "bench_ui_stall|${long[*]}|$([ $full -eq 1 ] && echo 900 || echo 300)"
+    "bench_ui_stall|${long[*]}|$([ $full -eq 1 ] && echo 1200 || echo 600)"
 )
 
 echo "$(nproc) processors, load average $(cut -d' ' -f1-3 /proc/loadavg)," \

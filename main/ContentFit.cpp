@@ -30,6 +30,20 @@ void ContentFit::addCompactMargins(QLayout *layout, const QMargins &margins) {
     m_margins.append({layout, layout->contentsMargins(), margins});
 }
 
+void ContentFit::setStretchingWidget(QWidget *widget, std::function<int()> wantedHeight) {
+    m_stretching = widget;
+    m_wantedHeight = std::move(wantedHeight);
+}
+
+void ContentFit::addShortSize(QWidget *widget, QSize size) {
+    m_shortSizes.append({widget, widget->minimumSize(), size});
+}
+
+void ContentFit::addShortSpacing(QLayout *layout, const QMargins &margins, int spacing) {
+    m_shortSpacings.append(
+        {layout, layout->contentsMargins(), layout->spacing(), margins, spacing});
+}
+
 QSize ContentFit::naturalSize() {
     measure();
     return m_natural;
@@ -48,6 +62,28 @@ void ContentFit::measure() {
     m_spacing = m_pictureColumn->spacing();
     m_besideRow = m_pictureColumn->minimumSize().height() - m_fullRow - m_spacing;
     m_otherHeight = m_otherColumn->minimumSize().height();
+    if (!m_stretching) return;
+    const int index = m_otherColumn->indexOf(m_stretching);
+    if (index >= 0) m_stretchingHint = m_otherColumn->itemAt(index)->sizeHint().height();
+    m_otherHint = m_otherColumn->sizeHint().height();
+    m_wanted = m_wantedHeight ? m_wantedHeight() : 0;
+}
+
+namespace {
+// Sizes cached anywhere in the tree are computed afresh on the next question.
+void invalidateTree(QLayout *layout) {
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout *child = layout->itemAt(i)->layout()) invalidateTree(child);
+}
+} // namespace
+
+int ContentFit::otherShortHeight() {
+    if (m_otherShort < 0) {
+        invalidateTree(m_otherColumn);
+        m_otherShort = m_otherColumn->minimumSize().height();
+    }
+    return m_otherShort;
 }
 
 void ContentFit::fit() {
@@ -57,13 +93,20 @@ void ContentFit::fit() {
     // What the content needs beyond its two columns (its own margins).
     const int columnsAtFull = qMax(m_besideRow + m_spacing + m_fullRow, m_otherHeight);
     const int outside = m_natural.height() - columnsAtFull;
+    const int columns = room.height() - outside;
+    // The stretching widget gets what its column leaves of the columns' height (at least the
+    // picture column's without the row) once the rest have their preferred heights; with less
+    // than that, it gets less than its own preferred height.
+    applyShort(m_stretching &&
+               qMax(columns, m_besideRow) - (m_otherHint - m_stretchingHint) < m_wanted);
+    const int other = m_short ? otherShortHeight() : m_otherHeight;
     const int smallest = qCeil(m_fullRow * kSmallestPictureShare);
-    int row = ScreenFit::pictureRowHeight(room.height() - outside, m_besideRow, m_otherHeight,
-                                          m_spacing, m_fullRow, smallest);
+    int row =
+        ScreenFit::pictureRowHeight(columns, m_besideRow, other, m_spacing, m_fullRow, smallest);
     const bool crowdedOut = row == 0;
     if (crowdedOut && m_keepRow) row = smallest;
-    const int height = outside + (row > 0 ? qMax(m_besideRow + m_spacing + row, m_otherHeight)
-                                          : qMax(m_besideRow, m_otherHeight));
+    const int height =
+        outside + (row > 0 ? qMax(m_besideRow + m_spacing + row, other) : qMax(m_besideRow, other));
     // Content that still scrolls loses the scroll bar's width as well.
     int width = room.width();
     if (height > room.height()) width -= m_area->verticalScrollBar()->sizeHint().width();
@@ -88,6 +131,21 @@ void ContentFit::applyCompact(bool compact) {
         entry.widget->setFixedWidth(compact ? entry.compact : entry.built);
     for (const Margins &entry : qAsConst(m_margins))
         entry.layout->setContentsMargins(compact ? entry.compact : entry.built);
+}
+
+void ContentFit::applyShort(bool isShort) {
+    if (isShort == m_short) return;
+    m_short = isShort;
+    for (const ShortSize &entry : qAsConst(m_shortSizes)) {
+        const QSize size = isShort ? entry.low : entry.built;
+        if (entry.low.width() >= 0) entry.widget->setFixedWidth(size.width());
+        if (entry.low.height() >= 0) entry.widget->setFixedHeight(size.height());
+    }
+    for (const ShortSpacing &entry : qAsConst(m_shortSpacings)) {
+        entry.layout->setContentsMargins(isShort ? entry.lowMargins : entry.builtMargins);
+        entry.layout->setSpacing(isShort ? entry.lowSpacing : entry.builtSpacing);
+    }
+    emit shortChanged(isShort);
 }
 
 void ContentFit::applyPictureRow(int height) {

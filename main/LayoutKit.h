@@ -5,12 +5,15 @@
 #include "PictureLoader.h"
 #include "Resources.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
+
+#include <functional>
 
 namespace LayoutKit {
 
@@ -112,6 +115,25 @@ inline ImagButton *imagButton(QWidget *parent, const char *picture, const QStrin
     button->setFixedSize(size);
     return button;
 }
+
+// Calls react after each resize of the widgets it watches.
+class ResizeWatcher final : public QObject {
+public:
+    ResizeWatcher(std::initializer_list<QWidget *> widgets, std::function<void()> react)
+        : QObject(*widgets.begin()), m_react(std::move(react)) {
+        for (QWidget *widget : widgets)
+            widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Resize) m_react();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_react;
+};
 
 inline QHBoxLayout *centredRow(QWidget *widget) {
     auto *row = new QHBoxLayout;

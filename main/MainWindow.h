@@ -35,6 +35,9 @@ class KeyboardJog;
 class NumberEdit;
 class QAbstractButton;
 class QAction;
+class QBoxLayout;
+class QGridLayout;
+class QHBoxLayout;
 class QComboBox;
 class QLayout;
 class QLabel;
@@ -367,6 +370,12 @@ private:
     void relabelWorkspace();
     // Under the download and run buttons: progress and Cancel of long work.
     QWidget *buildTransferPanel(QWidget *parent);
+    // The right column on a screen too low for it as built: Record Motion beside the other
+    // teach buttons, the total in one line with the file's path and the save reminder, and
+    // (through the content fit) lower panels, so the table keeps rows enough to work with.
+    void arrangeForShortRoom(bool isShort);
+    // How far the save reminder slides: across its slot, whatever that is while short.
+    void setSaveTipTravel();
     void maxsizeChange();
     void gotoWebsite();
 
@@ -423,6 +432,12 @@ private:
     // Work a close would cut short: asks whether to stop it. True when the window may close
     // now; false when it stays, or closes once the stopped transfer has cleaned up.
     bool mayStopWorkToClose();
+
+    // What arrangeForShortRoom() moves (layout_actions.cpp).
+    QGridLayout *m_editGrid = nullptr;
+    QWidget *m_durationBox = nullptr;
+    QHBoxLayout *m_totalLayout = nullptr;
+    QBoxLayout *m_pathLayout = nullptr;
 
     WorkspaceView *m_workspaceView = nullptr;
     QToolButton *m_workspaceToggle = nullptr;

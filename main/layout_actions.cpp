@@ -17,10 +17,36 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMutexLocker>
+#include <QPropertyAnimation>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace LayoutKit;
+
+namespace {
+// Rows the table keeps in view on a low screen, while the column is short.
+constexpr int kRowsOnLowScreen = 6;
+// The panels under the path line, and their buttons, while the column is short.
+constexpr int kShortPanelHeight = 200;
+const QSize kShortFileButton(200, 58);
+const QSize kShortSmallButton(100, 52);
+const QSize kShortDownloadButton(220, 40);
+const QSize kShortRunButton(64, 64);
+const QMargins kShortPanelMargins(8, 6, 8, 6);
+constexpr int kShortPanelSpacing = 4;
+// Inside the lower buttons whose picture stands over their text.
+const QMargins kShortButtonMargins(4, 3, 4, 3);
+constexpr int kShortButtonSpacing = 2;
+constexpr int kShortPathLineHeight = 28;
+// The editing panel's buttons and time field.
+constexpr int kShortEditHeight = 44;
+const QSize kShortTotalBox(90, 26);
+const QString kTotalBoxStyle =
+    QStringLiteral("#totaltimewidget{background:#f99100;border-radius:%1px;}");
+// The reminder slides this far along the built path band.
+constexpr int kSaveTipTravel = 500;
+} // namespace
 
 QLayout *MainWindow::buildRightColumn(QWidget *parent) {
     auto *rightLayout = new QVBoxLayout;
@@ -38,7 +64,64 @@ QLayout *MainWindow::buildRightColumn(QWidget *parent) {
     actionDownloadLayout->setColumnStretch(2, 3);
     rightLayout->addLayout(actionDownloadLayout);
     rightLayout->addWidget(buildTransferPanel(parent));
+
+    contentFit->setStretchingWidget(actionList, [this] {
+        return actionList->horizontalHeader()->sizeHint().height() +
+               kRowsOnLowScreen * actionList->verticalHeader()->defaultSectionSize() +
+               2 * actionList->frameWidth();
+    });
+    connect(contentFit, &ContentFit::shortChanged, this, &MainWindow::arrangeForShortRoom);
     return rightLayout;
+}
+
+void MainWindow::arrangeForShortRoom(bool isShort) {
+    const std::initializer_list<QWidget *> editButtons = {addActionBtn, deleteActionBtn,
+                                                          updateActionBtn, insertActionBtn};
+    for (QWidget *cell : editButtons)
+        m_editGrid->removeWidget(cell);
+    m_editGrid->removeWidget(recordBtn);
+    m_editGrid->removeWidget(m_durationBox);
+    QWidget *const total[] = {totalTimeLabel1, totalTimeWidget};
+    for (QWidget *widget : total) {
+        m_totalLayout->removeWidget(widget);
+        m_pathLayout->removeWidget(widget);
+    }
+    if (isShort) {
+        m_editGrid->addWidget(recordBtn, 0, 2);
+        m_editGrid->addWidget(m_durationBox, 0, 3);
+        m_pathLayout->setDirection(QBoxLayout::LeftToRight);
+        for (QWidget *widget : total)
+            m_pathLayout->addWidget(widget);
+    } else {
+        m_editGrid->addWidget(m_durationBox, 0, 2);
+        m_editGrid->addWidget(recordBtn, 1, 0);
+        m_pathLayout->setDirection(QBoxLayout::TopToBottom);
+        for (QWidget *widget : total)
+            m_totalLayout->addWidget(widget);
+    }
+    int column = 0;
+    for (QWidget *cell : editButtons)
+        m_editGrid->addWidget(cell, isShort ? 1 : 2, column++);
+    m_pathLayout->setStretchFactor(saveTipWidget, isShort ? 1 : 0);
+    saveTipWidget->setMinimumSize(isShort ? QSize(0, kShortPathLineHeight) : QSize(500, 40));
+    totalTimeWidget->setStyleSheet(kTotalBoxStyle.arg(isShort ? kShortTotalBox.height() / 2 : 15));
+    // Moved into another layout, a widget is shown again only later, after the layouts have
+    // been measured without it.
+    for (QWidget *widget : total)
+        widget->show();
+    if (auto *recent = openFileBtn->findChild<QToolButton *>(QStringLiteral("recentBtn")))
+        recent->setFixedHeight(openFileBtn->height());
+    actionWiget->updateGeometry();
+    filePathWidget->updateGeometry();
+    setSaveTipTravel();
+}
+
+void MainWindow::setSaveTipTravel() {
+    if (!saveTipAnimation) return;
+    const int travel = contentFit->isShort()
+                           ? qMax(0, saveTipWidget->width() - saveTipLabel->width())
+                           : kSaveTipTravel;
+    saveTipAnimation->setKeyValueAt(0.5, QPoint(travel, 0));
 }
 
 QWidget *MainWindow::buildActionTable(QWidget *parent) {
@@ -76,7 +159,7 @@ QWidget *MainWindow::buildActionTable(QWidget *parent) {
 QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     actionWiget = namedPanel(parent, "actionwiget", kPanelStyle);
     actionWiget->setMinimumHeight(110);
-    auto *actionLayout = new QGridLayout(actionWiget);
+    auto *actionLayout = m_editGrid = new QGridLayout(actionWiget);
 
     const QSize buttonSize(170, 50);
     manualBtn = imagButton(actionWiget, "hand.png", QStringLiteral("手掰编程"), "white", "h",
@@ -89,7 +172,7 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
                            buttonSize, "recordBtn");
     connect(recordBtn, &QPushButton::clicked, this, [this] { m_recording->toggle(); });
 
-    auto *durationBox = new QWidget(actionWiget);
+    auto *durationBox = m_durationBox = new QWidget(actionWiget);
     durationBox->setFixedSize(buttonSize);
     auto *durationLayout = new QHBoxLayout(durationBox);
     durationLayout->setContentsMargins(2, 2, 2, 2);
@@ -102,13 +185,15 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
     durationLayout->addWidget(actionTimeLabel);
     durationLayout->addWidget(actionTimeEdit);
 
-    auto *totalLayout = new QHBoxLayout;
+    auto *totalLayout = m_totalLayout = new QHBoxLayout;
     totalTimeLabel1 =
         textLabel(actionWiget, QStringLiteral("总时长:"), kCaptionText, "totalTimeLabel1");
     totalTimeWidget = namedPanel(actionWiget, "totaltimewidget",
                                  QStringLiteral("background:#f99100;border-radius:15px;"));
     totalTimeWidget->setFixedSize(90, 35);
+    contentFit->addShortSize(totalTimeWidget, kShortTotalBox);
     auto *totalBoxLayout = new QHBoxLayout(totalTimeWidget);
+    contentFit->addShortSpacing(totalBoxLayout, QMargins(4, 0, 4, 0), totalBoxLayout->spacing());
     totalTimeLabel =
         textLabel(totalTimeWidget, QStringLiteral("0s"), kCaptionText, "totalTimeLabel");
     totalBoxLayout->addWidget(totalTimeLabel, 0, Qt::AlignHCenter);
@@ -132,8 +217,10 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
          {static_cast<QWidget *>(manualBtn), static_cast<QWidget *>(readAngleBtn),
           static_cast<QWidget *>(recordBtn), durationBox, static_cast<QWidget *>(addActionBtn),
           static_cast<QWidget *>(deleteActionBtn), static_cast<QWidget *>(updateActionBtn),
-          static_cast<QWidget *>(insertActionBtn)})
+          static_cast<QWidget *>(insertActionBtn)}) {
         contentFit->addCompactWidth(cell, 166);
+        contentFit->addShortSize(cell, QSize(-1, kShortEditHeight));
+    }
 
     actionLayout->addWidget(manualBtn, 0, 0);
     actionLayout->addWidget(readAngleBtn, 0, 1);
@@ -151,7 +238,11 @@ QWidget *MainWindow::buildEditingPanel(QWidget *parent) {
 QWidget *MainWindow::buildFilePathRow(QWidget *parent) {
     filePathWidget = named(new QWidget(parent), "filePathWidget");
     filePathWidget->setFixedHeight(50);
+    contentFit->addShortSize(filePathWidget, QSize(-1, kShortPathLineHeight));
     auto *filePathLayout = new QVBoxLayout(filePathWidget);
+    m_pathLayout = filePathLayout;
+    // While short, one line that starts where the editing panel's buttons start.
+    contentFit->addShortSpacing(filePathLayout, QMargins(11, 0, 0, 0), 10);
     filePathLabel =
         textLabel(filePathWidget, QString(), kFont + QStringLiteral("font-size:12px;color:black;"),
                   "filePathLabel");
@@ -164,13 +255,16 @@ QWidget *MainWindow::buildFilePathRow(QWidget *parent) {
     // it here would lay out the Chinese text even for an English start, which reads a large
     // part of the CJK font.
     filePathLayout->addWidget(saveTipWidget);
+    new ResizeWatcher({saveTipWidget, saveTipLabel}, [this] { setSaveTipTravel(); });
     return filePathWidget;
 }
 
 QWidget *MainWindow::buildRunOnlinePanel(QWidget *parent) {
     runOnlineWidget = namedPanel(parent, "runonlinewidget", kPanelStyle);
     runOnlineWidget->setFixedHeight(260);
+    contentFit->addShortSize(runOnlineWidget, QSize(-1, kShortPanelHeight));
     auto *panelLayout = new QVBoxLayout(runOnlineWidget);
+    contentFit->addShortSpacing(panelLayout, kShortPanelMargins, kShortPanelSpacing);
     runOnlineLabel =
         textLabel(runOnlineWidget, QStringLiteral("在线运行"), kHeadingText, "runOnlineLabel");
     panelLayout->addWidget(runOnlineLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
@@ -192,6 +286,7 @@ QWidget *MainWindow::buildRunOnlinePanel(QWidget *parent) {
     runOnlineBtn = named(new QPushButton(runOnlineWidget), "runOnlineBtn");
     runOnlineBtn->setCursor(Qt::PointingHandCursor);
     runOnlineBtn->setFixedSize(80, 80);
+    contentFit->addShortSize(runOnlineBtn, kShortRunButton);
     showRunOnlinePicture(false);
     connect(runOnlineBtn, &QPushButton::clicked, this, &MainWindow::runOnlineClick);
     panelLayout->addLayout(centredRow(runOnlineBtn));
@@ -202,7 +297,9 @@ QWidget *MainWindow::buildRunOnlinePanel(QWidget *parent) {
 QWidget *MainWindow::buildFilePanel(QWidget *parent) {
     actionFileWidget = namedPanel(parent, "actionfilewidget", kPanelStyle);
     actionFileWidget->setFixedHeight(260);
+    contentFit->addShortSize(actionFileWidget, QSize(-1, kShortPanelHeight));
     auto *panelLayout = new QVBoxLayout(actionFileWidget);
+    contentFit->addShortSpacing(panelLayout, kShortPanelMargins, kShortPanelSpacing);
     const QSize buttonSize(200, 70);
     openFileBtn = imagButton(actionFileWidget, "open-file.png", QStringLiteral("打开动作文件"),
                              "white", "v", buttonSize, "openFileBtn");
@@ -213,15 +310,21 @@ QWidget *MainWindow::buildFilePanel(QWidget *parent) {
     integFileBtn = imagButton(actionFileWidget, "integ-file.png", QStringLiteral("串联动作文件"),
                               "white", "v", buttonSize, "integFileBtn");
     connect(integFileBtn, &QPushButton::clicked, this, &MainWindow::integFileClick);
-    for (ImagButton *button : {openFileBtn, saveFileBtn, integFileBtn})
+    for (ImagButton *button : {openFileBtn, saveFileBtn, integFileBtn}) {
         panelLayout->addWidget(button, 0, Qt::AlignHCenter);
+        contentFit->addShortSize(button, kShortFileButton);
+        contentFit->addShortSpacing(static_cast<QWidget *>(button)->layout(), kShortButtonMargins,
+                                    kShortButtonSpacing);
+    }
     return actionFileWidget;
 }
 
 QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
     downloadWidget = namedPanel(parent, "downloadwidget", kPanelStyle);
     downloadWidget->setFixedHeight(260);
+    contentFit->addShortSize(downloadWidget, QSize(-1, kShortPanelHeight));
     auto *panelLayout = new QVBoxLayout(downloadWidget);
+    contentFit->addShortSpacing(panelLayout, kShortPanelMargins, kShortPanelSpacing);
 
     auto *groupRow = new QHBoxLayout;
     actionLabel = textLabel(downloadWidget, QStringLiteral("动作组"),
@@ -252,6 +355,7 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
     downloadBtn = imagButton(downloadWidget, "download.png", QStringLiteral("下载"), "yellow", "h",
                              QSize(220, 50), "downloadBtn");
     connect(downloadBtn, &QPushButton::clicked, this, &MainWindow::downloadClick);
+    contentFit->addShortSize(downloadBtn, kShortDownloadButton);
     panelLayout->addWidget(downloadBtn, 0, Qt::AlignHCenter);
 
     const QSize smallSize(100, 65);
@@ -272,6 +376,11 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
     stopBtn = imagButton(downloadWidget, "stop-run.png", QStringLiteral("停止"), "yellow", "v",
                          smallSize, "stopBtn");
     connect(stopBtn, &QPushButton::clicked, this, &MainWindow::stopRunAction);
+    for (ImagButton *button : {eraseSingleBtn, eraseAllBtn, runBtn, stopBtn}) {
+        contentFit->addShortSize(button, kShortSmallButton);
+        contentFit->addShortSpacing(static_cast<QWidget *>(button)->layout(), kShortButtonMargins,
+                                    kShortButtonSpacing);
+    }
     auto *runRow = new QHBoxLayout;
     runRow->addWidget(runBtn);
     runRow->addWidget(stopBtn);

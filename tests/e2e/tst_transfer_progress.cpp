@@ -1,11 +1,13 @@
-// Long work shown and stopped: a download's progress and its Cancel on a slow line, the
-// question closing asks while work goes on, and the workspace view's nozzle following the arm.
+// Long work shown and stopped: a download's and an online run's upload with their Cancel on a
+// slow line, the question closing asks while work goes on (a download, an online run, a
+// recording), and the workspace view's nozzle following the arm.
 #include "ArmWindow.h"
 #include "Controls.h"
 
 #include "FileTransfer.h"
 #include "ImagButton.h"
 #include "NumberEdit.h"
+#include "Statements.h"
 #include "WorkspaceView.h"
 
 #include <QComboBox>
@@ -27,6 +29,19 @@ int writesSent(const ArmWindow &a) {
 }
 
 const QByteArray kOldGroup = QByteArrayLiteral("the group stored before");
+
+bool storeOnArm(const ArmWindow &a, const QString &name, const QByteArray &content) {
+    QFile file(a.arm.filesDir() + QLatin1Char('/') + name);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The worker goes on after work was stopped: it takes the next task and reports it.
+bool workerAnswers(MainWindow &w) {
+    QSignalSpy read(&w.arm(), &Arm::positionRead);
+    QSignalSpy unread(&w.arm(), &Arm::positionUnread);
+    w.arm().readPosition();
+    return QTest::qWaitFor([&] { return read.size() + unread.size() == 1; }, 10000);
+}
 } // namespace
 
 class TestTransferProgress : public QObject {
@@ -37,6 +52,11 @@ private slots:
     void cancelDownload_stopsWithinOneStatementAndKeepsOldGroup();
     void closeDuringDownload_asksFirst_data();
     void closeDuringDownload_asksFirst();
+    void cancelRunUpload_endsRunAndKeepsOldGroup();
+    void closeDuringOnlineRun_asksFirst_data();
+    void closeDuringOnlineRun_asksFirst();
+    void closeDuringRecording_asksFirst_data();
+    void closeDuringRecording_asksFirst();
     void nozzle_followsJogAndOnlineRun();
 };
 
@@ -126,6 +146,136 @@ void TestTransferProgress::closeDuringDownload_asksFirst() {
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     QVERIFY(a.arm.storedFiles().isEmpty());
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+}
+
+// The upload of an online run is cancelled as a download is: the run never starts, the file
+// typed so far is removed and a run file stored before stays as it was.
+void TestTransferProgress::cancelRunUpload_endsRunAndKeepsOldGroup() {
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.baud = 9600;
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    const QString runFile = QStringLiteral("runonline.rob");
+    QVERIFY(storeOnArm(a, runFile, kOldGroup));
+    addRows(w, 40);
+    auto *bar = control<QProgressBar>(w, "transferProgress");
+    auto *cancel = control<QPushButton>(w, "cancelTransferBtn");
+    QSignalSpy started(&w.arm(), &Arm::runStarted);
+    QSignalSpy progress(&w.arm(), &Arm::transferProgress);
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(w.arm().runningOnline());
+
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= 2, 20000);
+    QVERIFY(cancel->isVisible() && cancel->isEnabled());
+    const int writesAtCancel = writesSent(a);
+    click(cancel);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 10000);
+    QVERIFY(writesSent(a) <= writesAtCancel + 1);
+    QVERIFY(writesSent(a) < progress.last().at(1).toInt());
+    QVERIFY(a.h->noticeShows(a.h->text("download_cancelled")));
+    QVERIFY(!bar->isVisible());
+    // The run has ended before it began: nothing played, the table may be changed again.
+    QVERIFY(started.isEmpty());
+    QVERIFY(a.sentStartingWith(Statements::runActionGroup(QStringLiteral("runonline"))).isEmpty());
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Idle);
+    click(control<QAbstractButton>(w, "deleteActionBtn"));
+    QCOMPARE(w.group().size(), 39);
+    QCOMPARE(a.arm.storedFiles(), QStringList{runFile});
+    QCOMPARE(a.arm.storedFile(runFile), kOldGroup);
+    QVERIFY(workerAnswers(w));
+}
+
+void TestTransferProgress::closeDuringOnlineRun_asksFirst_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("go on") << false;
+    QTest::newRow("stop it") << true;
+}
+
+void TestTransferProgress::closeDuringOnlineRun_asksFirst() {
+    QFETCH(bool, stop);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1; // three rows of 1.5 s: the run is still playing when the window closes
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    addRows(w, 3, 1500);
+    w.document().undoStack().setClean(); // no unsaved question besides ours
+    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    // Playing, as the window knows it: the upload's end has reached it as well.
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && !w.arm().transferring(), 20000);
+
+    a.h->dialogs.answerYes = stop;
+    w.close();
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QCOMPARE(a.h->dialogs.questions.at(0).text, a.h->text("close_busy_run"));
+    const QString stopStatement = Statements::stopActionGroup();
+    if (!stop) {
+        // Going on is the default: the run plays on with the window.
+        QVERIFY(w.isVisible());
+        QVERIFY(w.arm().runningOnline());
+        QVERIFY(!a.arm.statements().contains(stopStatement));
+        QTRY_VERIFY_WITH_TIMEOUT(rows.last().at(0).toInt() >= 1, 10000);
+        QVERIFY(w.arm().runningOnline());
+        return;
+    }
+    // Stopped: the arm is told to stop, the run has ended, and the window closes at once.
+    QVERIFY(!w.isVisible());
+    QVERIFY(!w.arm().runningOnline());
+    QVERIFY(a.waitForStatement(stopStatement));
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+}
+
+void TestTransferProgress::closeDuringRecording_asksFirst_data() {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("go on") << false;
+    QTest::newRow("stop it") << true;
+}
+
+void TestTransferProgress::closeDuringRecording_asksFirst() {
+    QFETCH(bool, stop);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.handPath = {
+        {300, 0, -150, 210}, {600, 0, -140, 210}, {2500, 0, -130, 210}, {2800, 0, -120, 210}};
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    w.show();
+    auto *record = control<ImagButton>(w, "recordBtn");
+    click(record);
+    QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 3, 10000);
+
+    a.h->dialogs.answerYes = stop;
+    // Asked next whether to drop the recorded rows: Cancel keeps the window open on them.
+    a.h->dialogs.unsavedAnswer = Dialogs::UnsavedAnswer::Cancel;
+    w.close();
+    QCOMPARE(a.h->dialogs.questions.size(), 1);
+    QCOMPARE(a.h->dialogs.questions.at(0).text, a.h->text("close_busy_record"));
+    QVERIFY(w.isVisible());
+    if (!stop) {
+        // Going on is the default: the hand's next moves still become rows.
+        QVERIFY(w.arm().recording());
+        QVERIFY(a.h->dialogs.unsavedQuestions.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 5, 10000);
+        click(record);
+        QVERIFY(!w.arm().recording());
+        return;
+    }
+    // Stopped: the recording has ended, its rows stay in the table, unsaved, and the hand's
+    // later moves add none.
+    QVERIFY(!w.arm().recording());
+    QCOMPARE(a.h->dialogs.unsavedQuestions.size(), 1);
+    QCOMPARE(record->labelText(), a.h->text("record"));
+    QCOMPARE(w.group().size(), 3);
+    QVERIFY(w.document().unsaved());
+    QTest::qWait(2800);
+    QCOMPARE(w.group().size(), 3);
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Idle);
+    QVERIFY(workerAnswers(w));
 }
 
 void TestTransferProgress::nozzle_followsJogAndOnlineRun() {

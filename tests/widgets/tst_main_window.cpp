@@ -7,6 +7,7 @@
 #include "ContentFit.h"
 #include "ControlButton.h"
 #include "ControlView.h"
+#include "Controls.h"
 #include "ImagButton.h"
 #include "JogController.h"
 #include "SwitchButton.h"
@@ -95,6 +96,8 @@ private slots:
     void drag_fromPanelBehindScrollingContent();
     void smallScreen_everyControlInView_data();
     void smallScreen_everyControlInView();
+    void lowScreen_tableKeepsSixRows_data();
+    void lowScreen_tableKeepsSixRows();
     void screenHeight_picturesGiveWayFirst_data();
     void screenHeight_picturesGiveWayFirst();
     void tinyScreen_everyControlScrollsIntoView();
@@ -499,6 +502,91 @@ void TestMainWindow::smallScreen_everyControlInView() {
         QVERIFY2(label->width() >= label->minimumSizeHint().width(),
                  qPrintable(describe(label) + QStringLiteral(" cuts ") + label->text()));
     }
+}
+
+void TestMainWindow::lowScreen_tableKeepsSixRows_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QRect>("area");
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QTest::newRow("1280x720 english") << english << QRect(0, 0, 1280, 720);
+    QTest::newRow("1280x720 chinese") << chinese << QRect(0, 0, 1280, 720);
+    QTest::newRow("1366x768 english") << english << QRect(0, 0, 1366, 768);
+}
+
+// On a low screen the action table still shows six whole rows, and every button of the window
+// can be reached: in view, or scrolled into view.
+void TestMainWindow::lowScreen_tableKeepsSixRows() {
+    QFETCH(QLocale, locale);
+    QFETCH(QRect, area);
+    QLocale::setDefault(locale);
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fitTo(w, area);
+
+    auto *add = control<QAbstractButton>(w, "addActionBtn");
+    const int rows = 10;
+    for (int i = 0; i < rows; ++i)
+        click(add);
+    settle();
+    auto *table = control<QTableView>(w, "actionList");
+    QCOMPARE(table->model()->rowCount(), rows);
+    const auto wholeRows = [table] {
+        int whole = 0;
+        for (int row = 0; row < table->model()->rowCount(); ++row)
+            if (table->viewport()->rect().contains(
+                    table->visualRect(table->model()->index(row, ActionGroup::Index))))
+                ++whole;
+        return whole;
+    };
+    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2")
+                                              .arg(wholeRows())
+                                              .arg(describe(table->viewport()))));
+    // Also while a download shows its progress and Cancel under the panels (as the arm
+    // reports the pieces sent).
+    emit w.arm().transferProgress(3, 70);
+    settle();
+    QVERIFY(control<QWidget>(w, "transferProgress")->isVisible());
+    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2, downloading")
+                                              .arg(wholeRows())
+                                              .arg(describe(table->viewport()))));
+
+    auto *content = control<QScrollArea>(w, "contentArea");
+    const QRect visible = inWindow(content->viewport());
+    int buttons = 0;
+    for (QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
+        // The pad's buttons overlap on purpose: the pad is reached as a whole, below.
+        if (!button->isVisibleTo(&w) || table->isAncestorOf(button) ||
+            qobject_cast<ControlButton *>(button))
+            continue;
+        ++buttons;
+        if (!content->viewport()->isAncestorOf(button)) {
+            QVERIFY2(w.rect().contains(inWindow(button)), qPrintable(describe(button)));
+            continue;
+        }
+        content->ensureWidgetVisible(button, 0, 0);
+        QVERIFY2(visible.contains(inWindow(button)), qPrintable(describe(button)));
+    }
+    QVERIFY(buttons > 25);
+    auto *pad = control<ControlView>(w, "controlView");
+    content->ensureWidgetVisible(pad, 0, 0);
+    QVERIFY2(visible.contains(inWindow(pad)), qPrintable(describe(pad)));
+
+    // Record Motion sits beside Teach by Hand here, and below it again on a large screen,
+    // where the total is back in the editing panel.
+    auto *teach = control<QWidget>(w, "manualBtn");
+    auto *record = control<QWidget>(w, "recordBtn");
+    auto *editing = control<QWidget>(w, "actionwiget");
+    auto *total = control<QWidget>(w, "totaltimewidget");
+    QCOMPARE(inWindow(record).y(), inWindow(teach).y());
+    QVERIFY(!editing->isAncestorOf(total));
+    fitTo(w, QRect(0, 0, 1920, 1080));
+    QCOMPARE(inWindow(record).x(), inWindow(teach).x());
+    QVERIFY(inWindow(record).y() > inWindow(teach).bottom());
+    QVERIFY(editing->isAncestorOf(total));
+    QVERIFY(total->isVisible());
 }
 
 void TestMainWindow::screenHeight_picturesGiveWayFirst_data() {

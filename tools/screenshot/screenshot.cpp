@@ -5,8 +5,9 @@
 // recovery, an unreadable recovery file), the notices that keep the user's work told (the
 // autosave, a recording ended by a lost port, an empty file, a group not stored) and the
 // table's context menu instead, with --notices
-// the download's notices. With --screen it grabs the whole screen of the running display (for
-// looking at a session under Xvfb).
+// the download's notices. With --transfer (and --port, best on a slow line) it renders a download
+// under way with its progress bar, and the question closing asks meanwhile. With --screen it
+// grabs the whole screen of the running display (for looking at a session under Xvfb).
 #include "ActionDocument.h"
 #include "ComboBox.h"
 #include "ControlButton.h"
@@ -27,12 +28,14 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
@@ -43,6 +46,7 @@
 #include <QToolTip>
 #include <QUndoStack>
 #include <cstdio>
+#include <functional>
 #include <optional>
 
 // The scenes it renders: window states staged through the window's own handlers, which it
@@ -371,6 +375,62 @@ public:
         window.close();
         return ok;
     }
+    // Runs the event loop until done() holds or timeoutMs have passed; false on the time-out.
+    static bool settleUntil(const std::function<bool()> &done, int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > timeoutMs) return false;
+            settle(50);
+        }
+        return true;
+    }
+
+    // A download under way on the port: the window with its progress bar, then the question a
+    // close asks meanwhile (answered No: the download goes on, and is cancelled after).
+    static bool renderTransfer(const QString &language, const QString &portName,
+                               const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        const QDir out(outDir);
+        QTemporaryDir recovery;
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        connectTo(window, portName);
+        for (int row = 0; row < 40; ++row) {
+            window.arm().setWorking({100 + 3 * row, -160 - 2 * row, 150 + row});
+            window.actionTimeEdit->setText(QStringLiteral("1000"));
+            window.addAction();
+        }
+        window.document().markSaved();
+        window.show();
+        settle(300);
+        auto *bar = window.findChild<QProgressBar *>(QStringLiteral("transferProgress"));
+        auto *cancel = window.findChild<QPushButton *>(QStringLiteral("cancelTransferBtn"));
+        if (!bar || !cancel || !window.arm().isOpen()) {
+            std::printf("could not write %s: no port or no progress bar\n", qPrintable(outDir));
+            return false;
+        }
+        window.downloadBtn->click();
+        if (!settleUntil([bar] { return bar->isVisible() && bar->value() >= 3; }, 30000)) {
+            std::printf("could not write %s: the download shows no progress\n", qPrintable(outDir));
+            return false;
+        }
+        bool ok =
+            saved(window.grab(), out.filePath(QStringLiteral("transfer-%1.png").arg(language)));
+        ok = saved(bar->parentWidget()->grab(),
+                   out.filePath(QStringLiteral("transfer-bar-%1.png").arg(language))) &&
+             ok;
+        grabNextBox(out.filePath(QStringLiteral("close-during-download-%1.png").arg(language)),
+                    QString(), &ok);
+        window.close();
+        ok = window.isVisible() && window.arm().transferring() && ok;
+        cancel->click();
+        ok = settleUntil([&window] { return !window.arm().transferring(); }, 20000) && ok;
+        window.close();
+        return ok;
+    }
 };
 
 int main(int argc, char *argv[]) {
@@ -395,6 +455,10 @@ int main(int argc, char *argv[]) {
                       QStringLiteral("Render the Record button, a held key and the keys' tooltips "
                                      "into this folder."),
                       QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("transfer"),
+                      QStringLiteral("Render a download under way on --port and the question "
+                                     "closing asks meanwhile into this folder."),
+                      QStringLiteral("dir")});
     parser.addOption({QStringLiteral("screen"),
                       QStringLiteral("Grab the whole screen of the display into this file."),
                       QStringLiteral("file")});
@@ -417,6 +481,16 @@ int main(int argc, char *argv[]) {
         return ok ? 0 : 1;
     }
 
+    if (parser.isSet(QStringLiteral("transfer"))) {
+        const QString dir = parser.value(QStringLiteral("transfer"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = ScreenshotScenes::renderTransfer(language, parser.value(QStringLiteral("port")),
+                                                  dir) &&
+                 ok;
+        return ok ? 0 : 1;
+    }
     if (parser.isSet(QStringLiteral("screen"))) {
         const QString file = parser.value(QStringLiteral("screen"));
         return QGuiApplication::primaryScreen()->grabWindow(0).save(file) ? 0 : 1;

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -146,6 +147,7 @@ QString Arm::open(const QString &location, const QString &deviceName) {
     const QString error = m_link->open(location);
     if (!error.isEmpty()) return error;
     m_currentPort = deviceName;
+    m_currentLocation = QFileInfo::exists(location) ? location : QString();
     // Steps still unconfirmed when the last link ended were never taken by the arm: the next
     // jog starts from the last confirmed position, one step away, not from where they led.
     m_working = m_confirmed;
@@ -163,6 +165,7 @@ void Arm::close() {
     forgetStoredGroup();
     m_link->close();
     m_currentPort.clear();
+    m_currentLocation.clear();
     m_waitingJogs.clear();
     setTeaching(false);
     updateMode();
@@ -176,11 +179,7 @@ void Arm::checkPortPresence() {
     // A failing check is skipped; the timer keeps running until the end.
     try {
         if (m_currentPort.isEmpty()) return;
-        const QVector<PortRecord> present = PortEnumerator::ports();
-        const bool found = std::any_of(present.begin(), present.end(), [&](const PortRecord &p) {
-            return p.deviceName == m_currentPort;
-        });
-        if (!found) dropLostPort();
+        if (!PortEnumerator::isPresent({m_currentPort, m_currentLocation})) dropLostPort();
     } catch (const std::exception &error) {
         Console::printLine(QString::fromUtf8(error.what()));
     }
@@ -294,6 +293,7 @@ void Arm::applyRead(int readFor, int opening, bool ok, const ArmPosition &positi
             m_waitingJogs.clear();
             m_link->close();
             m_currentPort.clear();
+            m_currentLocation.clear();
             updateMode();
             emit noArmAnswers();
         }

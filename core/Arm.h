@@ -284,6 +284,7 @@ private:
 
     // Interface thread only.
     QString m_currentPort;
+    QString m_currentLocation; // the file opened, kept with m_currentPort; empty for no file
     ArmPosition m_working = kStartPosition;
     ArmPosition m_confirmed = kStartPosition;
     int m_silentReplies = 0;

@@ -15,6 +15,13 @@ QString PortEnumerator::virtualPortsFolder() {
     return SerialPlatform::fallbackPortsFolder();
 }
 
+bool PortEnumerator::isPresent(const PortRecord &port) {
+    if (!port.location.isEmpty()) return QFileInfo::exists(port.location);
+    const QVector<PortRecord> present = ports();
+    return std::any_of(present.begin(), present.end(),
+                       [&](const PortRecord &p) { return p.deviceName == port.deviceName; });
+}
+
 QVector<PortRecord> PortEnumerator::ports() {
     QVector<PortRecord> result;
     const auto system = QSerialPortInfo::availablePorts();

@@ -18,6 +18,13 @@ namespace PortEnumerator {
 // virtual-ports folder in name order. A link whose target is gone is not listed.
 QVector<PortRecord> ports();
 
+// Whether the port is still there. Its location is given where it was a file when the port
+// opened (a device node, a virtual port's link), else empty (a COM port on Windows). A file
+// is looked for, which is cheap; listing every port takes tens of milliseconds where the
+// system has many terminals, too long for a check that runs several times a second on the
+// interface thread. Without a file the list is asked for the device name.
+bool isPresent(const PortRecord &port);
+
 // $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else the system's fallback
 // (/tmp/kestro-ports-<uid> on POSIX; see SerialPlatform).
 QString virtualPortsFolder();

@@ -82,6 +82,7 @@ void TestTaskQueue::takeWithWait_endsOnPutOrRunsOut() {
     QElapsedTimer timer;
     timer.start();
     std::thread worker([&] { taken = queue.take(20000); });
+    QTest::qWait(100); // long enough for the worker to be waiting
     ArmTask eraseAll;
     eraseAll.kind = ArmTask::Kind::EraseAll;
     queue.put(eraseAll);

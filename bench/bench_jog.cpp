@@ -1,17 +1,17 @@
-// The jog round trip against the virtual arm: from a click on the direction pad to the Y
-// label showing the position the arm confirmed. The worker's fixed pause after writing (30 ms)
-// and the quiet time that ends a read (10 ms) make 40 ms the floor; the figures say how far
-// above it a step lands, where the rest goes, and how long the click itself holds the
-// interface thread (it only queues a task).
+// The jog round trip against the virtual arm: from a click on the direction pad to the Y label
+// showing the position the arm confirmed, set against the line's own floor. The floor is what
+// the line cannot do faster: the statement, its echo, the answer and the prompt at 10 bits a
+// byte, plus the time the controller takes to answer (measured on an unpaced virtual arm, where
+// the line costs next to nothing). Run on a paced line at each baud rate, printed side by side,
+// with where the time goes and how long the click holds the interface thread.
 //
-// Usage: bench_jog [--rounds N]   (default 50 round trips per way of clicking)
+// Usage: bench_jog [--rounds N] [--baud B]   (default 40 round trips at 115200 and at 9600)
 #include "ArmWindow.h"
 #include "BenchCommon.h"
-#include "Controls.h"
 
 #include "Console.h"
-#include "ControlButton.h"
-#include "ControlView.h"
+#include "Controls.h"
+#include "Statements.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -24,9 +24,13 @@
 
 namespace {
 
-constexpr double kFloorMs = 30.0 + 10.0; // pause after writing + the read's quiet time
-constexpr int kWarmUpRounds = 2;         // the prompt's first statements are not counted
+constexpr int kWarmUpRounds = 2; // the prompt's first statements are not counted
 constexpr int kReplyTimeoutMs = 5000;
+constexpr int kReplySamples = 200;
+constexpr double kBitsPerByte = 10.0;
+// The answer to a move and the prompt after it.
+const QByteArray kAnswer = QByteArrayLiteral("True\r\n");
+const QByteArray kPrompt = QByteArrayLiteral(">>> ");
 
 QElapsedTimer clock_;
 
@@ -39,27 +43,73 @@ double msBetween(qint64 fromNs, qint64 toNs) {
     return double(toNs - fromNs) / 1e6;
 }
 
+// One step Y+ (even rounds) or back Y- (odd rounds) from the start position.
+QString stepStatement(int round) {
+    return Statements::setPosition(0, round % 2 == 0 ? -152 : -160, 210, 50);
+}
+
+// Bytes on the line for one step, both ways.
+int lineBytes() {
+    const int statement = stepStatement(0).toUtf8().size() + 2; // with CR LF
+    return statement + statement + kAnswer.size() + kPrompt.size();
+}
+
+// The same where the echo overlaps the statement, as it does when each byte is echoed as it
+// arrives: only the last byte's echo waits, behind the whole statement.
+int overlappedLineBytes() {
+    const int statement = stepStatement(0).toUtf8().size() + 2;
+    return statement + 1 + kAnswer.size() + kPrompt.size();
+}
+
+double lineMs(int bytes, int baud) {
+    return bytes * kBitsPerByte * 1000.0 / baud;
+}
+
+// The controller's own time for a step: statement sent to prompt seen on an unpaced line.
+std::vector<double> controllerReplyMs() {
+    VirtualArm arm;
+    if (!arm.start()) {
+        std::fprintf(stderr, "virtual arm: %s\n", qPrintable(arm.errorString()));
+        return {};
+    }
+    RawLine line(arm.portPath());
+    if (!line.isOpen()) return {};
+    std::vector<double> times;
+    for (int i = 0; i < kReplySamples + kWarmUpRounds; ++i) {
+        const QByteArray statement = stepStatement(i).toUtf8();
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray answer = line.ask(statement);
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (!answer.startsWith(kAnswer)) {
+            std::fprintf(stderr, "unexpected answer: %s\n", answer.constData());
+            return {};
+        }
+        if (i >= kWarmUpRounds) times.push_back(ms);
+    }
+    return times;
+}
+
 struct Round {
     double handlerUs = 0; // the interface thread inside the click
     double totalMs = 0;   // click to the confirmed label
-    double toWriteMs = 0; // click to the statement written (queue, wake-up, drain)
-    double answerMs = 0;  // statement written to reply read (pause + read until quiet)
+    double toWriteMs = 0; // click to the statement written (queue, wake-up)
+    double answerMs = 0;  // statement written to reply read (the line and the controller)
     double deliverMs = 0; // reply read to label shown (queued signal)
 };
 
 class JogBench {
 public:
-    explicit JogBench(MainWindow &w) : m_w(w) {
+    explicit JogBench(MainWindow &w) : m_w(w), m_yLabel(control<QLabel>(w, "yValueLabel")) {
         // Connected after the window's own handler, so this runs once the labels are written.
         QObject::connect(&m_w.arm(), &Arm::positionConfirmed, &m_w, [this] {
             m_confirmedNs = clock_.nsecsElapsed();
-            m_labelOk = control<QLabel>(m_w, "yValueLabel")->text() == m_expected;
+            m_labelOk = m_yLabel->text() == m_expected;
             if (m_loop) m_loop->quit();
         });
     }
 
-    // One step Y+ (even rounds) or back Y- (odd rounds), so the arm stays within reach.
-    bool round(int i, bool viaPad, Round &out) {
+    bool round(int i, Round &out) {
         const bool up = i % 2 == 0;
         m_expected = up ? QStringLiteral("Y:-152mm") : QStringLiteral("Y:-160mm");
         m_confirmedNs = -1;
@@ -67,27 +117,19 @@ public:
         writtenNs = -1;
         repliedNs = -1;
 
+        auto *button = control<QAbstractButton>(m_w, up ? "upBtn" : "downBtn");
         const qint64 clickNs = clock_.nsecsElapsed();
-        if (viaPad) {
-            ControlButton *button = up ? control<ControlView>(m_w, "controlView")->upBtn
-                                       : control<ControlView>(m_w, "controlView")->downBtn;
-            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-        } else {
-            (up ? control<ControlView>(m_w, "controlView")->upBtn
-                : control<ControlView>(m_w, "controlView")->downBtn)
-                ->click();
-        }
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
         const qint64 handledNs = clock_.nsecsElapsed();
 
         QEventLoop loop;
         m_loop = &loop;
         QTimer::singleShot(kReplyTimeoutMs, &loop, &QEventLoop::quit);
-        loop.exec();
+        if (m_confirmedNs < 0) loop.exec();
         m_loop = nullptr;
         if (m_confirmedNs < 0 || !m_labelOk) {
             std::fprintf(stderr, "round %d: no confirmed %s within %d ms (label %s)\n", i,
-                         qPrintable(m_expected), kReplyTimeoutMs,
-                         qPrintable(control<QLabel>(m_w, "yValueLabel")->text()));
+                         qPrintable(m_expected), kReplyTimeoutMs, qPrintable(m_yLabel->text()));
             return false;
         }
         out.handlerUs = double(handledNs - clickNs) / 1e3;
@@ -100,34 +142,34 @@ public:
 
 private:
     MainWindow &m_w;
+    QLabel *m_yLabel;
     QString m_expected;
     qint64 m_confirmedNs = -1;
     bool m_labelOk = false;
     QEventLoop *m_loop = nullptr;
 };
 
-void printSpread(const char *what, const std::vector<double> &values, const char *unit) {
-    const Bench::Spread s = Bench::spread(values);
-    std::printf("  %-34s %9.3f %9.3f %9.3f %9.3f  %s\n", what, s.min, s.median, s.p90, s.max, unit);
-}
+struct Column {
+    int baud = 0;
+    double floorMs = 0;
+    double overlappedFloorMs = 0;
+    Bench::Spread total, toWrite, answer, deliver, handler;
+};
 
-} // namespace
-
-int main(int argc, char **argv) {
-    Bench::chooseOffscreenUnlessDisplay();
-    Bench::surviveClosedOutput();
-    QApplication app(argc, argv);
-    Bench::prepareProgram();
-    clock_.start();
-    // An even count brings the arm back where it started before the next way of clicking.
-    const int rounds = std::max(2, Bench::intOption(argc, argv, "--rounds", 50) / 2 * 2);
-
+// Round trips through the window on a line paced at baud.
+bool measure(int baud, int rounds, double replyMs, Column &column) {
+    column.baud = baud;
+    column.floorMs = lineMs(lineBytes(), baud) + replyMs;
+    column.overlappedFloorMs = lineMs(overlappedLineBytes(), baud) + replyMs;
     ArmWindow a;
-    if (!a.start()) {
-        std::fprintf(stderr, "could not connect to a virtual arm\n");
-        return 1;
+    VirtualArmOptions options;
+    options.baud = baud;
+    if (!a.start(options)) {
+        std::fprintf(stderr, "could not connect to a virtual arm at %d baud\n", baud);
+        return false;
     }
-    // The window prints every statement and reply; keep only the two moments of a step.
+    // The window prints every statement and reply; keep only the two moments of a step. Set
+    // after the window's harness, which keeps the printed lines otherwise.
     Console::setSink([](const QString &line) {
         if (line.startsWith(QLatin1String("command:arm.set_position(")))
             writtenNs = clock_.nsecsElapsed();
@@ -138,57 +180,122 @@ int main(int argc, char **argv) {
     MainWindow &w = a.w();
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) std::fprintf(stderr, "the window was not exposed\n");
-
     JogBench bench(w);
     Round scratch;
     for (int i = 0; i < kWarmUpRounds; ++i)
-        if (!bench.round(i, true, scratch)) return 1;
+        if (!bench.round(i, scratch)) return false;
+    std::vector<double> handler, total, toWrite, answer, deliver;
+    for (int i = 0; i < rounds; ++i) {
+        Round r;
+        if (!bench.round(i, r)) return false;
+        handler.push_back(r.handlerUs);
+        total.push_back(r.totalMs);
+        toWrite.push_back(r.toWriteMs);
+        answer.push_back(r.answerMs);
+        deliver.push_back(r.deliverMs);
+    }
+    column.total = Bench::spread(total);
+    column.toWrite = Bench::spread(toWrite);
+    column.answer = Bench::spread(answer);
+    column.deliver = Bench::spread(deliver);
+    column.handler = Bench::spread(handler);
+    return true;
+}
 
-    std::printf("jog round trips against the virtual arm, %d per way, floor %.0f ms\n", rounds,
-                kFloorMs);
-    std::printf("  %-34s %9s %9s %9s %9s\n", "", "min", "median", "p90", "max");
-    for (const bool viaPad : {true, false}) {
-        std::vector<double> handler, total, toWrite, answer, deliver;
-        for (int i = 0; i < rounds; ++i) {
-            Round r;
-            if (!bench.round(i, viaPad, r)) return 1;
-            handler.push_back(r.handlerUs);
-            total.push_back(r.totalMs);
-            toWrite.push_back(r.toWriteMs);
-            answer.push_back(r.answerMs);
-            deliver.push_back(r.deliverMs);
-        }
-        std::printf("%s\n", viaPad ? "clicking the pad's buttons (press + release events)"
-                                   : "calling handleControl directly");
-        printSpread("round trip", total, "ms");
-        printSpread("  click to statement written", toWrite, "ms");
-        printSpread("  written to reply read", answer, "ms");
-        printSpread("  reply read to label shown", deliver, "ms");
-        printSpread(viaPad ? "interface thread inside the click" : "interface thread in handler",
-                    handler, "us");
+void printRow(const char *what, const std::vector<Column> &columns,
+              const std::function<double(const Column &)> &value, const char *unit,
+              int decimals = 2) {
+    std::printf("  %-44s", what);
+    for (const Column &c : columns)
+        std::printf(" %12.*f %-2s", decimals, value(c), unit);
+    std::printf("\n");
+}
 
-        const Bench::Spread t = Bench::spread(total);
-        const Bench::Spread h = Bench::spread(handler);
-        const QString how = viaPad ? QStringLiteral("pad click") : QStringLiteral("handleControl");
-        const QString floor = Bench::ms(kFloorMs, 0);
-        if (viaPad) {
-            Bench::summaryRow("jog", QStringLiteral("round trip median (%1)").arg(how),
-                              Bench::ms(t.median), floor, t.median / kFloorMs);
-            Bench::summaryRow("jog", QStringLiteral("round trip p90 (%1)").arg(how),
-                              Bench::ms(t.p90), floor, t.p90 / kFloorMs);
-            Bench::summaryRow("jog", QStringLiteral("round trip max (%1)").arg(how),
-                              Bench::ms(t.max), floor, t.max / kFloorMs);
-            Bench::summaryRow("jog", QStringLiteral("  of which written to reply read (median)"),
-                              Bench::ms(Bench::spread(answer).median), floor,
-                              Bench::spread(answer).median / kFloorMs);
-        } else {
-            Bench::summaryRow("jog", QStringLiteral("round trip median (%1)").arg(how),
-                              Bench::ms(t.median), floor, t.median / kFloorMs);
-        }
-        Bench::summaryRow("jog", QStringLiteral("UI thread blocked by %1 (median)").arg(how),
-                          QString::number(h.median, 'f', 1) + QStringLiteral(" us"));
-        Bench::summaryRow("jog", QStringLiteral("UI thread blocked by %1 (max)").arg(how),
-                          QString::number(h.max, 'f', 1) + QStringLiteral(" us"));
+} // namespace
+
+int main(int argc, char **argv) {
+    Bench::chooseOffscreenUnlessDisplay();
+    Bench::surviveClosedOutput();
+    QApplication app(argc, argv);
+    Bench::prepareProgram();
+    clock_.start();
+    // An even count brings the arm back where it started.
+    const int rounds = std::max(2, Bench::intOption(argc, argv, "--rounds", 40) / 2 * 2);
+    const int onlyBaud = Bench::intOption(argc, argv, "--baud", 0);
+    const std::vector<int> bauds =
+        onlyBaud > 0 ? std::vector<int>{onlyBaud} : std::vector<int>{115200, 9600};
+
+    const Bench::Spread reply = Bench::spread(controllerReplyMs());
+    if (reply.count == 0) return 1;
+
+    std::vector<Column> columns;
+    for (const int baud : bauds) {
+        Column column;
+        if (!measure(baud, rounds, reply.median, column)) return 1;
+        columns.push_back(column);
+    }
+
+    std::printf("jog round trips against the virtual arm, %d per line speed (medians unless "
+                "told)\n",
+                rounds);
+    std::printf("  %-44s", "");
+    for (const Column &c : columns)
+        std::printf(" %10d baud", c.baud);
+    std::printf("\n");
+    const int bytes = lineBytes();
+    printRow(
+        "bytes of statement, echo, answer, prompt", columns,
+        [bytes](const Column &) { return double(bytes); }, "", 0);
+    printRow(
+        "  their time on the line", columns,
+        [bytes](const Column &c) { return lineMs(bytes, c.baud); }, "ms");
+    printRow(
+        "  controller's reply (unpaced arm)", columns,
+        [&reply](const Column &) { return reply.median; }, "ms", 3);
+    printRow(
+        "floor", columns, [](const Column &c) { return c.floorMs; }, "ms");
+    printRow(
+        "floor with the echo overlapping the statement", columns,
+        [](const Column &c) { return c.overlappedFloorMs; }, "ms");
+    printRow(
+        "round trip", columns, [](const Column &c) { return c.total.median; }, "ms");
+    printRow(
+        "round trip p90", columns, [](const Column &c) { return c.total.p90; }, "ms");
+    printRow(
+        "round trip max", columns, [](const Column &c) { return c.total.max; }, "ms");
+    printRow(
+        "round trip / floor", columns, [](const Column &c) { return c.total.median / c.floorMs; },
+        "x", 3);
+    printRow(
+        "round trip / floor with the echo overlapping", columns,
+        [](const Column &c) { return c.total.median / c.overlappedFloorMs; }, "x", 3);
+    printRow(
+        "  click to statement written", columns, [](const Column &c) { return c.toWrite.median; },
+        "ms", 3);
+    printRow(
+        "  written to reply read", columns, [](const Column &c) { return c.answer.median; }, "ms",
+        3);
+    printRow(
+        "  reply read to label shown", columns, [](const Column &c) { return c.deliver.median; },
+        "ms", 3);
+    printRow(
+        "interface thread inside the click", columns,
+        [](const Column &c) { return c.handler.median; }, "us", 1);
+
+    Bench::summaryRow("jog", QStringLiteral("controller's reply (unpaced, median)"),
+                      Bench::ms(reply.median, 3));
+    for (const Column &c : columns) {
+        const QString floor = Bench::ms(c.floorMs);
+        const QString at = QStringLiteral(" at %1 baud").arg(c.baud);
+        Bench::summaryRow("jog", QStringLiteral("round trip median") + at,
+                          Bench::ms(c.total.median), floor, c.total.median / c.floorMs);
+        Bench::summaryRow("jog", QStringLiteral("round trip p90") + at, Bench::ms(c.total.p90),
+                          floor, c.total.p90 / c.floorMs);
+        Bench::summaryRow("jog", QStringLiteral("round trip median, echo overlapped") + at,
+                          Bench::ms(c.total.median), Bench::ms(c.overlappedFloorMs),
+                          c.total.median / c.overlappedFloorMs);
+        Bench::summaryRow("jog", QStringLiteral("UI thread in the click (median)") + at,
+                          QString::number(c.handler.median, 'f', 1) + QStringLiteral(" us"));
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
@@ -27,6 +28,10 @@ constexpr ArmPosition kFallbackOrigin{0, -163, 213};
 constexpr int kSamplePeriodMs = 200;
 constexpr int kSampleAnswerMs = 150;
 constexpr int kSilentReadsToEnd = 4;
+// While a stored group plays and the worker has nothing else to do, it looks at the line this
+// often for the group's end marker; a task put meanwhile wakes it at once.
+constexpr int kGroupWatchMs = 20;
+const QByteArray kEndMarker = QByteArrayLiteral("$$>end<$$");
 
 const QString kRobSuffix = QStringLiteral(".rob");
 const QString kRunOnlineName = QStringLiteral("runonline");
@@ -87,6 +92,8 @@ Arm::Arm(QObject *parent)
     connect(this, &Arm::runUploaded, this, &Arm::applyRunUploaded, Qt::QueuedConnection);
     connect(this, &Arm::moveEnded, this, &Arm::finishMove, Qt::QueuedConnection);
     connect(this, &Arm::readAnswered, this, &Arm::applyRead, Qt::QueuedConnection);
+    connect(this, &Arm::groupEndSeen, this, &Arm::applyGroupEnd, Qt::QueuedConnection);
+    m_link->setReadWatch([this](const QByteArray &bytes) { watchForGroupEnd(bytes); });
     // The display follows the hand while recording.
     connect(
         this, &Arm::sampleRead, this,
@@ -140,6 +147,7 @@ QString Arm::open(const QString &location, const QString &deviceName) {
     const QString error = m_link->open(location);
     if (!error.isEmpty()) return error;
     m_currentPort = deviceName;
+    m_currentLocation = QFileInfo::exists(location) ? location : QString();
     // Steps still unconfirmed when the last link ended were never taken by the arm: the next
     // jog starts from the last confirmed position, one step away, not from where they led.
     m_working = m_confirmed;
@@ -154,8 +162,10 @@ QString Arm::open(const QString &location, const QString &deviceName) {
 
 void Arm::close() {
     if (m_recording) stopRecording();
+    forgetStoredGroup();
     m_link->close();
     m_currentPort.clear();
+    m_currentLocation.clear();
     m_waitingJogs.clear();
     setTeaching(false);
     updateMode();
@@ -168,11 +178,8 @@ bool Arm::isOpen() const {
 void Arm::checkPortPresence() {
     // A failing check is skipped; the timer keeps running until the end.
     try {
-        // A port already closed has nothing left to drop; it was reported when it went.
-        if (m_currentPort.isEmpty() || !isOpen()) return;
-        // Four times a second on the interface thread: one look at the open port, not a
-        // listing of every port, which takes tens of milliseconds.
-        if (!PortEnumerator::isPresent({m_currentPort, m_link->location()})) dropLostPort();
+        if (m_currentPort.isEmpty()) return;
+        if (!PortEnumerator::isPresent({m_currentPort, m_currentLocation})) dropLostPort();
     } catch (const std::exception &error) {
         Console::printLine(QString::fromUtf8(error.what()));
     }
@@ -189,6 +196,7 @@ void Arm::linkLost(const QString &location) {
 void Arm::dropLostPort() {
     const bool wasRecording = m_recording;
     if (wasRecording) stopRecording(); // the rows so far stay
+    forgetStoredGroup();
     m_link->close();
     m_waitingJogs.clear();
     setTeaching(false);
@@ -285,6 +293,7 @@ void Arm::applyRead(int readFor, int opening, bool ok, const ArmPosition &positi
             m_waitingJogs.clear();
             m_link->close();
             m_currentPort.clear();
+            m_currentLocation.clear();
             updateMode();
             emit noArmAnswers();
         }
@@ -314,6 +323,7 @@ void Arm::teach() {
 
 void Arm::stopStoredGroup() {
     write(Statements::stopActionGroup());
+    forgetStoredGroup();
     positionUnknown();
     if (isOpen()) refreshPosition();
 }
@@ -423,8 +433,26 @@ void Arm::runGroup(const QString &name) {
     ArmTask task;
     task.kind = ArmTask::Kind::RunGroup;
     task.argument = name;
+    // A group playing before is stopped by the controller when this one starts.
+    task.session = ++m_groupRuns;
+    m_groupPlaying = true;
     write(Statements::runActionGroup(name));
     put(std::move(task));
+}
+
+void Arm::forgetStoredGroup() {
+    ++m_groupRuns;
+    m_groupPlaying = false;
+}
+
+void Arm::applyGroupEnd(int groupRun) {
+    if (groupRun != m_groupRuns.load() || !m_groupPlaying) return;
+    m_groupPlaying = false;
+    if (!isOpen()) return;
+    // Where the group's last row took the arm: the display shows it and the next jog starts
+    // there.
+    positionUnknown();
+    refreshPosition();
 }
 
 // ---- the online run ----
@@ -434,6 +462,7 @@ int Arm::startOnlineRun(const QVector<ActionInfo> &actions) {
     m_cancelTransfer = false;
     m_runUploading = true;
     setTeaching(false);
+    forgetStoredGroup(); // the run replaces it on the controller, and has end markers of its own
     m_runMarked = true;
     updateMode();
     ArmTask task;
@@ -534,7 +563,17 @@ bool Arm::waitUnlessStopping(int ms) {
 
 void Arm::runWorker() {
     while (m_running.load()) {
-        const ArmTask task = m_tasks.take();
+        ArmTask task;
+        if (followingGroup()) {
+            std::optional<ArmTask> next = m_tasks.take(kGroupWatchMs);
+            if (!next) {
+                readWhileFollowing();
+                continue;
+            }
+            task = std::move(*next);
+        } else {
+            task = m_tasks.take();
+        }
         if (!m_running.load()) break;
         try {
             runTask(task);
@@ -578,7 +617,7 @@ void Arm::runTask(const ArmTask &task) {
         recordMotion(task.session, task.firstDurationMs);
         break;
     case ArmTask::Kind::RunGroup:
-        readRunAnswer(task.argument);
+        readRunAnswer(task.argument, task.session);
         break;
     }
 }
@@ -666,16 +705,66 @@ void Arm::erase(const QString &fileName) {
 
 // The group plays in the background on the controller; its answer is the prompt at once, or a
 // Traceback when no group of that name is stored. An answer that does not come (a task before
-// this one read it) says nothing.
-void Arm::readRunAnswer(const QString &name) {
+// this one read it) says nothing, and the group is not followed: where it ends is then read
+// before the next jog only.
+void Arm::readRunAnswer(const QString &name, int groupRun) {
+    m_followedGroup = 0;
     if (!m_link->isOpen()) return;
     try {
+        const QString statement = Statements::runActionGroup(name);
+        QString received;
         const std::optional<QString> answer =
-            PromptExchange(*m_link).answerOf(Statements::runActionGroup(name));
-        if (answer && Replies::reportsFailure(*answer)) emit groupNotStored(name);
+            PromptExchange(*m_link).answerOf(statement, PromptExchange::kAnswerMs, &received);
+        if (!answer) return;
+        if (Replies::reportsFailure(*answer)) {
+            emit groupNotStored(name);
+            return;
+        }
+        // What came after the statement's echo is this group's: a short group may have ended
+        // even before its prompt. Markers before the echo were a group played earlier.
+        const QString echo = statement + QStringLiteral("\r\n");
+        const int at = received.indexOf(echo);
+        const QString after = at < 0 ? QString() : received.mid(at + echo.size());
+        if (after.contains(QLatin1String(kEndMarker))) {
+            emit groupEndSeen(groupRun);
+            return;
+        }
+        m_followedGroup = groupRun;
+        m_groupTail = after.right(kEndMarker.size() - 1).toUtf8();
     } catch (const std::exception &error) {
         // The port closed or vanished: its loss is reported on its own.
         Console::printLine(QString::fromUtf8(error.what()));
+    }
+}
+
+bool Arm::followingGroup() const {
+    return m_followedGroup != 0 && m_followedGroup == m_groupRuns.load();
+}
+
+void Arm::watchForGroupEnd(const QByteArray &bytes) {
+    if (m_followedGroup == 0) return;
+    if (!followingGroup()) { // stopped, replaced by another run, or the port closed
+        m_followedGroup = 0;
+        return;
+    }
+    const QByteArray seen = m_groupTail + bytes;
+    if (seen.contains(kEndMarker)) {
+        const int run = m_followedGroup;
+        m_followedGroup = 0;
+        emit groupEndSeen(run);
+        return;
+    }
+    m_groupTail = seen.right(kEndMarker.size() - 1);
+}
+
+void Arm::readWhileFollowing() {
+    try {
+        // The watch sees what is read here as it sees every read.
+        const QByteArray bytes = m_link->readSome(0);
+        if (!bytes.isEmpty()) Console::printLine(Replies::decodeLossy(bytes));
+    } catch (const std::exception &) {
+        // The port closed or vanished: its loss is reported on its own; the follow ends.
+        m_followedGroup = 0;
     }
 }
 

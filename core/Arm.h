@@ -44,7 +44,8 @@ struct ArmTask {
         OnlineRun, // actions, session: uploads the run's file and starts it
         FollowRun, // session: follows the run's progress markers until it ends
         Record,    // session, firstDurationMs: reads the position until the recording ends
-        RunGroup,  // argument: the group's name, its statement sent; the answer is read
+        RunGroup,  // argument: the group's name, its statement sent; session: the group run.
+                   // The answer is read, then the group followed until its end marker
     };
     // Why a position is read: to know where the arm is, for a new row, or to see that an arm
     // answers on a port just opened.
@@ -117,8 +118,8 @@ public:
     // it was left first.
     void teach();
     bool teaching() const { return m_teaching; }
-    // Stops a group stored on the controller (runGroup starts one); the arm's position is read
-    // again before the next jog.
+    // Stops a group stored on the controller (runGroup starts one); where it left the arm is
+    // read.
     void stopStoredGroup();
     // Sends the arm to position in durationMs; the answer confirms or refuses it.
     void moveTo(const ArmPosition &position, int durationMs);
@@ -145,7 +146,8 @@ public:
     void eraseAll();
     // Plays a stored group on the arm; groupNotStored tells when there is none of that name.
     // The statement goes out at once, as a stop does, so a stop pressed just after it comes
-    // after it; the worker reads the answer.
+    // after it; the worker reads the answer, then watches for the group's end marker, and
+    // where the group left the arm is read once it has played to its end.
     void runGroup(const QString &name);
 
     // ---- the online run ----
@@ -232,6 +234,7 @@ signals:
     void downloadDone(bool ok, TransferResult::Failure failure);
     void runUploadDone(int run, TransferResult::Failure failure);
     void runUploaded(int run);
+    void groupEndSeen(int groupRun);
 
 private:
     void applyPositionReply(Replies::PositionReply reply);
@@ -247,6 +250,10 @@ private:
     void finishDownload(bool ok, TransferResult::Failure failure);
     void finishRunUpload(int run, TransferResult::Failure failure);
     void applyRunUploaded(int run);
+    void applyGroupEnd(int groupRun);
+    // The stored group playing, if any, is no longer followed (stopped, replaced, or the
+    // port closed).
+    void forgetStoredGroup();
     void linkLost(const QString &location);
     void dropLostPort();
     void updateMode();
@@ -260,7 +267,12 @@ private:
     void readCurrentPosition(ArmTask::ReadFor readFor, int opening);
     void storeGroup(const QVector<ActionInfo> &actions);
     void erase(const QString &fileName);
-    void readRunAnswer(const QString &name);
+    void readRunAnswer(const QString &name, int groupRun);
+    // Every byte read while a stored group is followed: its end marker ends the follow.
+    void watchForGroupEnd(const QByteArray &bytes);
+    // The worker has nothing to do while a group is followed: what arrived is read.
+    void readWhileFollowing();
+    bool followingGroup() const;
     void uploadRun(const ArmTask &task);
     void followRun(int run);
     void recordMotion(int session, int firstDurationMs);
@@ -280,6 +292,7 @@ private:
 
     // Interface thread only.
     QString m_currentPort;
+    QString m_currentLocation; // the file opened, kept with m_currentPort; empty for no file
     ArmPosition m_working = kStartPosition;
     int m_nozzleAngle = 0;
     bool m_suctionOn = false;
@@ -289,6 +302,7 @@ private:
     bool m_runUploading = false;
     bool m_erasing = false;
     bool m_teaching = false;
+    bool m_groupPlaying = false;  // a group started by runGroup has neither ended nor stopped
     bool m_positionKnown = false; // read or confirmed since the arm may last have moved alone
     int m_inFlight = 0;           // jogs and position reads queued and not yet answered
     int m_openings = 0;           // ports opened, so a late connect answer is told apart
@@ -305,6 +319,11 @@ private:
     std::atomic<int> m_onlineRun{0}; // runs started
     std::atomic<bool> m_recording{false};
     std::atomic<int> m_recordings{0}; // recordings started
+    std::atomic<int> m_groupRuns{0};  // stored group runs started or ended by the user
+
+    // Worker thread only.
+    int m_followedGroup = 0; // the stored group run whose end marker is awaited; 0: none
+    QByteArray m_groupTail;  // the last bytes read, where a marker cut in two begins
     mutable QMutex m_groupMutex;
     QString m_groupNumber = QStringLiteral("1");
 };

@@ -17,9 +17,6 @@ namespace {
 // the least; the statement may take that long beyond the usual answer time.
 constexpr int kCrcBytesPerMs = 100;
 constexpr int kPieceChars = 128;
-constexpr int kDeletePauseMs = 100;
-constexpr int kDeleteAllPauseMs = 50;
-constexpr int kRemoveEachPauseMs = 80;
 // Where there is no checksum the stored copy is read back in chunks of this many bytes.
 constexpr int kReadBackBytes = 256;
 
@@ -49,10 +46,6 @@ QString failureOf(const std::optional<QString> &answer) {
 } // namespace
 
 FileTransfer::FileTransfer(SerialLink &link, StopSignal &stop) : m_link(link), m_stop(stop) {}
-
-bool FileTransfer::pause(int ms) {
-    return m_stop.waitFor(ms);
-}
 
 QStringList FileTransfer::pieces(const QString &text) {
     // Pieces count characters, not UTF-16 units, so a character outside the basic plane is
@@ -239,53 +232,64 @@ TransferResult FileTransfer::abandon(PromptExchange &prompt, const QString &name
         TransferResult::Failure::PartLeft);
 }
 
+QString FileTransfer::readyToErase(PromptExchange &prompt) {
+    // Whatever the prompt printed earlier must not count as an answer.
+    prompt.discardWaiting();
+    m_link.write(Statements::interrupt());
+    // The interrupt's own answer has no echo to know it by; the echo of the statement after it
+    // marks where the answers that count begin, so nothing waits between the two.
+    const std::optional<QString> imported = prompt.ask(Statements::importOs());
+    if (!imported) return kNoAnswer;
+    if (Replies::reportsFailure(*imported)) return QStringLiteral("the controller offers no os");
+    return {};
+}
+
 TransferResult FileTransfer::deleteOne(const QString &fileName) {
     // Without an open port every write would be skipped silently; saying "erased" then
     // would report a failure as success.
     if (!m_link.isOpen()) return TransferResult::failed(kPortClosed);
     try {
-        m_link.readAll(); // whatever the prompt printed earlier must not count as the answer
-        m_link.write(Statements::interrupt());
-        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
-        m_link.write(Statements::importOs());
-        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
-        m_link.write(Statements::removeFile(fileName));
-        // The controller reports a failed removal (a missing file, a busy file system); read
-        // its answer rather than claim success blindly.
-        if (!pause(kDeletePauseMs)) return TransferResult::stopped();
-        const QString reply = Replies::decodeUtf8(m_link.readAll());
-        Console::printLine(reply);
-        // Silence or noise instead of the prompt's echo is no sign that the file went away.
-        if (reply.isEmpty()) return TransferResult::failed(kNoAnswer);
-        if (Replies::reportsFailure(reply))
+        PromptExchange prompt(m_link);
+        const QString why = readyToErase(prompt);
+        if (!why.isEmpty()) return TransferResult::failed(why);
+        // A slow file system answers late, but answers: its prompt is waited for, and a
+        // removal it refused (a missing file, a busy file system) is never told as done.
+        const std::optional<QString> removed = prompt.ask(Statements::removeFile(fileName));
+        if (!removed) return TransferResult::failed(kNoAnswer);
+        if (Replies::reportsFailure(*removed))
             return TransferResult::failed(
                 QStringLiteral("the controller did not remove %1").arg(fileName));
         return TransferResult::done();
-    } catch (const std::exception &error) { // the port went away, or the reply is not text
+    } catch (const std::exception &error) { // the port went away, or stopping
         return caught(QString::fromUtf8(error.what()));
     }
 }
 
 TransferResult FileTransfer::deleteAll() {
+    if (!m_link.isOpen()) return TransferResult::failed(kPortClosed);
     try {
-        m_link.write(Statements::interrupt());
-        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
-        m_link.write(Statements::importOs());
-        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
-        m_link.drain();
-        m_link.write(Statements::listDir());
-        if (!pause(kDeleteAllPauseMs)) return TransferResult::stopped();
-        const QString reply = Replies::decodeUtf8(m_link.readAll());
-        Console::printLine(reply);
-        const std::optional<QStringList> names = Replies::parseListing(reply);
+        PromptExchange prompt(m_link);
+        const QString why = readyToErase(prompt);
+        if (!why.isEmpty()) return TransferResult::failed(why);
+        const std::optional<QString> listing = prompt.ask(Statements::listDir());
+        if (!listing) return TransferResult::failed(kNoAnswer);
+        const std::optional<QStringList> names =
+            Replies::reportsFailure(*listing) ? std::nullopt : Replies::parseListing(*listing);
         if (!names) return TransferResult::failed(QStringLiteral("the controller listed no files"));
+        QStringList kept;
         for (const QString &name : *names) {
             if (!name.contains(QLatin1String(".rob"))) continue;
-            m_link.write(Statements::removeFile(name));
-            if (!pause(kRemoveEachPauseMs)) return TransferResult::stopped();
+            const std::optional<QString> removed = prompt.ask(Statements::removeFile(name));
+            // A controller that stopped answering is not sent more to pile up.
+            if (!removed) return TransferResult::failed(kNoAnswer);
+            // A refused removal fails the erase, but the other groups still go.
+            if (Replies::reportsFailure(*removed)) kept.append(name);
         }
+        if (!kept.isEmpty())
+            return TransferResult::failed(QStringLiteral("the controller did not remove %1")
+                                              .arg(kept.join(QLatin1String(", "))));
         return TransferResult::done();
-    } catch (const std::exception &error) { // the port is closed or went away, or no text came
+    } catch (const std::exception &error) { // the port is closed or went away, or stopping
         return caught(QString::fromUtf8(error.what()));
     }
 }

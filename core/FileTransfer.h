@@ -64,12 +64,15 @@ public:
     // targetName is never touched by a failed upload.
     TransferResult upload(const QString &localPath, const QString &targetName);
 
-    // Removes one file. Done when the controller answered as text without reporting a
-    // failure; fails when the port is closed, or the answer was a failure, nothing, or not text.
+    // Removes one file: the prompt is interrupted, then "import os" and the removal are each
+    // sent once the controller's prompt has answered the one before. Done when the removal was
+    // answered without a failure; fails when the port is closed, a statement reports a
+    // failure or gets no prompt within a second.
     TransferResult deleteOne(const QString &fileName);
 
-    // Removes every file whose name holds ".rob". Fails when the port is closed or lost, or
-    // the listing could not be read.
+    // Removes every file whose name holds ".rob", as deleteOne does, each removal answered
+    // before the next. A refused removal fails the erase once the others were tried; no
+    // prompt within a second, an unreadable listing or a closed port fails it at once.
     TransferResult deleteAll();
 
     // The name a group is typed into before it is verified and renamed to its own.
@@ -80,7 +83,9 @@ public:
     static QStringList pieces(const QString &text);
 
 private:
-    bool pause(int ms);
+    // Interrupts whatever the prompt was doing and imports os, for an erase. Empty when the
+    // controller answered, else why not.
+    QString readyToErase(PromptExchange &prompt);
     // A failure caught as an exception: stopped when the program is closing, else failed.
     TransferResult caught(const QString &reason,
                           TransferResult::Failure failure = TransferResult::Failure::Other) const;

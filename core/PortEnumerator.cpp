@@ -16,9 +16,7 @@ QString PortEnumerator::virtualPortsFolder() {
 }
 
 bool PortEnumerator::isPresent(const PortRecord &port) {
-    // A device node goes with its device; a virtual port's link stays behind a crashed device
-    // but points nowhere then, and exists() follows it.
-    if (port.location.startsWith(QLatin1Char('/'))) return QFileInfo::exists(port.location);
+    if (!port.location.isEmpty()) return QFileInfo::exists(port.location);
     const QVector<PortRecord> present = ports();
     return std::any_of(present.begin(), present.end(),
                        [&](const PortRecord &p) { return p.deviceName == port.deviceName; });

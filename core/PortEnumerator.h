@@ -18,8 +18,11 @@ namespace PortEnumerator {
 // virtual-ports folder in name order. A link whose target is gone is not listed.
 QVector<PortRecord> ports();
 
-// Whether the port is still there. Where the port is a file (a device node, a virtual port's
-// link) one look at it answers, far cheaper than listing every port; elsewhere the list does.
+// Whether the port is still there. Its location is given where it was a file when the port
+// opened (a device node, a virtual port's link), else empty (a COM port on Windows). A file
+// is looked for, which is cheap; listing every port takes tens of milliseconds where the
+// system has many terminals, too long for a check that runs several times a second on the
+// interface thread. Without a file the list is asked for the device name.
 bool isPresent(const PortRecord &port);
 
 // $KESTRO_VIRTUAL_PORTS, else $XDG_RUNTIME_DIR/kestro-ports, else the system's fallback

@@ -19,7 +19,8 @@ std::optional<QString> PromptExchange::ask(const QString &statement, int waitMs,
     return answerOf(statement, waitMs);
 }
 
-std::optional<QString> PromptExchange::answerOf(const QString &statement, int waitMs) {
+std::optional<QString> PromptExchange::answerOf(const QString &statement, int waitMs,
+                                                QString *receivedText) {
     const QDeadlineTimer deadline(waitMs, Qt::PreciseTimer);
     QByteArray received;
     for (;;) {
@@ -30,6 +31,7 @@ std::optional<QString> PromptExchange::answerOf(const QString &statement, int wa
         const std::optional<QString> answer = Replies::answerTo(text, statement);
         if (answer || deadline.hasExpired()) {
             Console::printLine(text);
+            if (receivedText) *receivedText = text;
             return answer;
         }
     }

@@ -25,8 +25,10 @@ public:
     // waitMs. Throws LinkError as the link's reads do: the port closed or gone, or stopping.
     std::optional<QString> ask(const QString &statement, int waitMs = kAnswerMs,
                                const QStringList &completion = {});
-    // The answer to a statement already sent, read as ask reads it.
-    std::optional<QString> answerOf(const QString &statement, int waitMs = kAnswerMs);
+    // The answer to a statement already sent, read as ask reads it. received, when given, gets
+    // everything read, also what came after the prompt.
+    std::optional<QString> answerOf(const QString &statement, int waitMs = kAnswerMs,
+                                    QString *received = nullptr);
 
 private:
     SerialLink &m_link;

@@ -112,8 +112,10 @@ void SerialLink::write(const QString &statement) {
 
 QByteArray SerialLink::readAll() {
     QByteArray out;
-    throwUnlessQuiet(m_received.takeOnceQuiet(
-        kQuietMs, [this] { return stopping(m_stop); }, out));
+    const ReceiveBuffer::Take take = m_received.takeOnceQuiet(
+        kQuietMs, [this] { return stopping(m_stop); }, out);
+    if (m_readWatch && !out.isEmpty()) m_readWatch(out);
+    throwUnlessQuiet(take);
     return out;
 }
 
@@ -127,9 +129,11 @@ QByteArray SerialLink::readSome(int waitMs) {
         }
     } wakeOnStop{m_stop, m_stop ? m_stop->subscribe([this] { m_received.wakeReaders(); }) : 0};
     QByteArray out;
-    throwUnlessQuiet(m_received.takeSome(
+    const ReceiveBuffer::Take take = m_received.takeSome(
         QDeadlineTimer(qMax(waitMs, 0), Qt::PreciseTimer), [this] { return stopping(m_stop); },
-        out));
+        out);
+    if (m_readWatch && !out.isEmpty()) m_readWatch(out);
+    throwUnlessQuiet(take);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class QThread;
@@ -56,6 +57,12 @@ public:
     // Throws LinkError when the port is closed or gone.
     void drain();
 
+    // Worker only. Sees every byte the worker reads, in the order received, whichever read
+    // takes it; set before the worker starts.
+    void setReadWatch(std::function<void(const QByteArray &)> watch) {
+        m_readWatch = std::move(watch);
+    }
+
     // Reads and drains return at once (throwing LinkError) once this signal stops. Set it
     // before the worker starts; a drain also gives up on a line that does not empty for
     // several seconds.
@@ -81,6 +88,7 @@ private:
     // whole and in the order they were printed.
     QMutex m_sendMutex;
     StopSignal *m_stop = nullptr;
+    std::function<void(const QByteArray &)> m_readWatch;
     QString m_location; // the last location opened; interface thread only
     bool m_openDenied = false;
 };

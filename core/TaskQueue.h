@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QQueue>
 #include <QWaitCondition>
+#include <optional>
 
 // Unbounded first-in first-out queue of tasks, shared by several producers and the one
 // device worker.
@@ -24,6 +26,14 @@ public:
         QMutexLocker lock(&m_mutex);
         while (m_tasks.isEmpty())
             m_ready.wait(&m_mutex);
+        return m_tasks.dequeue();
+    }
+
+    // Waits at most waitMs for a task; nullopt when none came.
+    std::optional<Task> take(int waitMs) {
+        QMutexLocker lock(&m_mutex);
+        if (m_tasks.isEmpty()) m_ready.wait(&m_mutex, QDeadlineTimer(waitMs, Qt::PreciseTimer));
+        if (m_tasks.isEmpty()) return std::nullopt;
         return m_tasks.dequeue();
     }
 

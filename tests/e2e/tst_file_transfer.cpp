@@ -66,6 +66,8 @@ private slots:
     void closedPort_everyTransferFailsWithItsReason();
     void deleteOne_removesOrReportsFailure();
     void deleteAll_removesOnlyActionFiles();
+    void erase_slowOrRefusingController_readsEachAnswer_data();
+    void erase_slowOrRefusingController_readsEachAnswer();
 
 private:
     bool connect(VirtualArm &arm, const VirtualArmOptions &options = {});
@@ -359,6 +361,55 @@ void TestFileTransfer::deleteAll_removesOnlyActionFiles() {
     QCOMPARE(arm.storedFiles(), QStringList{QStringLiteral("notes.txt")});
     // A listing with nothing to remove is still a success.
     QVERIFY(transfer.deleteAll());
+}
+
+void TestFileTransfer::erase_slowOrRefusingController_readsEachAnswer_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("erased"); // a file name, or empty for all
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QStringList>("left");
+    QTest::addColumn<QStringList>("sent");
+    const QString interrupt = QStringLiteral("\u0003");
+    const QString importOs = QStringLiteral("import os");
+    const QString slow = QStringLiteral("slow-files 300");
+    const QStringList all = {"1.rob", "7.rob", "notes.txt"};
+    QTest::newRow("slow removal") << slow << "7.rob" << true << QStringList{"1.rob", "notes.txt"}
+                                  << QStringList{interrupt, importOs, "os.remove('7.rob')"};
+    // The Traceback comes late but comes: a file that is not there is not told as erased.
+    QTest::newRow("slow removal of a missing file")
+        << slow << "8.rob" << false << all
+        << QStringList{interrupt, importOs, "os.remove('8.rob')"};
+    QTest::newRow("slow listing and removals")
+        << slow << "" << true << QStringList{"notes.txt"}
+        << QStringList{interrupt, importOs, "os.listdir()", "os.remove('1.rob')",
+                       "os.remove('7.rob')"};
+    // Each removal is answered before the next; a refused one fails the whole erase, yet the
+    // others are still tried.
+    QTest::newRow("refused removals") << "refuse-remove 2"
+                                      << "" << false << QStringList{"7.rob", "notes.txt"}
+                                      << QStringList{interrupt, importOs, "os.listdir()",
+                                                     "os.remove('1.rob')", "os.remove('7.rob')"};
+}
+
+void TestFileTransfer::erase_slowOrRefusingController_readsEachAnswer() {
+    QFETCH(QString, fault);
+    QFETCH(QString, erased);
+    QFETCH(bool, done);
+    QFETCH(QStringList, left);
+    QFETCH(QStringList, sent);
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = fault;
+    QVERIFY(connect(arm, options));
+    for (const char *name : {"1.rob", "7.rob", "notes.txt"})
+        QVERIFY(arm.storeFile(QString::fromLatin1(name), "{}"));
+    FileTransfer transfer(*m_link, m_stop);
+    const TransferResult result =
+        erased.isEmpty() ? transfer.deleteAll() : transfer.deleteOne(erased);
+    QVERIFY2(bool(result) == done, qPrintable(result.reason));
+    QCOMPARE(arm.storedFiles(), left);
+    // Every answer was read before the erase ended: nothing more reaches the arm afterwards.
+    QCOMPARE(arm.statements(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestFileTransfer)

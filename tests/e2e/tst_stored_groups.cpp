@@ -4,6 +4,7 @@
 #include "Controls.h"
 
 #include "ActionFile.h"
+#include "Controls.h"
 #include "FileTransfer.h"
 #include "ImagButton.h"
 #include "NumberEdit.h"
@@ -57,6 +58,8 @@ private slots:
     void runAndStop_writeStatements();
     void run_notStored_isNamed_data();
     void run_notStored_isNamed();
+    void run_playedToItsEnd_showsWhereItLeftTheArm_data();
+    void run_playedToItsEnd_showsWhereItLeftTheArm();
     void onlineRun_marksRowsAndEnds();
     void onlineRun_loopsUntilStopped();
     void onlineRun_ignoresMarkersBeyondTable();
@@ -299,6 +302,47 @@ void TestStoredGroups::run_notStored_isNamed() {
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(notice), 10000);
     }
+}
+
+void TestStoredGroups::run_playedToItsEnd_showsWhereItLeftTheArm_data() {
+    QTest::addColumn<int>("rowMs");
+    // At the arm's test speed rows of 10 ms are over about when the run's prompt comes back;
+    // rows of 15 s play for some 600 ms after it, while the worker waits for tasks.
+    QTest::newRow("ends before its prompt") << 10;
+    QTest::newRow("plays a while") << 15000;
+}
+
+// The group ends by itself: where its last row took the arm is read and shown, without a jog,
+// and the next jog starts there.
+void TestStoredGroups::run_playedToItsEnd_showsWhereItLeftTheArm() {
+    QFETCH(int, rowMs);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.start = QStringLiteral("120,-150,100");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    QVERIFY(a.arm.storeFile(
+        QStringLiteral("4.rob"),
+        ActionFile::write({{rowMs, 0, -200, 150, 0, 0}, {rowMs, 140, -170, 60, 0, 0}})));
+    const auto *x = control<QLabel>(w, "xValueLabel");
+    const auto *y = control<QLabel>(w, "yValueLabel");
+    const auto *z = control<QLabel>(w, "zValueLabel");
+    QCOMPARE(x->text(), QStringLiteral("X:120mm"));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("4"));
+    click(control<QAbstractButton>(w, "runBtn"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(x->text(), QStringLiteral("X:140mm"), 10000);
+    QCOMPARE(y->text(), QStringLiteral("Y:-170mm"));
+    QCOMPARE(z->text(), QStringLiteral("Z:60mm"));
+    QCOMPARE(w.arm().confirmed(), (ArmPosition{140, -170, 60}));
+    QVERIFY(a.sentStartingWith(QStringLiteral("arm.set_position(")).isEmpty());
+
+    // The position read at the end is known: the jog goes out at once, without another read.
+    click(control<QAbstractButton>(w, "upBtn"));
+    const QString jog = Statements::setPosition(140, -170 + w.jog().step(), 60, 50);
+    QVERIFY(a.waitForStatement(jog));
+    QCOMPARE(a.statementsAfterConnect(), QStringList({QStringLiteral("robot.runActionGroup('4',1)"),
+                                                      QStringLiteral("arm.read_position()"), jog}));
 }
 
 void TestStoredGroups::onlineRun_marksRowsAndEnds() {

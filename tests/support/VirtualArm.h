@@ -31,7 +31,8 @@ struct VirtualArmOptions {
     // but one byte changed instead), "extra-byte [N]" (the same, one byte more),
     // "silent-open [N]" (the Nth open() hangs until interrupted, default the 1st),
     // "refuse-remove [N]" (os.remove fails from the Nth on, default the 1st),
-    // "slow-crc [US]" (binascii.crc32 takes US microseconds a byte, default 2000) or
+    // "slow-crc [US]" (binascii.crc32 takes US microseconds a byte, default 2000),
+    // "slow-files [MS]" (os.listdir, os.remove and os.rename take MS ms, default 300) or
     // "miss-read [N]" (every Nth arm.read_position() prints nothing, default every 3rd);
     // see tools/virtual-arm/README.md
     QString fault;

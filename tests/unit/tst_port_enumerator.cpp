@@ -19,6 +19,7 @@ private slots:
     void virtualPorts_liveLinksListedByName();
     void virtualPorts_removedLinkIsGone();
     void virtualPorts_missingFolderGivesNone();
+    void isPresent_followsTheFileOrTheList();
     void virtualPortsFolder_followsEnvironment_data();
     void virtualPortsFolder_followsEnvironment();
 
@@ -87,6 +88,23 @@ void TestPortEnumerator::virtualPorts_missingFolderGivesNone() {
     QVERIFY(std::none_of(all.begin(), all.end(), [this](const PortRecord &p) {
         return p.location.startsWith(m_folder->path());
     }));
+}
+
+// The port check asks this several times a second: a link removed (a pulled cable), or one left
+// pointing nowhere, is a port gone; a port that is no file is looked up in the list.
+void TestPortEnumerator::isPresent_followsTheFileOrTheList() {
+    const QString link = m_folder->path() + QStringLiteral("/virtual-arm");
+    QVERIFY(QFile::link(m_pty.slavePath(), link));
+    QVERIFY(PortEnumerator::isPresent({QStringLiteral("virtual-arm"), link}));
+    QVERIFY(QFile::remove(link));
+    QVERIFY(!PortEnumerator::isPresent({QStringLiteral("virtual-arm"), link}));
+    QVERIFY(QFile::link(m_folder->path() + QStringLiteral("/nothing-here"), link));
+    QVERIFY(!PortEnumerator::isPresent({QStringLiteral("virtual-arm"), link}));
+    // No file: the list decides, where the live link of the same name is found.
+    QVERIFY(!PortEnumerator::isPresent({QStringLiteral("virtual-arm"), QString()}));
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(m_pty.slavePath(), link));
+    QVERIFY(PortEnumerator::isPresent({QStringLiteral("virtual-arm"), QString()}));
 }
 
 void TestPortEnumerator::virtualPortsFolder_followsEnvironment_data() {

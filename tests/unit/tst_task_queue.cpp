@@ -17,6 +17,7 @@ class TestTaskQueue : public QObject {
 private slots:
     void take_keepsEachProducersOrder();
     void take_blocksUntilPut();
+    void takeWithWait_endsOnPutOrRunsOut();
     void waitFor_runsOutWhenNotStopped();
     void waitFor_endsAtOnceOnStop();
 };
@@ -70,6 +71,26 @@ void TestTaskQueue::take_blocksUntilPut() {
     worker.join(); // hangs (and the ctest time-out fails the test) if put does not wake take
     QVERIFY(!takenEarly);
     QCOMPARE(task.kind, ArmTask::Kind::EraseAll);
+}
+
+// The worker waits this way while it watches a playing group: a task put meanwhile must be
+// taken at once, not when the wait runs out.
+void TestTaskQueue::takeWithWait_endsOnPutOrRunsOut() {
+    TaskQueue<ArmTask> queue;
+    QVERIFY(!queue.take(20));
+    std::optional<ArmTask> taken;
+    QElapsedTimer timer;
+    timer.start();
+    std::thread worker([&] { taken = queue.take(20000); });
+    QTest::qWait(100); // long enough for the worker to be waiting
+    ArmTask eraseAll;
+    eraseAll.kind = ArmTask::Kind::EraseAll;
+    queue.put(eraseAll);
+    worker.join();
+    QVERIFY2(timer.elapsed() < 5000, "a put did not end the wait");
+    QVERIFY(taken);
+    QCOMPARE(taken->kind, ArmTask::Kind::EraseAll);
+    QCOMPARE(queue.size(), 0);
 }
 
 void TestTaskQueue::waitFor_runsOutWhenNotStopped() {

@@ -410,6 +410,20 @@ class FileAreaTest(unittest.TestCase):
         self.assertEqual([e.get("fault") for e in log.entries if "event" in e],
                          ["slow-crc", "slow-crc"])
 
+    def test_slow_files_wait_before_listing_removing_and_renaming(self):
+        waits = []
+        log = ListLog()
+        os_stand_in = OsStandIn(FileArea(self.root, log, slow_s=0.3, wait=waits.append))
+        self.area.open("a.rob", "w").close()
+        self.assertEqual(os_stand_in.listdir(), ["a.rob"])
+        os_stand_in.rename("a.rob", "b.rob")
+        os_stand_in.remove("b.rob")
+        with self.assertRaises(OSError):
+            os_stand_in.remove("b.rob")  # a missing file is told as late
+        self.assertEqual(waits, [0.3] * 4)
+        self.assertEqual([e.get("call") for e in log.entries if e.get("event") == "fault"],
+                         ["os.listdir", "os.rename", "os.remove", "os.remove"])
+
     def test_rename_replaces_or_refuses_an_existing_target(self):
         rows = [("new name", True, ["a.rob"], ("a.rob", "b.rob"), None, {"b.rob": b"a"}),
                 ("over a file: replaced", True, ["a.rob", "b.rob"], ("a.rob", "b.rob"), None,
@@ -487,6 +501,7 @@ class FaultTest(unittest.TestCase):
                 (["extra-byte"], "extra-byte 2"), (["silent-open"], "silent-open 1"),
                 (["silent-open", "2"], "silent-open 2"), (["refuse-remove"], "refuse-remove 1"),
                 (["slow-crc"], "slow-crc 2000"), (["slow-crc", "500"], "slow-crc 500"),
+                (["slow-files"], "slow-files 300"), (["slow-files", "50"], "slow-files 50"),
                 (["miss-read"], "miss-read 3"), (["miss-read=1"], "miss-read 1")]
         for words, text in rows:
             with self.subTest(words=words):

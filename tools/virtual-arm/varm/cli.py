@@ -87,6 +87,8 @@ fault modes (--fault):
                        (default: the 1st); the file stays
   slow-crc [US]        binascii.crc32 takes US microseconds per byte (default: 2000,
                        about 2 s a kilobyte) before it answers
+  slow-files [MS]      os.listdir, os.remove and os.rename take MS milliseconds
+                       (default: 300) before they answer, as a busy flash file system
   miss-read [N]        every Nth arm.read_position() (default: every 3rd) prints
                        nothing, only the next prompt
 

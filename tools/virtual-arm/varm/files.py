@@ -37,7 +37,8 @@ class FileArea:
     """The controller's file system: one flat folder; nothing outside it can be reached."""
 
     def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0,
-                 extra_write=0, silent_open=0, refuse_remove_from=0, rename_replaces=True):
+                 extra_write=0, silent_open=0, refuse_remove_from=0, rename_replaces=True,
+                 slow_s=0.0, wait=None):
         self.root = os.path.abspath(root)
         self.log = log
         # The board's file system renames over an existing file; some refuse to.
@@ -51,6 +52,9 @@ class FileArea:
         # Calls of open() and os.remove() counted from 1 since the start; 0: none.
         self.silent_open = silent_open  # this open() never returns (until interrupted)
         self.refuse_remove_from = refuse_remove_from  # this removal and all after it fail
+        # A busy flash file system: a listing, removal or rename takes this long; 0: no wait.
+        self.slow_s = slow_s
+        self._wait = wait or interruptible_sleep
         self._writes = 0
         self._opens = 0
         self._removals = 0
@@ -70,11 +74,18 @@ class FileArea:
             raise OSError(errno.EINVAL, f"not a name in the file area: {name!r}")
         return os.path.join(self.root, name)
 
+    def _busy(self, call):
+        if self.slow_s:
+            self.log.record(event="fault", fault="slow-files", call=call, delay=self.slow_s)
+            self._wait(self.slow_s)
+
     def listdir(self):
+        self._busy("os.listdir")
         return sorted(os.listdir(self.root))
 
     def remove(self, name):
         path = self.path(name)
+        self._busy("os.remove")
         if self.refuse_remove_from and self._next("_removals") >= self.refuse_remove_from:
             raise OSError(errno.EACCES, "EACCES")
         with area_errors(name):
@@ -84,6 +95,7 @@ class FileArea:
 
     def rename(self, source, target):
         source_path, target_path = self.path(source), self.path(target)
+        self._busy("os.rename")
         with self._lock, area_errors(source):
             if not os.path.lexists(source_path):
                 raise OSError(errno.ENOENT, f"No such file or directory: {source!r}")

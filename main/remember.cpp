@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+#include <QHash>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -116,8 +117,17 @@ void MainWindow::fillRecentMenu() {
     m_recentMenu->addSeparator();
     const QStringList files = m_settings->settings().recentFiles();
     if (files.isEmpty()) m_recentMenu->addAction(translated("recent_none"))->setEnabled(false);
+    // Files of the same name in different folders are told apart by their folder.
+    QHash<QString, int> sameName;
+    for (const QString &path : files)
+        ++sameName[QFileInfo(path).fileName()];
     for (const QString &path : files) {
-        QAction *entry = m_recentMenu->addAction(QFileInfo(path).fileName());
+        const QFileInfo info(path);
+        const QString label = sameName.value(info.fileName()) > 1
+                                  ? QStringLiteral("%1 (%2)").arg(
+                                        info.fileName(), QDir::toNativeSeparators(info.path()))
+                                  : info.fileName();
+        QAction *entry = m_recentMenu->addAction(label);
         entry->setToolTip(QDir::toNativeSeparators(path));
         entry->setData(path);
         connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });

@@ -68,6 +68,7 @@ private slots:
     void lastPort_selectedNotOpened();
     void unreadableSettings_defaultsAndToldOnce();
     void recentFileGone_removedWithNotice();
+    void recentFiles_sameNameToldApartByFolder();
     void save_writesToItsFile_saveAsAsksInLastFolder();
     void languageSwitch_relabelsWhatIsShowing();
     void everyVisibleText_inTheChosenLanguage_data();
@@ -175,6 +176,31 @@ void TestRemember::unreadableSettings_defaultsAndToldOnce() {
     control<QPushButton>(w, "stepBtns0")->click(); // another failing write: not told again
     QVERIFY(!w.notice().isShow);
     QCOMPARE(w.jog().step(), 2);
+}
+
+void TestRemember::recentFiles_sameNameToldApartByFolder() {
+    QTemporaryDir settings;
+    QTemporaryDir other;
+    const QString first = m_dir.filePath(QStringLiteral("same.rob"));
+    const QString second = QDir(other.path()).filePath(QStringLiteral("same.rob"));
+    const QString single = m_dir.filePath(QStringLiteral("single.rob"));
+    {
+        Settings store(settingsFile(settings.path()));
+        for (const QString &path : {single, second, first})
+            store.addRecentFile(path);
+    }
+    WindowHarness h(QString(), settings.path());
+    auto *menu = control<QMenu>(*h.window, "recentMenu");
+    emit menu->aboutToShow();
+    QStringList entries;
+    for (QAction *action : menu->actions())
+        if (action->isEnabled() && !action->isSeparator()) entries << action->text();
+    const auto inFolder = [](const QString &path) {
+        return QStringLiteral("same.rob (%1)")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).path()));
+    };
+    QCOMPARE(entries,
+             (QStringList{inFolder(first), inFolder(second), QStringLiteral("single.rob")}));
 }
 
 void TestRemember::recentFileGone_removedWithNotice() {

@@ -170,22 +170,30 @@ void TestFileTransfer::upload_verifiesStoredFile_data() {
     QTest::addColumn<bool>("renameReplaces");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("checksumAsked");
-    QTest::newRow("size and checksum agree") << true << QString() << true << true << true;
+    QTest::addColumn<int>("rows"); // of the group uploaded
+    QTest::newRow("size and checksum agree") << true << QString() << true << true << true << 3;
     QTest::newRow("no rename over a file: the old group goes just before")
-        << true << QString() << false << true << true;
-    QTest::newRow("no binascii: read back") << false << QString() << true << true << false;
+        << true << QString() << false << true << true << 3;
+    QTest::newRow("no binascii: read back") << false << QString() << true << true << false << 3;
     QTest::newRow("a byte dropped")
-        << true << QStringLiteral("drop-bytes") << true << false << false;
+        << true << QStringLiteral("drop-bytes") << true << false << false << 3;
     QTest::newRow("a byte dropped, no binascii")
-        << false << QStringLiteral("drop-bytes") << true << false << false;
+        << false << QStringLiteral("drop-bytes") << true << false << false << 3;
     // A stored copy longer than what was sent: the size alone tells, before any checksum.
-    QTest::newRow("a byte more") << true << QStringLiteral("extra-byte") << true << false << false;
+    QTest::newRow("a byte more") << true << QStringLiteral("extra-byte") << true << false << false
+                                 << 3;
     QTest::newRow("a byte more, no binascii")
-        << false << QStringLiteral("extra-byte") << true << false << false;
+        << false << QStringLiteral("extra-byte") << true << false << false << 3;
     // Same size, other content: only the checksum, or the copy read back, tells.
-    QTest::newRow("a byte changed") << true << QStringLiteral("flip-byte") << true << false << true;
+    QTest::newRow("a byte changed")
+        << true << QStringLiteral("flip-byte") << true << false << true << 3;
     QTest::newRow("a byte changed, no binascii")
-        << false << QStringLiteral("flip-byte") << true << false << false;
+        << false << QStringLiteral("flip-byte") << true << false << false << 3;
+    // A long recording (700 rows, some 157 KB) on a controller that checksums 110 KB a second,
+    // just above the slowest the wait for the checksum is made for: 1.4 s, longer than any
+    // statement may take, so the wait must grow with the file's size.
+    QTest::newRow("large group, slow checksum")
+        << true << QStringLiteral("slow-crc 9") << true << true << true << 700;
 }
 
 void TestFileTransfer::upload_verifiesStoredFile() {
@@ -194,6 +202,7 @@ void TestFileTransfer::upload_verifiesStoredFile() {
     QFETCH(bool, renameReplaces);
     QFETCH(bool, stored);
     QFETCH(bool, checksumAsked);
+    QFETCH(int, rows);
     VirtualArm arm;
     VirtualArmOptions options;
     options.binascii = binascii;
@@ -202,7 +211,7 @@ void TestFileTransfer::upload_verifiesStoredFile() {
     QVERIFY(connect(arm, options));
     const QByteArray before = withCarriageReturns(actionFile(9));
     QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
-    const QByteArray local = actionFile(3);
+    const QByteArray local = actionFile(rows);
     const QString path = writeLocal(local);
     const TransferResult result = FileTransfer(*m_link, m_stop).upload(path, "7.rob");
     QCOMPARE(bool(result), stored);

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private slots:
     void decode_refusesWhatItDidNotWrite();
     void save_writesOwnFile_discardRemovesIt();
     void twoStores_writeFilesOfTheirOwn_andClaimNeither();
+    void claim_leavesAnotherMachinesFileAlone();
     void claim_takesLeftOverNewestFirst();
     void claim_setsUnreadableFileAside();
 };
@@ -109,7 +111,8 @@ void TestRecoveryStore::twoStores_writeFilesOfTheirOwn_andClaimNeither() {
     QCOMPARE(Recovery::decode(readAll(second.ownPath()), &error)->rows.size(), 1);
 
     // Windows that have run for an hour: a lock's age never makes it stale, only its holder's
-    // death does.
+    // death does. (On this machine the system lock a living holder keeps says so as well; the
+    // next test has no such lock to go by.)
     for (const RecoveryStore *store : {&first, &second}) {
         QFile lock(store->ownPath() + QStringLiteral(".lock"));
         QVERIFY(lock.open(QIODevice::ReadWrite));
@@ -120,6 +123,34 @@ void TestRecoveryStore::twoStores_writeFilesOfTheirOwn_andClaimNeither() {
     QVector<RecoveryStore::SetAside> setAside;
     QVERIFY(!third.claimLeftOver(&setAside));
     QVERIFY(setAside.isEmpty());
+}
+
+// A window on another machine sharing the folder (a home on the network): its lock names a
+// host whose processes cannot be asked, and the system lock it holds stays on that machine
+// where the file system does not pass such locks on. Nothing here can tell that it died, so
+// however old its lock, its file is left alone.
+void TestRecoveryStore::claim_leavesAnotherMachinesFileAlone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table-elsewhere.recovery"));
+    writeAll(path, Recovery::encode(sample()));
+    // A lock file as QLockFile writes it: process, program, host name, machine and boot ids.
+    const QByteArray otherMachine = QSysInfo::machineUniqueId() == "0123456789abcdef"
+                                        ? QByteArray("fedcba9876543210")
+                                        : QByteArray("0123456789abcdef");
+    writeAll(path + QStringLiteral(".lock"),
+             "4242\nkestro\nkestro-other-host\n" + otherMachine + "\nboot-elsewhere\n");
+    QFile lock(path + QStringLiteral(".lock"));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                             QFileDevice::FileModificationTime));
+    lock.close();
+
+    RecoveryStore store(dir.path());
+    QVector<RecoveryStore::SetAside> setAside;
+    QVERIFY(!store.claimLeftOver(&setAside));
+    QVERIFY(setAside.isEmpty());
+    QVERIFY(QFile::exists(path + QStringLiteral(".lock")));
+    QCOMPARE(readAll(path), Recovery::encode(sample()));
 }
 
 void TestRecoveryStore::claim_takesLeftOverNewestFirst() {

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -100,6 +101,8 @@ private slots:
     void lowScreen_tableKeepsSixRows();
     void screenHeight_picturesGiveWayFirst_data();
     void screenHeight_picturesGiveWayFirst();
+    void screenWidth_scrollBarTakesRoomOnlyWhenScrolling_data();
+    void screenWidth_scrollBarTakesRoomOnlyWhenScrolling();
     void tinyScreen_everyControlScrollsIntoView();
     void workspaceView_followsTableBothWays();
     void table_flagsTooFastRows();
@@ -648,6 +651,44 @@ void TestMainWindow::screenHeight_picturesGiveWayFirst() {
     QVERIFY(view->isVisible());
     QVERIFY(!toggle->isVisible());
     QVERIFY(!control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
+}
+
+void TestMainWindow::screenWidth_scrollBarTakesRoomOnlyWhenScrolling_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls");
+    // The screen is a little wider than the content, by less than a scroll bar.
+    QTest::newRow("high enough: as built") << 1080 << false;
+    QTest::newRow("too low: compact, nothing scrolls sideways") << 600 << true;
+}
+
+// Only content that scrolls loses a scroll bar's width: where the bar shows, the content
+// narrows rather than scroll sideways; where it does not, nothing narrows.
+void TestMainWindow::screenWidth_scrollBarTakesRoomOnlyWhenScrolling() {
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto *area = control<QScrollArea>(w, "contentArea");
+    auto *content = control<QWidget>(w, "contentWidget");
+    const QMargins built = content->layout()->contentsMargins();
+    const int bar = area->verticalScrollBar()->sizeHint().width();
+    QVERIFY(bar > 2);
+    const int width = w.width() - area->maximumViewportSize().width() +
+                      content->minimumSizeHint().width() + bar / 2;
+    fitTo(w, QRect(0, 0, width, height));
+    QCOMPARE(w.width(), width);
+
+    QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    const QMargins margins = content->layout()->contentsMargins();
+    if (scrolls) {
+        QVERIFY(margins.left() < built.left());
+    } else {
+        QCOMPARE(margins.left(), built.left());
+        QCOMPARE(margins.right(), built.right());
+    }
 }
 
 // Below every size the window was made for, scrolling is the last resort: still every

@@ -31,7 +31,7 @@ constexpr int kSilentReadsToEnd = 4;
 // While a stored group plays and the worker has nothing else to do, it looks at the line this
 // often for the group's end marker; a task put meanwhile wakes it at once.
 constexpr int kGroupWatchMs = 20;
-const QByteArray kEndMarker = QByteArrayLiteral("$$>end<$$");
+const QByteArray kEndMarker = Replies::endMarkerBytes();
 
 const QString kRobSuffix = QStringLiteral(".rob");
 const QString kRunOnlineName = QStringLiteral("runonline");

@@ -256,6 +256,10 @@ bool holdsEndMarker(const QString &text) {
     return text.contains(QString(kMarkerOpener) + kEndMarker + kMarkerCloser);
 }
 
+QByteArray endMarkerBytes() {
+    return (QString(kMarkerOpener) + kEndMarker + kMarkerCloser).toLatin1();
+}
+
 bool reportsFailure(const QString &reply) {
     return reply.contains(QLatin1String("Traceback"));
 }

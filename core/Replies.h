@@ -64,6 +64,8 @@ bool isEndMarker(const QString &marker);
 
 // Whether a read holds the end marker anywhere, also behind an earlier row marker.
 bool holdsEndMarker(const QString &text);
+// The end marker whole, as its bytes arrive on the line.
+QByteArray endMarkerBytes();
 
 // Whether the prompt reported that a statement failed: Python prints a Traceback.
 bool reportsFailure(const QString &reply);

@@ -8,4 +8,6 @@ bash scripts/setup.sh
 read -r -a cmake_args <<<"${KESTRO_CMAKE_ARGS:-}"
 bash scripts/build.sh "${cmake_args[@]}"
 build_dir=${KESTRO_BUILD_DIR:-build}
-ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)" "$@"
+# The end-to-end tests spend most of their time waiting on the virtual arm's line: one more
+# program than there are cores keeps the machine busy without starving any of them.
+ctest --test-dir "$build_dir" --output-on-failure -j "$(($(nproc) + 1))" "$@"

@@ -113,8 +113,8 @@ public:
     QRect screenArea() const;
     // Ends the arm's worker; true when it ended within timeoutMs.
     bool stopBackgroundThreads(int timeoutMs);
-    // Opens (or, append, adds to the table) the file at path, as the file buttons do after
-    // their dialog; false (with a notice) when it was not read.
+    // Opens the file at path (with append, adds its rows to the table), as the file buttons
+    // do after their dialog; false (with a notice) when it was not read.
     bool openPath(const QString &path, bool append);
 
 protected:

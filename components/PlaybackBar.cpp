@@ -123,8 +123,8 @@ PlaybackBar::PlaybackBar(QWidget *parent) : QWidget(parent) {
 
 const std::vector<const char *> &PlaybackBar::textKeys() {
     static const std::vector<const char *> keys = {
-        "view_play",   "view_play_name",   "view_pause", "view_time",     "view_no_rows",
-        "view_slider", "view_slider_name", "view_speed", "view_following"};
+        "view_play",    "view_play_name", "view_pause",       "view_seconds", "view_play_row",
+        "view_no_rows", "view_slider",    "view_slider_name", "view_speed",   "view_following"};
     return keys;
 }
 
@@ -162,9 +162,11 @@ void PlaybackBar::relabel() {
 
 QString PlaybackBar::timeText(qint64 ms, int row) const {
     if (m_rows == 0) return text("view_no_rows");
-    QString shown = LanguageTool::fill(text("view_time"), seconds(ms));
-    shown = LanguageTool::fill(shown, seconds(m_duration));
-    return LanguageTool::fill(shown, QString::number(std::max(row, 0) + 1));
+    const QString time = LanguageTool::fill(
+        text("view_seconds"), seconds(ms) + QStringLiteral(" / ") + seconds(m_duration));
+    const QString played =
+        LanguageTool::fill(text("view_play_row"), QString::number(std::max(row, 0) + 1));
+    return time + QStringLiteral(" · ") + played;
 }
 
 void PlaybackBar::sizeTimeLabel() {

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QHelpEvent>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWindow>
 
 #include <cmath>
@@ -407,6 +409,11 @@ void TestWorkspaceView::refusedRow_dashedAndTold() {
     QCOMPARE(refused, QStringLiteral("The arm refused row 2: its controller answered False to "
                                      "this move (most often, the point is out of reach)"));
     QCOMPARE(m_view->toolTipAt((at(1) + at(2)) / 2), m_view->toolTip());
+    const QPoint hover = ((at(0) + at(1)) / 2).toPoint();
+    QHelpEvent help(QEvent::ToolTip, hover, m_view->mapToGlobal(hover));
+    QApplication::sendEvent(m_view, &help);
+    QTRY_COMPARE(QToolTip::text(), refused);
+    QToolTip::hideText();
     m_view->setRefusedRows({});
     QCOMPARE(m_view->toolTipAt((at(0) + at(1)) / 2), m_view->toolTip());
 }

@@ -15,10 +15,11 @@ namespace {
 // noise, and each costs drawing time.
 constexpr int kMaxRowNumbers = 120;
 constexpr qreal kBeside = 4; // pixels between a point and its number
-// The selected and the marked row's number: first just clear of their ring, then farther out
-// when that room is taken, joined to the point by a thin line.
+// The selected and the marked row's number stand just clear of their ring.
 constexpr qreal kOutOfRing = 7.5;
-constexpr qreal kFartherOut[] = {kOutOfRing, 13, 20, 28};
+// Where the places near its point are taken (by the nozzle's mark standing on it, say), a
+// number that should show goes farther out, joined to its point by a thin line.
+constexpr qreal kFartherOut[] = {13, 20, 28};
 
 // The places around at, d pixels out, for a text of size: up right first (clear of the
 // segment coming in from the left on most paths), then the other corners, then the sides.
@@ -64,13 +65,13 @@ void RowLabelPainter::paint(QPainter &painter, const QVector<QPointF> &screen, i
         }
         return false;
     };
-    // Clear of the row's ring, else farther out with a thin line back to the point.
-    const auto placeSurely = [&](int row) {
+    // Near the point, else farther out with a thin line back to it.
+    const auto placeSurely = [&](int row, qreal near) {
         const QPointF at = screen[row];
-        for (qreal d : kFartherOut) {
+        for (qreal d : {near, kFartherOut[0], kFartherOut[1], kFartherOut[2]}) {
             for (const QRectF &place : placesAround(at, sizeOf(row), d)) {
                 if (!room.take(place)) continue;
-                if (d > kOutOfRing) {
+                if (d > near) {
                     const QLineF leader(at, place.center());
                     const QPen pen = painter.pen();
                     painter.setPen(QPen(kRowNumber, 0.8));
@@ -88,14 +89,14 @@ void RowLabelPainter::paint(QPainter &painter, const QVector<QPointF> &screen, i
     const auto shown = [&](int row) { return row >= 0 && row < screen.size(); };
     painter.setFont(bold);
     painter.setPen(kSelected);
-    if (shown(selectedRow)) placeSurely(selectedRow);
-    if (shown(markedRow) && markedRow != selectedRow) placeSurely(markedRow);
+    if (shown(selectedRow)) placeSurely(selectedRow, kOutOfRing);
+    if (shown(markedRow) && markedRow != selectedRow) placeSurely(markedRow, kOutOfRing);
     painter.setFont(plain);
     painter.setPen(kRowNumber);
     const auto other = [&](int row) { return row != selectedRow && row != markedRow; };
     const int last = screen.size() - 1;
-    if (other(0)) placeBeside(0); // where the path starts and ends
-    if (last > 0 && other(last)) placeBeside(last);
+    if (other(0)) placeSurely(0, kBeside); // where the path starts and ends
+    if (last > 0 && other(last)) placeSurely(last, kBeside);
     int drawn = 0;
     for (int row = 1; row < last && drawn < kMaxRowNumbers; ++row)
         if (other(row) && placeBeside(row)) ++drawn;

@@ -8,9 +8,9 @@ class LabelRoom;
 class QPainter;
 
 // The rows' numbers beside their points, where there is room: the selected and the marked
-// row's number always (bold, moved a little farther out when the places beside the point are
-// taken), then the first and the last row's, then the others in order while they find room,
-// up to a limit. A number never lands on another one or on what took its room before (the
+// row's number always (bold), then the first and the last row's (these four moved farther out
+// with a line to their point when the places beside it are taken), then the others in order
+// while they find room beside their point, up to a limit. A number never lands on another one or on what took its room before (the
 // nozzle's marks, the axes' names): where the path crowds, numbers are left out.
 class RowLabelPainter final {
 public:

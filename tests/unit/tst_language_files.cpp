@@ -68,6 +68,9 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("run_row"),
     QStringLiteral("run_pass"),
     QStringLiteral("view_warning_row"),
+    QStringLiteral("view_refused_row"),
+    QStringLiteral("view_seconds"),
+    QStringLiteral("view_play_row"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -105,7 +108,11 @@ const QStringList kRequiredKeys = {
     "record", "stop_record", "recording_busy",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
-    "view_grid"};
+    "view_grid", "view_enlarge", "view_restore", "view_refused", "view_refused_row", "view_name",
+    "view_top_name", "view_front_name", "view_side_name", "view_3d_name", "view_fit_name",
+    // the bar that plays the table in the view
+    "view_play", "view_play_name", "view_pause", "view_seconds", "view_play_row", "view_no_rows",
+    "view_slider", "view_slider_name", "view_speed", "view_following"};
 
 } // namespace
 

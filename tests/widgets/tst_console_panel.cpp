@@ -92,6 +92,7 @@ private slots:
     void clear_emptiesTheLog();
     void hidden_keepsLinesForWhenShown();
     void limit_screenDropsWhatTheLogDrops();
+    void limit_dropsShownLinesAmongHiddenOnes();
     void enter_emitsWhatWasTyped_data();
     void enter_emitsWhatWasTyped();
     void history_walksBackAndForthKeepingTheTypedLine();
@@ -246,6 +247,23 @@ void TestConsolePanel::limit_screenDropsWhatTheLogDrops() {
     QCOMPARE(view()->document()->blockCount(), ConsoleLog::kLimit);
     QCOMPARE(view()->document()->firstBlock().text(), kTime + QStringLiteral("\u2190 line 2"));
     QCOMPARE(view()->toPlainText(), m_panel->log().copyText());
+}
+
+void TestConsolePanel::limit_dropsShownLinesAmongHiddenOnes() {
+    // One line shown among hidden markers: when the log lets it go, the screen does too,
+    // though it holds far fewer lines than the limit.
+    control<QCheckBox>(*m_panel, "consoleHideMarkers")->click();
+    m_panel->addSent(QStringLiteral("robot.runActionGroup('runonline',1)"), kAt);
+    QByteArray markers;
+    for (int i = 1; i < ConsoleLog::kLimit; ++i)
+        markers += "$$>" + QByteArray::number(i) + "<$$\r\n";
+    m_panel->addReceived(markers, kAt);
+    QCOMPARE(m_panel->log().endNumber(), qint64(ConsoleLog::kLimit));
+    QTRY_COMPARE(texts(shownLines(*view())),
+                 QStringList{"\u2192 robot.runActionGroup('runonline',1)"});
+
+    m_panel->addReceived("$$>end<$$\r\nDone\r\n", kAt);
+    QTRY_COMPARE(texts(shownLines(*view())), QStringList{"\u2190 Done"});
 }
 
 void TestConsolePanel::enter_emitsWhatWasTyped_data() {

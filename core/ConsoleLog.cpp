@@ -4,9 +4,9 @@
 #include "Statements.h"
 
 #include <QDateTime>
-#include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 const QByteArray kMarkerOpener = QByteArrayLiteral("$$>");
@@ -216,9 +216,24 @@ bool ConsoleLog::shows(const Line &line) const {
 }
 
 QString ConsoleLog::timeText(qint64 atMs) {
-    const QTime time = QDateTime::fromMSecsSinceEpoch(atMs).time();
-    return QString::asprintf("%02d:%02d:%02d.%03d", time.hour(), time.minute(), time.second(),
-                             time.msec());
+    // Asking the system for local time costs tens of microseconds, more than all else a line
+    // costs; the offset from UTC is looked up once per quarter of an hour of times instead, as
+    // offsets change only at such times. (A zone changed while the program runs shows in the
+    // next quarter.)
+    constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+    constexpr qint64 kDayMs = 24 * 60 * 60 * 1000;
+    thread_local qint64 cachedQuarter = std::numeric_limits<qint64>::min();
+    thread_local qint64 cachedOffsetMs = 0;
+    const qint64 quarter = atMs >= 0 ? atMs / kQuarterMs : (atMs + 1) / kQuarterMs - 1;
+    if (quarter != cachedQuarter) {
+        cachedQuarter = quarter;
+        cachedOffsetMs = qint64(QDateTime::fromMSecsSinceEpoch(atMs).offsetFromUtc()) * 1000;
+    }
+    qint64 ofDay = (atMs + cachedOffsetMs) % kDayMs;
+    if (ofDay < 0) ofDay += kDayMs;
+    const int ms = int(ofDay);
+    return QString::asprintf("%02d:%02d:%02d.%03d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60,
+                             ms % 1000);
 }
 
 QString ConsoleLog::sign(Kind kind) {

@@ -5,9 +5,9 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +60,12 @@ const QString kPanelStyle =
 
 QFont logFont() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Where the platform names no fixed font (off screen, some desktops) it gives the ordinary
+    // one: a log reads better in columns.
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::TypeWriter);
+    }
     font.setPixelSize(kLogFontPixels);
     return font;
 }
@@ -198,18 +204,18 @@ void ConsolePanel::setJogDurationMs(int ms) {
     m_log.setJogDurationMs(ms);
 }
 
-void ConsolePanel::addSent(const QString &statement, const QDateTime &at) {
-    m_log.addSent(statement, at.toMSecsSinceEpoch());
+void ConsolePanel::addSent(const QString &statement, qint64 atMs) {
+    m_log.addSent(statement, atMs);
     linesAdded();
 }
 
-void ConsolePanel::addReceived(const QByteArray &bytes, const QDateTime &at) {
-    m_log.addReceived(bytes, at.toMSecsSinceEpoch());
+void ConsolePanel::addReceived(const QByteArray &bytes, qint64 atMs) {
+    m_log.addReceived(bytes, atMs);
     linesAdded();
 }
 
-void ConsolePanel::showNotice(const QString &text) {
-    m_log.addNotice(text, QDateTime::currentMSecsSinceEpoch());
+void ConsolePanel::showNotice(const QString &text, qint64 atMs) {
+    m_log.addNotice(text, atMs);
     linesAdded();
 }
 

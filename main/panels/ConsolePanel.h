@@ -3,6 +3,7 @@
 #include "ConsoleHistory.h"
 #include "ConsoleLog.h"
 
+#include <QDateTime>
 #include <QTextCharFormat>
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class QCheckBox;
-class QDateTime;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -35,7 +35,7 @@ public:
     // Lines given within this time go to the screen together.
     static constexpr int kBatchMs = 40;
     // The longest a batch may keep the event loop; the rest follows on the next turn.
-    static constexpr int kSliceMs = 8;
+    static constexpr int kSliceMs = 5;
 
     explicit ConsolePanel(QWidget *parent = nullptr);
 
@@ -52,10 +52,12 @@ public:
     const ConsoleLog &log() const { return m_log; }
 
 public slots:
-    void addSent(const QString &statement, const QDateTime &at);
-    void addReceived(const QByteArray &bytes, const QDateTime &at);
-    // The program's own word, such as a statement refused; shown now.
-    void showNotice(const QString &text);
+    // Times in milliseconds since the epoch (QDateTime::currentMSecsSinceEpoch(), which costs
+    // far less than a local QDateTime).
+    void addSent(const QString &statement, qint64 atMs);
+    void addReceived(const QByteArray &bytes, qint64 atMs);
+    // The program's own word, such as a statement refused.
+    void showNotice(const QString &text, qint64 atMs = QDateTime::currentMSecsSinceEpoch());
     void clear();
     // The lines shown, with their times, to the clipboard.
     void copy();

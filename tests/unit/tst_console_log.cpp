@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <ctime>
+
 using Kind = ConsoleLog::Kind;
 
 namespace {
@@ -48,6 +50,8 @@ private slots:
     void clear_keepsTheLineNotYetWhole();
     void filter_hidesAndCopyGivesShownLinesWithTimes_data();
     void filter_hidesAndCopyGivesShownLinesWithTimes();
+    void timeText_isTheLocalTimeOfDay_data();
+    void timeText_isTheLocalTimeOfDay();
 };
 
 void TestConsoleLog::received_becomesWholeLinesOfTheirKind_data() {
@@ -227,6 +231,40 @@ void TestConsoleLog::filter_hidesAndCopyGivesShownLinesWithTimes() {
     // Hiding keeps the lines: showing them again brings them back.
     log.setFilter({});
     QCOMPARE(log.copyText().count(QLatin1Char('\n')), 7);
+}
+
+void TestConsoleLog::timeText_isTheLocalTimeOfDay_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("at");
+    auto utc = [](int year, int month, int day, int h, int m, int s, int ms) {
+        return QDateTime(QDate(year, month, day), QTime(h, m, s, ms), Qt::UTC);
+    };
+    // In the order given: each time asked right after the one before.
+    QTest::newRow("Berlin, last moment of winter time")
+        << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 0, 59, 59, 999);
+    QTest::newRow("Berlin, summer time begun")
+        << QByteArray("Europe/Berlin") << utc(2024, 3, 31, 1, 0, 0, 0);
+    QTest::newRow("Lord Howe, half an hour back")
+        << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 15, 0, 0, 1);
+    QTest::newRow("Lord Howe, just before")
+        << QByteArray("Australia/Lord_Howe") << utc(2024, 4, 6, 14, 59, 59, 999);
+    QTest::newRow("before 1970") << QByteArray("UTC") << utc(1969, 12, 31, 23, 59, 59, 999);
+}
+
+void TestConsoleLog::timeText_isTheLocalTimeOfDay() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, at);
+    const QByteArray zoneBefore = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const QString expected = at.toLocalTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    const QString shown = ConsoleLog::timeText(at.toMSecsSinceEpoch());
+    if (zoneBefore.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zoneBefore);
+    tzset();
+    QCOMPARE(shown, expected);
 }
 
 QTEST_GUILESS_MAIN(TestConsoleLog)

@@ -24,7 +24,7 @@ using Kind = ConsoleLog::Kind;
 Q_DECLARE_METATYPE(Kind)
 
 namespace {
-const QDateTime kAt(QDate(2024, 5, 6), QTime(9, 8, 7, 65));
+const qint64 kAt = QDateTime(QDate(2024, 5, 6), QTime(9, 8, 7, 65)).toMSecsSinceEpoch();
 const QString kTime = QStringLiteral("09:08:07.065 ");
 
 struct Shown {
@@ -149,8 +149,7 @@ void TestConsolePanel::playSession() {
     m_panel->addReceived("x\r\nTraceback (most recent call last):\r\n  File \"<stdin>\", line 1"
                          "\r\nNameError: name 'x' is not defined\r\n>>> ",
                          kAt);
-    // The notice takes the time it is shown at; only its text is compared.
-    m_panel->showNotice(QStringLiteral("Refused: a download is under way"));
+    m_panel->showNotice(QStringLiteral("Refused: a download is under way"), kAt);
 }
 
 void TestConsolePanel::lines_appearInOrderColouredByKind() {
@@ -204,9 +203,9 @@ void TestConsolePanel::filter_hidesAndShowsAgain() {
 void TestConsolePanel::copy_givesTheShownLinesWithTimes() {
     m_panel->addSent(QStringLiteral("robot.runActionGroup('runonline',1)"), kAt);
     m_panel->addReceived("$$>0<$$\r\n$$>1<$$\r\n", kAt);
-    m_panel->addReceived("$$>end<$$\r\n", kAt.addMSecs(1500));
+    m_panel->addReceived("$$>end<$$\r\n", kAt + 1500);
     control<QCheckBox>(*m_panel, "consoleHideMarkers")->click();
-    m_panel->addReceived("Done\r\n", kAt.addSecs(2));
+    m_panel->addReceived("Done\r\n", kAt + 2000);
     QTRY_COMPARE(view()->document()->blockCount(), 2);
 
     QGuiApplication::clipboard()->clear();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -91,6 +92,7 @@ private slots:
     void copy_givesTheShownLinesWithTimes();
     void clear_emptiesTheLog();
     void hidden_keepsLinesForWhenShown();
+    void scroll_followsTheEndUnlessReadingBack();
     void limit_screenDropsWhatTheLogDrops();
     void limit_dropsShownLinesAmongHiddenOnes();
     void enter_emitsWhatWasTyped_data();
@@ -232,6 +234,27 @@ void TestConsolePanel::hidden_keepsLinesForWhenShown() {
     QCOMPARE(m_panel->log().size(), kSession.size());
     m_panel->show();
     QTRY_COMPARE(texts(shownLines(*view())), kSession);
+}
+
+void TestConsolePanel::scroll_followsTheEndUnlessReadingBack() {
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "line " + QByteArray::number(i) + "\r\n";
+    m_panel->addReceived(lines, kAt);
+    QScrollBar *bar = view()->verticalScrollBar();
+    QTRY_COMPARE(view()->document()->blockCount(), 200);
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+
+    bar->setValue(0); // the user reads back: what comes does not pull the view away
+    m_panel->addReceived("more\r\n", kAt);
+    QTRY_COMPARE(view()->document()->blockCount(), 201);
+    QCOMPARE(bar->value(), 0);
+
+    bar->setValue(bar->maximum()); // back at the end, it follows again
+    m_panel->addReceived("and more\r\n", kAt);
+    QTRY_COMPARE(view()->document()->blockCount(), 202);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestConsolePanel::limit_screenDropsWhatTheLogDrops() {

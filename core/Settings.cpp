@@ -11,6 +11,7 @@ const QString kLastPort = QStringLiteral("port/last");
 const QString kLastFolder = QStringLiteral("files/lastFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kConsoleShown = QStringLiteral("window/console");
 
 QString statusText(QSettings::Status status, const QString &file) {
     switch (status) {
@@ -131,6 +132,15 @@ QByteArray Settings::windowGeometry() const {
 
 void Settings::setWindowGeometry(const QByteArray &geometry) {
     write(kGeometry, geometry);
+}
+
+bool Settings::consoleShown() const {
+    // Only the value this program writes shows it: anything else keeps the default.
+    return m_store->value(kConsoleShown).toString() == QLatin1String("true");
+}
+
+void Settings::setConsoleShown(bool shown) {
+    write(kConsoleShown, shown);
 }
 
 QStringList Settings::recentFiles() const {

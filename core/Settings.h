@@ -43,6 +43,10 @@ public:
     QByteArray windowGeometry() const;
     void setWindowGeometry(const QByteArray &geometry);
 
+    // Whether the console is shown; hidden until the user shows it.
+    bool consoleShown() const;
+    void setConsoleShown(bool shown);
+
     // The files last opened or saved, the newest first, at most kMaxRecentFiles.
     QStringList recentFiles() const;
     // Puts path first, dropping an older entry of the same file and the oldest past the limit.

@@ -112,7 +112,12 @@ const QStringList kRequiredKeys = {
     "view_top_name", "view_front_name", "view_side_name", "view_3d_name", "view_fit_name",
     // the bar that plays the table in the view
     "view_play", "view_play_name", "view_pause", "view_seconds", "view_play_row", "view_no_rows",
-    "view_slider", "view_slider_name", "view_speed", "view_following"};
+    "view_slider", "view_slider_name", "view_speed", "view_following",
+    // the console at the arm's prompt
+    "console_heading", "console_hide_markers", "console_hide_markers_tip", "console_hide_jogs",
+    "console_hide_jogs_tip", "console_copy", "console_copy_tip", "console_clear",
+    "console_clear_tip", "console_log_name", "console_input_name", "console_input_hint",
+    "console_input_tip"};
 
 } // namespace
 

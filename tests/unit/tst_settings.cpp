@@ -54,6 +54,7 @@ void TestSettings::nonsenseGivesDefaults_data() {
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("values of the wrong kind")
         << QByteArray("language=de\n[jog]\nstep=seven\n[files]\nlastFolder=/no/such/folder\n");
+    QTest::newRow("step equal to the number of steps") << QByteArray("[jog]\nstep=5\n");
     QTest::newRow("step out of range") << QByteArray("[jog]\nstep=9\n");
     QTest::newRow("negative step") << QByteArray("[jog]\nstep=-1\n");
     QTest::newRow("binary junk") << QByteArray("\xff\xfe\x00[[[=\n\x01", 9);

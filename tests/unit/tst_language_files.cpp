@@ -68,6 +68,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("run_row"),
     QStringLiteral("run_pass"),
     QStringLiteral("view_warning_row"),
+    QStringLiteral("cli_unknown_option"),
+    QStringLiteral("cli_more_than_one_file"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -105,7 +107,9 @@ const QStringList kRequiredKeys = {
     "record", "stop_record", "recording_busy",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
-    "view_grid"};
+    "view_grid",
+    // answers on the command line
+    "cli_help", "cli_unknown_option", "cli_more_than_one_file", "cli_try_help"};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #
 #   bash scripts/soak.sh N              N runs (default 20) under load
 #   KESTRO_SOAK_LOAD=none bash scripts/soak.sh N      the same on an otherwise idle machine
+#   KESTRO_TEST_JOBS=6 bash scripts/soak.sh N         six test programs at once, as CI runs them
 #
 # Builds what the tests need into $KESTRO_BUILD_DIR (default build/) first, installing what is
 # missing (stress-ng included). Each run's whole output is kept in <build>/soak/run-<i>.log.
@@ -71,7 +72,8 @@ failed_runs=0
 for ((i = 1; i <= runs; i++)); do
     log=$logs/run-$i.log
     run_start=$(date +%s)
-    ctest --test-dir "$build_dir" -L 'e2e|widgets' --output-on-failure -j "$(($(nproc) + 1))" \
+    ctest --test-dir "$build_dir" -L 'e2e|widgets' --output-on-failure \
+        -j "${KESTRO_TEST_JOBS:-$(($(nproc) + 1))}" \
         >"$log" 2>&1 || true
     failures=$(failures_of "$log")
     took=$(($(date +%s) - run_start))

@@ -2,6 +2,12 @@
 
 #include "FontConfigWarmUp.h"
 
+#include <QString>
+#include <optional>
+
+class CommandLine;
+class MainWindow;
+
 // The program's start around its application object, shared by main() and the start-up
 // benchmark so that both start alike:
 //     ProgramStart start;            // first thing
@@ -19,6 +25,18 @@ public:
     void applicationCreated();
     // Ends the picture thread.
     void finish();
+
+    // Before anything else: answers --help and --version on standard output, in the user's
+    // language, without a window and without a display. The exit code when answered; nothing
+    // when the program is to start.
+    static std::optional<int> answerAtOnce(int argc, char *argv[]);
+    // Says on standard error what is wrong with the command line; the exit code.
+    static int tellMistake(const CommandLine &command);
+    // Opens a file named on the command line once the window is up, as Open does: unsaved
+    // changes (a table restored from a recovery file, say) are asked about first. A file that
+    // cannot be read gets the usual notice and leaves the table as it was. Prints "opened
+    // <path>" or "not opened <path>".
+    static bool openNamedFile(MainWindow &window, const QString &path);
 
 private:
     FontConfigWarmUp m_fonts;

@@ -1,3 +1,4 @@
+#include "CommandLine.h"
 #include "MainWindow.h"
 #include "ProgramStart.h"
 
@@ -17,14 +18,24 @@ std::optional<Dialogs::RecoveryAnswer> presetRecoveryAnswer() {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // Before anything that needs a display, so that a terminal without one gets its answer.
+    if (const std::optional<int> answered = ProgramStart::answerAtOnce(argc, argv))
+        return *answered;
     ProgramStart start;
     QApplication app(argc, argv);
     start.applicationCreated();
+    // Qt has taken out the options it knows; what is left is ours.
+    const CommandLine command = CommandLine::parse(app.arguments(), CommandLine::startFolder());
+    if (command.request() == CommandLine::Request::Mistake) {
+        start.finish();
+        return ProgramStart::tellMistake(command);
+    }
     int exitCode = 0;
     {
         MainWindow window;
         window.show();
         window.offerRecovery(presetRecoveryAnswer());
+        if (!command.file().isEmpty()) ProgramStart::openNamedFile(window, command.file());
         const QString appendPath = qEnvironmentVariable("KESTRO_TEST_APPEND");
         if (!appendPath.isEmpty()) window.openPath(appendPath, true);
         exitCode = app.exec();

@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${KESTRO_BUILD_DIR:-build}
-# A compiler cache, where one is installed, makes rebuilds in several checkouts cheap; paths
-# below the checkout's parent count as relative, so two checkouts share their entries.
-launcher=()
-if command -v ccache >/dev/null; then
-    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# A compiler cache, where one is installed (and not switched off with CCACHE_DISABLE), makes
+# rebuilds in several checkouts cheap; paths below the checkout's parent count as relative, so
+# two checkouts share their entries. It keeps an entry per file, so the Qt headers are
+# precompiled only without it, as on a fresh CI machine, where they are most of the build.
+launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER= -DKESTRO_PCH=ON)
+if command -v ccache >/dev/null && [ -z "${CCACHE_DISABLE:-}" ]; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DKESTRO_PCH=OFF)
     export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd .. && pwd)}
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${KESTRO_BUILD_TYPE:-Release}" \

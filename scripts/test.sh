@@ -10,4 +10,5 @@ bash scripts/build.sh "${cmake_args[@]}"
 build_dir=${KESTRO_BUILD_DIR:-build}
 # The end-to-end tests spend most of their time waiting on the virtual arm's line: one more
 # program than there are cores keeps the machine busy without starving any of them.
-ctest --test-dir "$build_dir" --output-on-failure -j "$(($(nproc) + 1))" "$@"
+# KESTRO_TEST_JOBS: how many test programs run at once instead.
+ctest --test-dir "$build_dir" --output-on-failure -j "${KESTRO_TEST_JOBS:-$(($(nproc) + 1))}" "$@"

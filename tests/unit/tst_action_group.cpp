@@ -32,6 +32,8 @@ class TestActionGroup : public QObject {
 private slots:
     void insertRemoveReplace_keepOrderNumbersAndMarker();
     void marker_isOneRowsRoleAndFollowsItsRow();
+    void marker_acrossInsertAndRemove_data();
+    void marker_acrossInsertAndRemove();
     void cells_showEveryColumnAndTheTimeAsTyped();
     void flags_followTheColumn();
     void setData_data();
@@ -85,6 +87,40 @@ void TestActionGroup::marker_isOneRowsRoleAndFollowsItsRow() {
     QCOMPARE(group.markedRow(), -1);
 }
 
+void TestActionGroup::marker_acrossInsertAndRemove_data() {
+    QTest::addColumn<bool>("insert"); // else remove
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("markedAfter");
+    // Four rows (x 0 to 3), the third marked.
+    QTest::newRow("insert before it") << true << 0 << 3;
+    QTest::newRow("insert at it") << true << 2 << 3;
+    QTest::newRow("insert after it") << true << 3 << 2;
+    QTest::newRow("append") << true << 4 << 2;
+    QTest::newRow("remove the row just before it") << false << 1 << 1;
+    QTest::newRow("remove it") << false << 2 << -1;
+    QTest::newRow("remove after it") << false << 3 << 2;
+}
+
+// The marker belongs to its row: it moves with it, and goes when its row goes.
+void TestActionGroup::marker_acrossInsertAndRemove() {
+    QFETCH(bool, insert);
+    QFETCH(int, at);
+    QFETCH(int, markedAfter);
+    ActionGroup group;
+    for (int x = 0; x < 4; ++x)
+        group.append(rowAt(x));
+    group.setMarkedRow(2);
+    if (insert)
+        group.insert(at, rowAt(9));
+    else
+        group.remove(at);
+    QCOMPARE(group.markedRow(), markedAfter);
+    if (markedAfter >= 0) QCOMPARE(group.at(markedAfter).action.xValue, 2);
+    for (int r = 0; r < group.size(); ++r)
+        QCOMPARE(group.index(r, ActionGroup::Marker).data(ActionGroup::MarkedRole).toBool(),
+                 r == markedAfter);
+}
+
 void TestActionGroup::cells_showEveryColumnAndTheTimeAsTyped() {
     ActionGroup group;
     group.append(ActionGroup::make({500, 12, -160, 210, -45, 1}, QStringLiteral("0500")));
@@ -129,10 +165,17 @@ void TestActionGroup::setData_data() {
     QTest::newRow("x negative") << int(ActionGroup::X) << " -7 " << R::None << "-7";
     QTest::newRow("x not a number") << int(ActionGroup::X) << "abc" << R::NotWholeNumber << "1";
     QTest::newRow("z sign alone") << int(ActionGroup::Z) << "-" << R::NotWholeNumber << "210";
-    QTest::newRow("angle at the bound") << int(ActionGroup::Angle) << "-90" << R::None << "-90";
-    QTest::newRow("angle 500") << int(ActionGroup::Angle) << "500" << R::Angle << "0";
+    QTest::newRow("time 0 ms") << int(ActionGroup::Time) << "0" << R::None << "0";
+    QTest::newRow("angle at the lower bound")
+        << int(ActionGroup::Angle) << "-90" << R::None << "-90";
+    QTest::newRow("angle at the upper bound") << int(ActionGroup::Angle) << "90" << R::None << "90";
+    QTest::newRow("angle -91") << int(ActionGroup::Angle) << "-91" << R::Angle << "0";
     QTest::newRow("angle 91") << int(ActionGroup::Angle) << "91" << R::Angle << "0";
+    QTest::newRow("angle 500") << int(ActionGroup::Angle) << "500" << R::Angle << "0";
+    QTest::newRow("suction off") << int(ActionGroup::Suction) << "0" << R::None << "0";
     QTest::newRow("suction on") << int(ActionGroup::Suction) << "1" << R::None << "1";
+    QTest::newRow("suction -1") << int(ActionGroup::Suction) << "-1" << R::Suction << "0";
+    QTest::newRow("suction 2") << int(ActionGroup::Suction) << "2" << R::Suction << "0";
     QTest::newRow("suction 7") << int(ActionGroup::Suction) << "7" << R::Suction << "0";
     QTest::newRow("index") << int(ActionGroup::Index) << "5" << R::NotEditable << "1";
 }

@@ -71,6 +71,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("view_refused_row"),
     QStringLiteral("view_seconds"),
     QStringLiteral("view_play_row"),
+    QStringLiteral("cli_unknown_option"),
+    QStringLiteral("cli_more_than_one_file"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -117,7 +119,9 @@ const QStringList kRequiredKeys = {
     "console_heading", "console_hide_markers", "console_hide_markers_tip", "console_hide_jogs",
     "console_hide_jogs_tip", "console_copy", "console_copy_tip", "console_clear",
     "console_clear_tip", "console_log_name", "console_input_name", "console_input_hint",
-    "console_input_tip"};
+    "console_input_tip",
+    // answers on the command line
+    "cli_help", "cli_unknown_option", "cli_more_than_one_file", "cli_try_help"};
 
 } // namespace
 

@@ -57,6 +57,7 @@ void TestSettings::nonsenseGivesDefaults_data() {
     QTest::newRow("values of the wrong kind")
         << QByteArray("language=de\n[jog]\nstep=seven\n[files]\nlastFolder=/no/such/folder\n"
                       "[window]\nconsole=perhaps\n");
+    QTest::newRow("step equal to the number of steps") << QByteArray("[jog]\nstep=5\n");
     QTest::newRow("step out of range") << QByteArray("[jog]\nstep=9\n");
     QTest::newRow("negative step") << QByteArray("[jog]\nstep=-1\n");
     QTest::newRow("binary junk") << QByteArray("\xff\xfe\x00[[[=\n\x01", 9);

@@ -3,6 +3,7 @@
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "PictureLoader.h"
+#include "Resources.h"
 
 #include <QDir>
 

@@ -68,6 +68,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("run_row"),
     QStringLiteral("run_pass"),
     QStringLiteral("view_warning_row"),
+    QStringLiteral("jog_name"),
+    QStringLiteral("step_name"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -105,7 +107,11 @@ const QStringList kRequiredKeys = {
     "record", "stop_record", "recording_busy",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
-    "view_grid"};
+    "view_grid",
+    // what the mode rule says, and the names a screen reader gives the controls whose name
+    // follows their state
+    "arm_busy", "run_busy", "connection_on", "connection_off", "run_online_start",
+    "run_online_stop"};
 
 } // namespace
 
@@ -206,10 +212,10 @@ void TestLanguageFiles::keyInUse_hasTextInBothLanguages_data() {
     for (const QString &key : kRequiredKeys)
         QTest::newRow(qPrintable(key)) << key;
 
-    // The window code looks every text up as translated("key"); a worker that has no window at
-    // hand may call LanguageTool::getTranslateStr(lan, "key") directly.
+    // The window code looks every text up as text("key") of its language; a worker that has no
+    // window at hand may call LanguageTool::getTranslateStr(lan, "key") directly.
     static const QRegularExpression lookup(
-        QStringLiteral("(?:\\btranslated\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
+        QStringLiteral("(?:\\btext\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
                        "(?:QStringLiteral\\s*\\(\\s*)?\"([^\"\\\\]*)\""));
     QSet<QString> seen(kRequiredKeys.begin(), kRequiredKeys.end());
     for (const char *folder : {"main", "components", "languageTool"}) {

@@ -155,3 +155,33 @@ int WorkspaceProjection::pickRow(const QPointF &at, const QVector<QPointF> &proj
     }
     return best;
 }
+
+namespace {
+qreal distanceToSegment(const QPointF &at, const QPointF &from, const QPointF &to) {
+    const QPointF along = to - from;
+    const qreal squared = QPointF::dotProduct(along, along);
+    const qreal share =
+        squared > 0 ? std::clamp(QPointF::dotProduct(at - from, along) / squared, 0.0, 1.0) : 0.0;
+    const QPointF nearest = from + along * share;
+    return std::hypot(at.x() - nearest.x(), at.y() - nearest.y());
+}
+} // namespace
+
+int WorkspaceProjection::pickMove(const QPointF &at, const QVector<QPointF> &projected,
+                                  const QVector<int> &rows, qreal radius) {
+    int best = -1;
+    qreal bestDistance = radius;
+    for (int row : rows) {
+        if (row < 0 || row >= projected.size()) continue;
+        const qreal distance =
+            distanceToSegment(at, projected[row > 0 ? row - 1 : row], projected[row]);
+        if (distance > radius) continue;
+        // Of moves as near, the later one wins, as it is drawn on top: whatever order rows
+        // come in.
+        if (best < 0 || distance < bestDistance || (distance == bestDistance && row > best)) {
+            best = row;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

@@ -66,6 +66,11 @@ public:
     // The row whose projected point lies nearest to at, no farther than radius pixels; -1 when
     // none does. Of rows at the same distance the later one wins: it is drawn on top.
     static int pickRow(const QPointF &at, const QVector<QPointF> &projected, qreal radius);
+    // Of rows, the one whose move passes nearest to at, no farther than radius pixels: the
+    // segment from the row before to the row, or the point alone for the first row. -1 when
+    // none does; rows outside projected are left out. Of moves as near, the later row wins.
+    static int pickMove(const QPointF &at, const QVector<QPointF> &projected,
+                        const QVector<int> &rows, qreal radius);
 
 private:
     void updateAxes();

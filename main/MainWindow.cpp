@@ -180,6 +180,9 @@ void MainWindow::wirePanels() {
     connect(m_workspace, &WorkspacePanel::rowPicked, m_editor, &ActionEditor::pickRow);
     connect(m_editor, &ActionEditor::currentRowChanged, m_workspace,
             &WorkspacePanel::showSelectedRow);
+    // The play on screen starts from a row the user picks, and the table follows it.
+    connect(m_editor, &ActionEditor::rowChosen, m_workspace, &WorkspacePanel::playFromRow);
+    connect(m_workspace, &WorkspacePanel::rowReached, m_editor, &ActionEditor::scrollToRow);
     // A row's marker sends the arm there (the position shows the target until the arm answers),
     // then the nozzle to the row's angle and suction.
     connect(m_editor, &ActionEditor::armSentToRow, this, [this](const ActionInfo &row) {

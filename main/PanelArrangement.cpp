@@ -97,7 +97,7 @@ void PanelArrangement::place(const Panels &panels) {
 
 QSize PanelArrangement::naturalSize() {
     measureOnce();
-    return {m_naturalWidth, qMax(m_built.leftBesideView + kViewLeast,
+    return {m_naturalWidth, qMax(m_built.leftBesideView + m_panelLeast,
                                  m_built.rightBesideTable + m_built.tableWanted)};
 }
 
@@ -108,6 +108,7 @@ void PanelArrangement::measureOnce() {
     m_low = measure({false, true});
     m_built = measure({false, false});
     m_naturalWidth = m_columns->minimumSizeHint().width();
+    m_panelLeast = kViewLeast + m_panels.workspace->heightBesideView();
     applyFit(asDrawn);
 }
 
@@ -153,9 +154,9 @@ void PanelArrangement::fit() {
         if (m_context.settings().viewEnlarged()) setEnlarged(true);
     }
     const QSize room = m_area->maximumViewportSize();
-    const ScreenFit::Layout layout = ScreenFit::chooseLayout(room.height(), m_built, kViewLeast);
+    const ScreenFit::Layout layout = ScreenFit::chooseLayout(room.height(), m_built, m_panelLeast);
     // Content that still scrolls loses the scroll bar's width as well.
-    const bool scrolls = layout.low && m_low.rightBesidePage + kViewLeast > room.height();
+    const bool scrolls = layout.low && m_low.rightBesidePage + m_panelLeast > room.height();
     int width = room.width();
     if (scrolls) width -= m_area->verticalScrollBar()->sizeHint().width();
     apply(layout, {width < m_naturalWidth, layout.low});

@@ -30,9 +30,8 @@ class WorkspacePanel;
 class PanelArrangement final : public QObject {
     Q_OBJECT
 public:
-    // The least height of the view: its 300 pixels and the room below it for what plays the
-    // path.
-    static constexpr int kViewLeast = 300 + 36;
+    // The least height of the view itself; the bar that plays the path comes on top of it.
+    static constexpr int kViewLeast = 300;
 
     struct Panels {
         WorkspacePanel *workspace;
@@ -96,6 +95,7 @@ private:
     int m_naturalWidth = 0;
     ScreenFit::PanelHeights m_built;
     ScreenFit::PanelHeights m_low;
+    int m_panelLeast = 0; // the workspace panel with the view at its least
     ScreenFit::Layout m_layout;
     PanelFit m_fit;
     bool m_enlarged = false;

@@ -206,6 +206,10 @@ void ActionEditor::pickRow(int row) {
     rowClicked(index);
 }
 
+void ActionEditor::scrollToRow(int row) {
+    if (row >= 0 && row < m_group.size()) m_table->scrollTo(m_group.index(row, ActionGroup::Index));
+}
+
 void ActionEditor::sharePlaceWith(QWidget *page, Page inFront) {
     if (page == m_shared) {
         if (page) showPage(inFront);
@@ -337,6 +341,7 @@ void ActionEditor::rowClicked(const QModelIndex &index) {
     if (index.column() == ActionGroup::Marker && r >= 0 && !m_context.refused(Command::MoveToRow))
         moveArmToRow(r);
     m_group.setMarkedRow(r); // the table selects the row as the marker moves
+    emit rowChosen(r);
 }
 
 void ActionEditor::moveArmToRow(int r) {

@@ -35,6 +35,8 @@ public:
     int currentRow() const;
     // As a click on the row's number: it becomes current and marked.
     void pickRow(int row);
+    // Brings the row into view, leaving the selection as it is.
+    void scrollToRow(int row);
     RecordingController &recording() const { return *m_recording; }
 
     // The pages that share the table's place; the table alone needs no tab.
@@ -53,6 +55,8 @@ public:
 
 signals:
     void currentRowChanged(int row);
+    // The user clicked a row (or picked it in the view).
+    void rowChosen(int row);
     // The user brought a page to the front.
     void pageChosen(Page page);
     // A row's marker was clicked and the arm sent to the row: the position shows where it is

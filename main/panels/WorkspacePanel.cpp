@@ -2,37 +2,53 @@
 
 #include "Language.h"
 #include "PanelContext.h"
+#include "PlaybackBar.h"
+#include "ViewPlayback.h"
 #include "WorkspaceLink.h"
 #include "WorkspaceView.h"
 
-#include <QToolButton>
 #include <QVBoxLayout>
 
 WorkspacePanel::WorkspacePanel(PanelContext &context, ActionGroup &group, QWidget *parent)
-    : QWidget(parent), m_context(context), m_view(new WorkspaceView(this)),
-      m_layout(new QVBoxLayout(this)) {
+    : QWidget(parent), m_view(new WorkspaceView(this)), m_bar(new PlaybackBar(this)),
+      m_playback(new ViewPlayback(*m_view, group, this)) {
     setObjectName(QStringLiteral("workspacePanel"));
     m_view->setObjectName(QStringLiteral("workspaceView"));
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     // Reached by Tab too, so its keys (the presets, fitting the path) serve a keyboard alone.
     m_view->setFocusPolicy(Qt::StrongFocus);
-    // What plays the path goes below the view, in this layout.
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(4);
-    m_layout->addWidget(m_view, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_bar);
+
     Language &language = context.language();
-    m_view->setTextLookup([&language](const char *key) { return language.text(key); });
+    const auto lookup = [&language](const char *key) { return language.text(key); };
+    m_view->setTextLookup(lookup);
+    m_bar->setTextLookup(lookup);
+    m_playback->connectBar(*m_bar);
     new WorkspaceLink(m_view, group, context.arm(), this);
     connect(m_view, &WorkspaceView::rowClicked, this, &WorkspacePanel::rowPicked);
+    connect(m_playback, &ViewPlayback::rowReached, this, &WorkspacePanel::rowReached);
+    connect(m_view, &WorkspaceView::enlargeToggled, this, &WorkspacePanel::setEnlarged);
     connect(&language, &Language::changed, this, &WorkspacePanel::relabel);
-    relabel();
+}
+
+int WorkspacePanel::heightBesideView() const {
+    return m_bar->sizeHint().height() + layout()->spacing();
 }
 
 void WorkspacePanel::showSelectedRow(int row) {
     m_view->setSelectedRow(row);
 }
 
+void WorkspacePanel::playFromRow(int row) {
+    m_playback->jumpToRow(row);
+}
+
 void WorkspacePanel::setEnlarged(bool enlarged) {
+    m_view->setEnlarged(enlarged); // the button's look, whoever asked
     if (enlarged == m_enlarged) return;
     m_enlarged = enlarged;
     emit enlargeToggled(enlarged);
@@ -40,9 +56,5 @@ void WorkspacePanel::setEnlarged(bool enlarged) {
 
 void WorkspacePanel::relabel() {
     m_view->retranslate();
-    m_view->setAccessibleName(m_context.language().text("view_name"));
-    // The view's picture buttons say what they do in their tooltips, in the language shown:
-    // a screen reader says the same.
-    for (QToolButton *button : m_view->findChildren<QToolButton *>())
-        button->setAccessibleName(button->toolTip());
+    m_bar->retranslate();
 }

@@ -68,6 +68,9 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("run_row"),
     QStringLiteral("run_pass"),
     QStringLiteral("view_warning_row"),
+    QStringLiteral("view_refused_row"),
+    QStringLiteral("view_seconds"),
+    QStringLiteral("view_play_row"),
     QStringLiteral("jog_name"),
     QStringLiteral("step_name"),
 };
@@ -107,7 +110,11 @@ const QStringList kRequiredKeys = {
     "record", "stop_record", "recording_busy",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
-    "view_grid",
+    "view_grid", "view_enlarge", "view_restore", "view_refused", "view_refused_row", "view_name",
+    "view_top_name", "view_front_name", "view_side_name", "view_3d_name", "view_fit_name",
+    // the bar that plays the table in the view
+    "view_play", "view_play_name", "view_pause", "view_seconds", "view_play_row", "view_no_rows",
+    "view_slider", "view_slider_name", "view_speed", "view_following",
     // what the mode rule says, and the names a screen reader gives the controls whose name
     // follows their state
     "arm_busy", "run_busy", "connection_on", "connection_off", "run_online_start",

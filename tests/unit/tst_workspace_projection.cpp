@@ -50,6 +50,8 @@ private slots:
     void fit_framesPointsInArea();
     void pickRow_takesNearestWithinRadius_data();
     void pickRow_takesNearestWithinRadius();
+    void pickMove_findsSegmentIntoRow_data();
+    void pickMove_findsSegmentIntoRow();
 };
 
 void TestWorkspaceProjection::project_placesAxesAsThePadShows_data() {
@@ -234,6 +236,29 @@ void TestWorkspaceProjection::pickRow_takesNearestWithinRadius() {
     QFETCH(QPointF, at);
     QFETCH(int, expected);
     QCOMPARE(WorkspaceProjection::pickRow(at, points, 8), expected);
+}
+
+void TestWorkspaceProjection::pickMove_findsSegmentIntoRow_data() {
+    QTest::addColumn<QVector<int>>("rows");
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("expected");
+    // Row 1's move runs from (0, 0) to (100, 0), row 2's from there up to (100, 100).
+    const QVector<int> both = {1, 2};
+    QTest::newRow("beside the middle of a move") << both << QPointF(50, 4) << 1;
+    QTest::newRow("too far beside it") << both << QPointF(50, 6) << -1;
+    QTest::newRow("beyond the move's end, not its line") << both << QPointF(-10, 0) << -1;
+    QTest::newRow("a move not asked about") << QVector<int>{2} << QPointF(50, 0) << -1;
+    QTest::newRow("the corner: the later row") << QVector<int>{2, 1} << QPointF(100, 0) << 2;
+    QTest::newRow("the first row: its point alone") << QVector<int>{0} << QPointF(3, 3) << 0;
+    QTest::newRow("rows outside the path") << QVector<int>{-1, 7} << QPointF(0, 0) << -1;
+}
+
+void TestWorkspaceProjection::pickMove_findsSegmentIntoRow() {
+    QFETCH(QVector<int>, rows);
+    QFETCH(QPointF, at);
+    QFETCH(int, expected);
+    const QVector<QPointF> points = {{0, 0}, {100, 0}, {100, 100}};
+    QCOMPARE(WorkspaceProjection::pickMove(at, points, rows, 5), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWorkspaceProjection)

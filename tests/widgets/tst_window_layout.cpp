@@ -5,8 +5,6 @@
 #include "WindowHarness.h"
 #include "WindowLayout.h"
 
-#include "WorkspacePanel.h"
-
 #include <QLayout>
 #include <QScrollArea>
 #include <QTabBar>
@@ -15,8 +13,8 @@
 using namespace WindowLayout;
 
 namespace {
-// The least height the view keeps: 300 pixels, and what plays the path below it.
-constexpr int kViewLeast = 300 + 36;
+// The least room the view keeps, with the bar that plays the path shown below it.
+constexpr int kViewLeast = 300;
 constexpr int kViewLeastWidth = 400;
 
 enum class Place { LeftColumn, BehindTab };
@@ -59,6 +57,7 @@ void verifyEveryControlInView(const MainWindow &w) {
 void verifyViewRoomy(const MainWindow &w) {
     const auto *view = control<QWidget>(w, "workspaceView");
     QVERIFY(view->isVisible());
+    QVERIFY(control<QWidget>(w, "viewPlayBtn")->isVisible());
     QVERIFY2(view->width() >= kViewLeastWidth && view->height() >= kViewLeast,
              qPrintable(describe(view)));
 }
@@ -244,8 +243,8 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack_data() {
     QTest::newRow("view behind a tab") << QRect(0, 0, 1366, 768);
 }
 
-// The enlarge button of the view (its signal, as the view sends it) gives the view the whole
-// content, and back the window is as it was; the next start is enlarged as the user left it.
+// The view's enlarge button gives the view the whole content, and pressed again the window is
+// as it was; the next start is enlarged as the user left it.
 void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
     QFETCH(QRect, area);
     QTemporaryDir settings;
@@ -255,28 +254,31 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         fitTo(w, area);
-        auto *panel = control<WorkspacePanel>(w, "workspacePanel");
         auto *view = control<QWidget>(w, "workspaceView");
+        auto *enlarge = control<QAbstractButton>(w, "viewEnlargeBtn");
         const Place place = placeOfView(w);
         const QRect before = inWindow(view);
         const QWidget *viewport = control<QScrollArea>(w, "contentArea")->viewport();
 
-        emit panel->enlargeToggled(true);
+        click(enlarge);
         settle();
         QVERIFY(view->isVisible());
+        QVERIFY(enlarge->isChecked());
         for (const char *other :
              {"controlWidget", "nozzleWidget", "actionEditor", "downloadwidget"})
             QVERIFY2(!control<QWidget>(w, other)->isVisible(), other);
+        QVERIFY(control<QWidget>(w, "viewPlayBtn")->isVisible());
         QVERIFY2(view->width() > viewport->width() * 9 / 10 &&
-                     view->height() > viewport->height() * 9 / 10,
+                     view->height() > viewport->height() * 8 / 10,
                  qPrintable(describe(view)));
 
-        emit panel->enlargeToggled(false);
+        click(enlarge);
         settle();
+        QVERIFY(!enlarge->isChecked());
         QCOMPARE(placeOfView(w), place);
         QCOMPARE(inWindow(view), before);
         verifyEveryControlInView(w);
-        emit panel->enlargeToggled(true);
+        click(enlarge);
         QVERIFY(w.close());
     }
     WindowHarness h(QString(), settings.path());
@@ -284,7 +286,7 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     fitTo(w, area);
-    QVERIFY(control<WorkspacePanel>(w, "workspacePanel")->isEnlarged());
+    QVERIFY(control<QAbstractButton>(w, "viewEnlargeBtn")->isChecked());
     QVERIFY(!control<QWidget>(w, "controlWidget")->isVisible());
 }
 

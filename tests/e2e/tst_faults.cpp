@@ -277,7 +277,7 @@ void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("play-online.png")));
-    QVERIFY(!control<QWidget>(w, "transferPanel")->isVisible());
+    QVERIFY(!control<QWidget>(w, "transferPanel")->isVisibleTo(&w));
     click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
 

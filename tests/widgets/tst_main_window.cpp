@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
@@ -43,6 +44,8 @@ private slots:
     void startState();
     void languageSwitch_relabelsStandingTexts();
     void languageSwitch_suctionTextFollowsState();
+    void languageSwitch_relabelsDemoEntry();
+    void nozzleSlider_wheelTurnsItOnlyWithFocus();
     void languageSwitch_renamesEveryControl_data();
     void languageSwitch_renamesEveryControl();
     void missingEnglishTable_leavesTextsBlank();
@@ -291,6 +294,51 @@ void TestMainWindow::languageSwitch_suctionTextFollowsState() {
     w.arm().setSuctionOn(false);
     languages->setCurrentIndex(0);
     QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_suck")));
+}
+
+// The port list's demo entry is picked by its text: after a switch it is in the new language,
+// and picking it still starts the demo arm.
+void TestMainWindow::languageSwitch_relabelsDemoEntry() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    auto *ports = control<ComboBox>(w, "comCombox");
+    emit ports->clicked(); // a press on the box fills its list
+    const int demo = ports->findText(LanguageTool::enList.value(QStringLiteral("demo_arm")));
+    QVERIFY2(demo >= 0, "the demo arm is offered");
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
+    QCOMPARE(ports->itemText(demo), LanguageTool::cnList.value(QStringLiteral("demo_arm")));
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
+    QCOMPARE(ports->itemText(demo), LanguageTool::enList.value(QStringLiteral("demo_arm")));
+}
+
+namespace {
+// One notch of the wheel over widget, as the platform delivers it; true when the widget took it.
+bool wheelOver(QWidget *widget, int delta) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent event(at, QPointF(widget->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    return event.isAccepted();
+}
+} // namespace
+
+// Scrolling past the nozzle's slider does not turn the nozzle; once the slider was chosen, the
+// wheel turns it.
+void TestMainWindow::nozzleSlider_wheelTurnsItOnlyWithFocus() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *slider = control<QSlider>(w, "nozzleSlider");
+    control<QWidget>(w, "suckUpBtn")->setFocus();
+    QVERIFY(!wheelOver(slider, -120));
+    QCOMPARE(slider->value(), 0);
+    h.printed.clear();
+    slider->setFocus();
+    QVERIFY(wheelOver(slider, -120));
+    QVERIFY(slider->value() != 0);
+    QCOMPARE(w.arm().nozzleAngle(), slider->value());
 }
 
 void TestMainWindow::missingEnglishTable_leavesTextsBlank() {

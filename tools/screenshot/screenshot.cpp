@@ -283,10 +283,10 @@ public:
         const auto file = [&](const char *name) {
             return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
         };
-        bool ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-idle"));
+        bool ok = saved(control<QWidget>(window, "actionwiget")->grab(), file("record-idle"));
         emit window.arm().modeChanged(ArmModes::Mode::Recording); // as the arm reports it
         settle(100);
-        ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-recording")) && ok;
+        ok = saved(control<QWidget>(window, "actionwiget")->grab(), file("record-recording")) && ok;
         emit window.arm().modeChanged(ArmModes::Mode::Idle);
 
         control<ControlView>(window, "controlView")

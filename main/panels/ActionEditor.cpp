@@ -12,16 +12,15 @@
 #include "RecordingController.h"
 #include "TableDelegates.h"
 #include "TableStatusLine.h"
+#include "TableUndo.h"
 #include "UndoCommands.h"
 #include "WholeNumber.h"
 
-#include <QAction>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -49,7 +48,7 @@ ActionEditor::ActionEditor(PanelContext &context, ActionDocument &document, QWid
     layout->addWidget(m_statusLine);
     layout->addWidget(buildTable(), 1);
     layout->addWidget(buildEditPanel());
-    buildUndo();
+    new TableUndo(context, document, m_table, this);
 
     m_recording = new RecordingController(context, document, m_record, m_duration, this);
 
@@ -164,35 +163,6 @@ QWidget *ActionEditor::buildEditPanel() {
     m_editGrid->addWidget(m_update, 1, 2);
     m_editGrid->addWidget(m_insert, 1, 3);
     return m_editPanel;
-}
-
-void ActionEditor::buildUndo() {
-    QWidget &window = m_context.window();
-    m_undo = new QAction(this);
-    m_undo->setObjectName(QStringLiteral("undoAction"));
-    m_undo->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
-    connect(m_undo, &QAction::triggered, this, &ActionEditor::undo);
-    m_redo = new QAction(this);
-    m_redo->setObjectName(QStringLiteral("redoAction"));
-    m_redo->setShortcuts(
-        {QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z), QKeySequence(Qt::CTRL + Qt::Key_Y)});
-    connect(m_redo, &QAction::triggered, this, &ActionEditor::redo);
-    // The keys work wherever the focus is in the window; a cell or field being typed in
-    // takes them for its own text first.
-    window.addAction(m_undo);
-    window.addAction(m_redo);
-    QUndoStack &stack = m_document.undoStack();
-    connect(&stack, &QUndoStack::canUndoChanged, m_undo, &QAction::setEnabled);
-    connect(&stack, &QUndoStack::canRedoChanged, m_redo, &QAction::setEnabled);
-    m_undo->setEnabled(false);
-    m_redo->setEnabled(false);
-
-    m_tableMenu = new QMenu(this);
-    m_tableMenu->setObjectName(QStringLiteral("tableMenu"));
-    m_tableMenu->addAction(m_undo);
-    m_tableMenu->addAction(m_redo);
-    m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_table, &QWidget::customContextMenuRequested, this, &ActionEditor::showTableMenu);
 }
 
 int ActionEditor::currentRow() const {
@@ -379,34 +349,6 @@ void ActionEditor::cellEdited(int row, int column, const QString &text) {
     const std::optional<ActionRow> after = ActionGroup::withCell(m_group.at(row), column, text);
     m_document.undoStack().push(
         new UpdateRowCommand(m_group, row, *after, QStringLiteral("edit_cell")));
-}
-
-// Refused during an online run, like the other edits: the running group was read from the
-// table when the run began. Refused while recording, whose rows are still coming.
-void ActionEditor::undo() {
-    if (refusesEdit()) return;
-    m_document.undoStack().undo();
-}
-
-void ActionEditor::redo() {
-    if (refusesEdit()) return;
-    m_document.undoStack().redo();
-}
-
-void ActionEditor::showTableMenu(const QPoint &at) {
-    relabelUndo();
-    m_tableMenu->popup(m_table->viewport()->mapToGlobal(at));
-}
-
-// "Undo Delete Action": the command's name is looked up in the language shown now.
-void ActionEditor::relabelUndo() {
-    const Language &language = m_context.language();
-    const auto label = [&language](const char *bare, const char *named, const QString &key) {
-        return key.isEmpty() ? language.text(bare) : language.text(named, language.text(key));
-    };
-    const QUndoStack &stack = m_document.undoStack();
-    m_undo->setText(label("undo", "undo_named", stack.undoText()));
-    m_redo->setText(label("redo", "redo_named", stack.redoText()));
 }
 
 // ---- teaching by hand and reading the position back ----

@@ -10,10 +10,8 @@ class ActionDocument;
 class ImagButton;
 class NumberEdit;
 class PanelContext;
-class QAction;
 class QGridLayout;
 class QLabel;
-class QMenu;
 class QModelIndex;
 class QStackedWidget;
 class QTableView;
@@ -66,7 +64,6 @@ signals:
 private:
     QWidget *buildTable();
     QWidget *buildEditPanel();
-    void buildUndo();
     void placeEditCells();
 
     // What a new or updated row takes: the position, the nozzle and the time (shown as typed).
@@ -83,15 +80,11 @@ private:
     // A click on a row's marker: the arm, the nozzle and the suction go to that row.
     void moveArmToRow(int row);
     void cellEdited(int row, int column, const QString &text);
-    void undo();
-    void redo();
-    void showTableMenu(const QPoint &at);
     void teachClicked();
     void readPositionClicked();
     void positionRead(const ArmPosition &at);
     void showTeaching(bool on);
     void relabel();
-    void relabelUndo();
 
     PanelContext &m_context;
     ActionDocument &m_document;
@@ -116,9 +109,6 @@ private:
     ImagButton *m_update = nullptr;
     ImagButton *m_insert = nullptr;
 
-    QAction *m_undo = nullptr;
-    QAction *m_redo = nullptr;
-    QMenu *m_tableMenu = nullptr;
     RecordingController *m_recording = nullptr;
     PanelFit m_fit;
 };

@@ -25,6 +25,14 @@ Place placeOfView(const MainWindow &w) {
                : Place::LeftColumn;
 }
 
+// Shows the window and fits it to a screen's free area, as it opens there.
+bool showFitted(MainWindow &w, const QRect &area) {
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return false;
+    fitTo(w, area);
+    return true;
+}
+
 // Every control shown lies whole inside the window and the visible part of the content, none
 // covers another, and no text is cut.
 void verifyEveryControlInView(const MainWindow &w) {
@@ -192,9 +200,7 @@ void TestWindowLayout::lowScreen_tablePageKeepsSixRows_andIsRemembered() {
     {
         WindowHarness h(QString(), settings.path());
         MainWindow &w = *h.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        fitTo(w, area);
+        QVERIFY(showFitted(w, area));
         QCOMPARE(placeOfView(w), Place::BehindTab);
         auto *table = control<QTableView>(w, "actionList");
         QVERIFY(control<QWidget>(w, "workspaceView")->isVisible());
@@ -230,9 +236,7 @@ void TestWindowLayout::lowScreen_tablePageKeepsSixRows_andIsRemembered() {
     }
     WindowHarness h(QString(), settings.path());
     MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fitTo(w, area);
+    QVERIFY(showFitted(w, area));
     QVERIFY(control<QTableView>(w, "actionList")->isVisible());
     QCOMPARE(control<QTabBar>(w, "viewTabs")->currentIndex(), 1);
 }
@@ -251,9 +255,7 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
     {
         WindowHarness h(QString(), settings.path());
         MainWindow &w = *h.window;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        fitTo(w, area);
+        QVERIFY(showFitted(w, area));
         auto *view = control<QWidget>(w, "workspaceView");
         auto *enlarge = control<QAbstractButton>(w, "viewEnlargeBtn");
         const Place place = placeOfView(w);
@@ -283,9 +285,7 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
     }
     WindowHarness h(QString(), settings.path());
     MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fitTo(w, area);
+    QVERIFY(showFitted(w, area));
     QVERIFY(control<QAbstractButton>(w, "viewEnlargeBtn")->isChecked());
     QVERIFY(!control<QWidget>(w, "controlWidget")->isVisible());
 }
@@ -311,9 +311,7 @@ void TestWindowLayout::tabOrder_walksPanelsInReadingOrder() {
     QFETCH(QStringList, panels);
     WindowHarness h;
     MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fitTo(w, area);
+    QVERIFY(showFitted(w, area));
     emit w.arm().transferProgress(3, 70); // its Cancel takes the focus too
     settle();
     QWidget *first = control<QWidget>(w, "logoBtn");

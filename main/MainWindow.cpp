@@ -415,11 +415,13 @@ void MainWindow::fitToArea(const QRect &area, ScreenFit::Reason reason) {
     const bool dragged = reason == ScreenFit::Reason::ScreenChanged;
     if (m_maximized) {
         // A frameless window is maximised by hand: it covers the free area and no more.
-        if (!area.isValid()) return;
-        if (dragged)
-            resize(area.size());
-        else
-            setGeometry(area);
+        if (area.isValid()) {
+            if (dragged)
+                resize(area.size());
+            else
+                setGeometry(area);
+        }
+        m_arrangement->fit();
         return;
     }
     // Opened afresh, or on a screen whose free area changed, it takes the room there is; a
@@ -433,6 +435,9 @@ void MainWindow::fitToArea(const QRect &area, ScreenFit::Reason reason) {
     // placed yet is placed by the window manager, inside the free area.
     const bool placed = reason == ScreenFit::Reason::AreaChanged || testAttribute(Qt::WA_Moved);
     if (!dragged && placed) move(ScreenFit::placedInside(geometry(), area).topLeft());
+    // The panels take their places for the size the window has now (and follow every resize
+    // from here on).
+    m_arrangement->fit();
 }
 
 void MainWindow::toggleMaximized() {

@@ -69,6 +69,8 @@ PanelArrangement::PanelArrangement(QScrollArea *area, PanelContext &context)
     m_lower->setColumnStretch(0, 2);
     m_lower->setColumnStretch(1, 3);
     m_lower->setColumnStretch(2, 3);
+    // Until the window has its first size, a scroll bar would come and go for nothing.
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->installEventFilter(this);
 }
 
@@ -104,17 +106,16 @@ QSize PanelArrangement::naturalSize() {
 void PanelArrangement::measureOnce() {
     if (m_measured || !m_panels.workspace) return;
     m_measured = true;
-    const PanelFit asDrawn = m_fit;
-    m_low = measure({false, true});
-    m_built = measure({false, false});
+    m_built = measure(m_fit); // as drawn: nothing has changed yet
     m_naturalWidth = m_columns->minimumSizeHint().width();
     m_panelLeast = kViewLeast + m_panels.workspace->heightBesideView();
-    applyFit(asDrawn);
 }
 
 ScreenFit::PanelHeights PanelArrangement::measure(PanelFit fit) {
-    applyFit(fit);
-    invalidateTree(m_grid);
+    if (fit != m_fit) {
+        applyFit(fit);
+        invalidateTree(m_grid);
+    }
     const QMargins margins = m_left->contentsMargins();
     const int edges = margins.top() + margins.bottom();
     const int spacing = m_left->spacing();
@@ -149,12 +150,21 @@ void PanelArrangement::applyFit(PanelFit fit) {
 
 void PanelArrangement::fit() {
     if (!m_panels.workspace) return;
-    if (!m_measured) {
-        measureOnce();
+    measureOnce();
+    if (!m_fitted) {
+        m_fitted = true;
+        m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // As the user left it last time.
         if (m_context.settings().viewEnlarged()) setEnlarged(true);
     }
     const QSize room = m_area->maximumViewportSize();
     const ScreenFit::Layout layout = ScreenFit::chooseLayout(room.height(), m_built, m_panelLeast);
+    // The low sizes are measured only when a screen first asks for them: as drawn, the window
+    // starts without laying itself out twice.
+    if (layout.low && !m_lowMeasured) {
+        m_lowMeasured = true;
+        m_low = measure({m_fit.narrow, true});
+    }
     // Content that still scrolls loses the scroll bar's width as well.
     const bool scrolls = layout.low && m_low.rightBesidePage + m_panelLeast > room.height();
     int width = room.width();
@@ -221,6 +231,6 @@ void PanelArrangement::rememberPage() {
 }
 
 bool PanelArrangement::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_area && event->type() == QEvent::Resize) fit();
+    if (watched == m_area && event->type() == QEvent::Resize && m_fitted) fit();
     return QObject::eventFilter(watched, event);
 }

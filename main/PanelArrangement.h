@@ -56,7 +56,9 @@ public:
     bool isEnlarged() const { return m_enlarged; }
     // The content with every panel as drawn and the view at its least.
     QSize naturalSize();
-    // Adapts the content to the scroll area's current size (done on every resize).
+    // Adapts the content to the scroll area's current size: done on every resize once the
+    // window has first been fitted to its screen (before that its size means nothing yet, and
+    // moving the view about would only be undone).
     void fit();
 
 signals:
@@ -67,8 +69,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // The panels' heights at both sizes and the content's width as drawn, measured once the
-    // content is polished (its style sheets decide its sizes).
+    // The panels' heights and the content's width as drawn, measured once the content is
+    // polished (its style sheets decide its sizes).
     void measureOnce();
     void apply(ScreenFit::Layout layout, PanelFit fit);
     void applyFit(PanelFit fit);
@@ -91,7 +93,9 @@ private:
     QGridLayout *m_lower;
     Panels m_panels{};
 
+    bool m_fitted = false; // fit() ran once: from then on every resize fits again
     bool m_measured = false;
+    bool m_lowMeasured = false;
     int m_naturalWidth = 0;
     ScreenFit::PanelHeights m_built;
     ScreenFit::PanelHeights m_low;

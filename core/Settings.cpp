@@ -13,6 +13,7 @@ const QString kRecent = QStringLiteral("files/recent");
 const QString kGeometry = QStringLiteral("window/geometry");
 const QString kViewInFront = QStringLiteral("window/viewInFront");
 const QString kViewEnlarged = QStringLiteral("window/viewEnlarged");
+const QString kConsoleShown = QStringLiteral("window/console");
 
 // A kept yes or no; anything else gives fallback.
 bool flag(const QVariant &value, bool fallback) {
@@ -157,6 +158,15 @@ bool Settings::viewEnlarged() const {
 
 void Settings::setViewEnlarged(bool enlarged) {
     write(kViewEnlarged, enlarged);
+}
+
+bool Settings::consoleShown() const {
+    // Only the value this program writes shows it: anything else keeps the default.
+    return m_store->value(kConsoleShown).toString() == QLatin1String("true");
+}
+
+void Settings::setConsoleShown(bool shown) {
+    write(kConsoleShown, shown);
 }
 
 QStringList Settings::recentFiles() const {

@@ -51,6 +51,10 @@ public:
     bool viewEnlarged() const;
     void setViewEnlarged(bool enlarged);
 
+    // Whether the console is shown; hidden until the user shows it.
+    bool consoleShown() const;
+    void setConsoleShown(bool shown);
+
     // The files last opened or saved, the newest first, at most kMaxRecentFiles.
     QStringList recentFiles() const;
     // Puts path first, dropping an older entry of the same file and the oldest past the limit.

@@ -118,7 +118,12 @@ const QStringList kRequiredKeys = {
     // what the mode rule says, and the names a screen reader gives the controls whose name
     // follows their state
     "arm_busy", "run_busy", "connection_on", "connection_off", "run_online_start",
-    "run_online_stop"};
+    "run_online_stop",
+    // the console at the arm's prompt
+    "console_heading", "console_hide_markers", "console_hide_markers_tip", "console_hide_jogs",
+    "console_hide_jogs_tip", "console_copy", "console_copy_tip", "console_clear",
+    "console_clear_tip", "console_log_name", "console_input_name", "console_input_hint",
+    "console_input_tip"};
 
 } // namespace
 

@@ -37,6 +37,7 @@ void TestSettings::valuesComeBackInANewRun() {
         settings.setLastPort(QStringLiteral("ttyUSB0"));
         settings.setLastFolder(m_dir->path());
         settings.setWindowGeometry(QByteArray("\x01\x02geometry", 10));
+        settings.setConsoleShown(true);
         settings.addRecentFile(QStringLiteral("/a/one.rob"));
         QCOMPARE(settings.takeProblem(), QString());
     }
@@ -46,6 +47,7 @@ void TestSettings::valuesComeBackInANewRun() {
     QCOMPARE(again.lastPort(), QStringLiteral("ttyUSB0"));
     QCOMPARE(again.lastFolder(), m_dir->path());
     QCOMPARE(again.windowGeometry(), QByteArray("\x01\x02geometry", 10));
+    QVERIFY(again.consoleShown());
     QCOMPARE(again.recentFiles(), QStringList{QStringLiteral("/a/one.rob")});
 }
 
@@ -53,7 +55,8 @@ void TestSettings::nonsenseGivesDefaults_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("empty file") << QByteArray();
     QTest::newRow("values of the wrong kind")
-        << QByteArray("language=de\n[jog]\nstep=seven\n[files]\nlastFolder=/no/such/folder\n");
+        << QByteArray("language=de\n[jog]\nstep=seven\n[files]\nlastFolder=/no/such/folder\n"
+                      "[window]\nconsole=perhaps\n");
     QTest::newRow("step out of range") << QByteArray("[jog]\nstep=9\n");
     QTest::newRow("negative step") << QByteArray("[jog]\nstep=-1\n");
     QTest::newRow("binary junk") << QByteArray("\xff\xfe\x00[[[=\n\x01", 9);
@@ -69,6 +72,7 @@ void TestSettings::nonsenseGivesDefaults() {
     QCOMPARE(settings.language(), QString());
     QCOMPARE(settings.stepPosition(5, 2), 2);
     QCOMPARE(settings.lastFolder(), QString());
+    QVERIFY(!settings.consoleShown());
 }
 
 void TestSettings::recentFiles_newestFirstWithoutDoubles() {

@@ -118,8 +118,7 @@ public:
             const qint64 startNs = d.endNs - qint64(d.ms * 1e6);
             for (const auto &[ns, handler] : m_probes)
                 if (ns >= startNs && ns - d.endNs < kProbeWindowNs) {
-                    d.what += QStringLiteral(" (MainWindow::") + QLatin1String(handler) +
-                              QLatin1Char(')');
+                    d.what += QStringLiteral(" (") + QLatin1String(handler) + QLatin1Char(')');
                     break;
                 }
         }
@@ -156,13 +155,13 @@ void connectProbes(TimedApplication &app, MainWindow &w) {
             sender, signal, &w, [&app, handler] { app.probe(handler); }, Qt::QueuedConnection);
     };
     Arm *arm = &w.arm();
-    probe(arm, &Arm::portLost, "handlePortLost");
-    probe(arm, &Arm::downloadFinished, "downloadStatusShow");
-    probe(arm, &Arm::runOver, "handleRunonlineOver");
-    probe(arm, &Arm::rowStarted, "runonlineSetIndex");
-    probe(arm, &Arm::positionRead, "readAngleOver");
-    probe(arm, &Arm::homeReached, "homeReached");
-    probe(arm, &Arm::positionConfirmed, "positionConfirmed");
+    probe(arm, &Arm::portLost, "PortPanel::portLost");
+    probe(arm, &Arm::downloadFinished, "StoredGroupsPanel::downloadFinished");
+    probe(arm, &Arm::runOver, "RunOnlinePanel::runOver");
+    probe(arm, &Arm::rowStarted, "RunOnlinePanel::rowStarted");
+    probe(arm, &Arm::positionRead, "ActionEditor::positionRead");
+    probe(arm, &Arm::homeReached, "JogPanel::homeReached");
+    probe(arm, &Arm::positionConfirmed, "JogPanel, positionConfirmed");
 }
 
 // The interface thread's processor time and its time spent ready to run but waiting for a
@@ -413,8 +412,8 @@ int main(int argc, char **argv) {
 
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("9"));
     const int uploadTimeoutMs = 30000 + uploadRows * 1000;
-    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"), "downloadClick",
-                 &Arm::downloadFinished, uploadTimeoutMs)) {
+    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"),
+                 "StoredGroupsPanel::download", &Arm::downloadFinished, uploadTimeoutMs)) {
         std::fprintf(stderr, "the download did not finish\n");
         return 1;
     }
@@ -425,8 +424,8 @@ int main(int argc, char **argv) {
     QObject::connect(&w.arm(), &Arm::rowStarted, &w, [&] {
         if (firstMarkNs < 0) firstMarkNs = clock_.nsecsElapsed();
     });
-    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"), "runOnlineClick",
-                 &Arm::runOver, 120000)) {
+    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"),
+                 "RunOnlinePanel::runClicked", &Arm::runOver, 120000)) {
         std::fprintf(stderr, "the online run did not end\n");
         return 1;
     }
@@ -443,7 +442,8 @@ int main(int argc, char **argv) {
     // selection, the view's marked point and the progress bar.
     fillTable(w, kLongRunRows, kLongRunDurationMs);
     firstMarkNs = -1;
-    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"), "runOnlineClick", &Arm::runOver,
+    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"),
+                 "RunOnlinePanel::runClicked", &Arm::runOver,
                  60000 + kLongRunRows * (kLongRunDurationMs + 100))) {
         std::fprintf(stderr, "the long online run did not end\n");
         return 1;
@@ -499,7 +499,7 @@ int main(int argc, char **argv) {
     // the download waits for its answer when the user picks the disconnect entry.
     PtyPair deaf;
     const QString deafName = QStringLiteral("deaf-arm");
-    const QString disconnectEntry = w.translated("disconnect");
+    const QString disconnectEntry = w.language().text("disconnect");
     if (!deaf.isValid() ||
         !QFile::link(deaf.slavePath(), QDir(a.arm.portsDir()).filePath(deafName)) ||
         !pickInSelector(w, disconnectEntry) || !pickInSelector(w, deafName) || !w.arm().isOpen()) {
@@ -509,10 +509,10 @@ int main(int argc, char **argv) {
     w.arm().write(QString(1 << 20, QLatin1Char('x')));
     QTimer::singleShot(kDisconnectAfterMs, &w, [&app, &w, disconnectEntry] {
         pickInSelector(w, disconnectEntry);
-        app.probe("comPortChange");
+        app.probe("PortPanel::portChosen");
     });
-    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"), "downloadClick",
-                 &Arm::downloadFinished, 30000) ||
+    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"),
+                 "StoredGroupsPanel::download", &Arm::downloadFinished, 30000) ||
         w.arm().isOpen()) {
         std::fprintf(stderr, "the download to the deaf device did not end by the disconnect\n");
         return 1;
@@ -531,7 +531,7 @@ int main(int argc, char **argv) {
     QEventLoop autosaveLoop;
     QTimer::singleShot(0, &w, [&app, &w] {
         QVERIFY(typeInCell(w, 0, 2, QStringLiteral("600")));
-        app.probe("cellEdited");
+        app.probe("ActionEditor::cellEdited");
     });
     QTimer::singleShot(ActionDocument::kAutosaveDelayMs + 2000, &autosaveLoop, &QEventLoop::quit);
     autosaveLoop.exec();

@@ -85,6 +85,8 @@ void ImagButton::setBackground(const QString &background) {
 
 void ImagButton::setText(const QString &text) {
     if (textLabel) textLabel->setText(text);
+    // The button itself has no text: a screen reader says the label's.
+    setAccessibleName(text);
 }
 
 void ImagButton::setImg(const QString &path) {

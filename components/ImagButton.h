@@ -15,7 +15,8 @@ public:
                         const QString &background = QStringLiteral("white"),
                         const QString &oriention = QStringLiteral("h"), QWidget *parent = nullptr);
 
-    // Hides QPushButton::setText on purpose: the text goes to the label.
+    // Hides QPushButton::setText on purpose: the text goes to the label, and names the button
+    // for a screen reader.
     void setText(const QString &text);
     void setImg(const QString &path);
     // The colours of another background, as the constructor takes it ("white", "yellow",

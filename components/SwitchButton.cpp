@@ -1,5 +1,6 @@
 #include "SwitchButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -8,6 +9,7 @@ SwitchButton::SwitchButton(QWidget *parent) : QWidget(parent) {
     // No frame and no background of its own: the parent shows around the painted shapes.
     setAttribute(Qt::WA_TranslucentBackground);
     resize(60, 25);
+    setFocusPolicy(Qt::StrongFocus);
     m_state = false;
 }
 
@@ -15,6 +17,23 @@ void SwitchButton::mousePressEvent(QMouseEvent *event) {
     // The base handler leaves the press unaccepted, so it travels on to the parent and the
     // frameless window can still be dragged by the switch.
     QWidget::mousePressEvent(event);
+    flip();
+}
+
+void SwitchButton::keyPressEvent(QKeyEvent *event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) flip();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SwitchButton::flip() {
     m_state = !m_state;
     emit stateChangeSignal(m_state);
     update();
@@ -38,5 +57,10 @@ void SwitchButton::paintEvent(QPaintEvent *event) {
         painter.drawRoundedRect(track, radius, radius);
         painter.setPen(QPen(QColor(QStringLiteral("#999999")), 1));
         painter.drawRoundedRect(QRect(3, 3, 20, 20), 10, 10);
+    }
+    if (hasFocus()) { // the window's orange, around the track
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(249, 144, 0), 2));
+        painter.drawRoundedRect(QRectF(track).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     }
 }

@@ -63,6 +63,7 @@ constexpr Verdict kSilent{false, nullptr};
 constexpr Verdict kConnectFirst{false, "connect_first"};
 constexpr Verdict kBusy{false, "recording_busy"};
 constexpr Verdict kArmBusy{false, "arm_busy"};
+constexpr Verdict kRunBusy{false, "run_busy"};
 
 Verdict verdict(Command command, Mode mode) {
     const Needs needs = needsOf(command);
@@ -78,10 +79,10 @@ Verdict verdict(Command command, Mode mode) {
         return movesArm(command) || writesDirectly(command) ? kArmBusy : kAllowed;
     case Mode::OnlineRun:
         if (movesArm(command)) return kArmBusy;
-        return needs.duringRun ? kAllowed : kSilent;
+        return needs.duringRun ? kAllowed : kRunBusy;
     case Mode::OnlineRunUnlinked:
         if (movesArm(command)) return kArmBusy;
-        if (!needs.duringRun) return kSilent;
+        if (!needs.duringRun) return kRunBusy;
         return needs.port ? kConnectFirst : kAllowed;
     case Mode::Recording:
         return needs.duringRecording ? kAllowed : kBusy;

@@ -37,10 +37,11 @@ enum class Command {
 // True when the command may run in this mode.
 bool allowed(Command command, Mode mode);
 
-// The language key of the notice a refusal shows: "connect_first", "recording_busy" or
-// "arm_busy" (a motion that would wait behind a transfer or clash with a run). nullptr when
-// the command is allowed, or refused without a word (a run is playing, or a download is under
-// way and its button is disabled).
+// The language key of the notice a refusal shows: "connect_first", "recording_busy",
+// "arm_busy" (a motion that would wait behind a transfer or clash with a run) or "run_busy"
+// (what would change the table or the arm while the table runs online). nullptr when the
+// command is allowed, or refused without a word (a download is under way and its button is
+// disabled).
 const char *refusalNotice(Command command, Mode mode);
 
 } // namespace ArmModes

@@ -2,9 +2,14 @@
 
 namespace ScreenFit {
 
-QSize windowSize(QSize natural, const QRect &area) {
+QSize openingSize(QSize natural, const QRect &area) {
     if (!area.isValid()) return natural;
-    return natural.boundedTo(area.size());
+    return area.size().boundedTo(natural.expandedTo(kLargestOpening));
+}
+
+QSize windowSize(QSize wanted, const QRect &area) {
+    if (!area.isValid()) return wanted;
+    return wanted.boundedTo(area.size());
 }
 
 QRect placedInside(const QRect &window, const QRect &area) {
@@ -19,12 +24,14 @@ QRect placedInside(const QRect &window, const QRect &area) {
     return placed;
 }
 
-int pictureRowHeight(int height, int besideRow, int otherColumn, int spacing, int full,
-                     int smallest) {
-    if (otherColumn > height) return 0; // the content scrolls anyway: no room for decoration
-    const int room = height - besideRow - spacing;
-    if (room >= full) return full;
-    return room >= smallest ? room : 0;
+Layout chooseLayout(int height, const PanelHeights &built, int viewLeast) {
+    const bool columnFits = built.leftBesideView + viewLeast <= height &&
+                            built.rightBesideTable + built.tableWanted <= height;
+    if (columnFits) return {Arrangement::Column, false};
+    const bool tabsFit = built.rightBesidePage + viewLeast <= height && built.leftAlone <= height;
+    if (tabsFit) return {Arrangement::Tabs, false};
+    // Lower still: the lowest sizes, and whatever does not fit then scrolls.
+    return {Arrangement::Tabs, true};
 }
 
 } // namespace ScreenFit

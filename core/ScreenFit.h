@@ -3,9 +3,8 @@
 #include <QRect>
 #include <QSize>
 
-// How the window fits a screen smaller than the window was drawn for: the window never grows
-// past the screen's free area, and inside it the decorative picture row gives way first
-// (shrinking, then hidden) before anything has to scroll.
+// How the window fits the screen it gets: the size it opens at, its place, and where the
+// workspace view goes so that it keeps its room while every button stays in view.
 namespace ScreenFit {
 
 // Why the window fits itself to an area again.
@@ -15,19 +14,46 @@ enum class Reason {
     AreaChanged,   // its screen's free area changed (resolution, panels)
 };
 
-// The window's size in an area: its natural size, cut to the area. An invalid area sets no
-// limit.
-QSize windowSize(QSize natural, const QRect &area);
+// Larger than this a window opened by itself is unwieldy; the user may still make it larger.
+inline constexpr QSize kLargestOpening{1920, 1200};
+
+// The size the window opens at in an area: the room there is, up to kLargestOpening (or
+// natural, when that is larger). An invalid area (no real screen) gives natural.
+QSize openingSize(QSize natural, const QRect &area);
+
+// wanted, cut to the area. An invalid area sets no limit.
+QSize windowSize(QSize wanted, const QRect &area);
 
 // window moved by as little as possible to lie inside area; where it is larger than the area,
 // its top left corner goes to the area's. An invalid area leaves it where it is.
 QRect placedInside(const QRect &window, const QRect &area);
 
-// The height of the picture row when the content may take height pixels: full when the row
-// fits whole, less when only a smaller row fits and it is at least smallest, else 0 (hidden).
-// The row sits in a column that needs besideRow pixels without it, plus spacing above the row;
-// the other column needs otherColumn pixels whatever the row does.
-int pictureRowHeight(int height, int besideRow, int otherColumn, int spacing, int full,
-                     int smallest);
+// Where the workspace view goes.
+enum class Arrangement {
+    Column, // at the head of the left column, above the jog and nozzle panels
+    Tabs,   // sharing the action table's place, behind a tab
+};
+
+// The heights the panels need besides the view and the table, in pixels, at one set of sizes
+// (margins and spacings included).
+struct PanelHeights {
+    int leftBesideView = 0;   // the left column under the view (Column)
+    int rightBesideTable = 0; // the right column without the table (Column)
+    int tableWanted = 0;      // the table with rows enough to work with
+    int rightBesidePage = 0;  // the right column without the shared page (Tabs)
+    int leftAlone = 0;        // the left column without the view (Tabs)
+};
+
+struct Layout {
+    Arrangement arrangement = Arrangement::Column;
+    bool low = false; // the panels at their low sizes
+    bool operator==(const Layout &o) const { return arrangement == o.arrangement && low == o.low; }
+};
+
+// The layout for content of this height: the view heads the left column where both columns
+// keep their room with it (the table its wanted rows); else it shares the table's place, with
+// the panels as drawn (built) where they fit, else at their low sizes. viewLeast is the least
+// height the view may have.
+Layout chooseLayout(int height, const PanelHeights &built, int viewLeast);
 
 } // namespace ScreenFit

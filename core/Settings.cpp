@@ -11,7 +11,17 @@ const QString kLastPort = QStringLiteral("port/last");
 const QString kLastFolder = QStringLiteral("files/lastFolder");
 const QString kRecent = QStringLiteral("files/recent");
 const QString kGeometry = QStringLiteral("window/geometry");
+const QString kViewInFront = QStringLiteral("window/viewInFront");
+const QString kViewEnlarged = QStringLiteral("window/viewEnlarged");
 const QString kConsoleShown = QStringLiteral("window/console");
+
+// A kept yes or no; anything else gives fallback.
+bool flag(const QVariant &value, bool fallback) {
+    const QString text = value.toString();
+    if (text == QLatin1String("true")) return true;
+    if (text == QLatin1String("false")) return false;
+    return fallback;
+}
 
 QString statusText(QSettings::Status status, const QString &file) {
     switch (status) {
@@ -132,6 +142,22 @@ QByteArray Settings::windowGeometry() const {
 
 void Settings::setWindowGeometry(const QByteArray &geometry) {
     write(kGeometry, geometry);
+}
+
+bool Settings::viewInFront() const {
+    return flag(m_store->value(kViewInFront), true);
+}
+
+void Settings::setViewInFront(bool inFront) {
+    write(kViewInFront, inFront);
+}
+
+bool Settings::viewEnlarged() const {
+    return flag(m_store->value(kViewEnlarged), false);
+}
+
+void Settings::setViewEnlarged(bool enlarged) {
+    write(kViewEnlarged, enlarged);
 }
 
 bool Settings::consoleShown() const {

@@ -43,6 +43,14 @@ public:
     QByteArray windowGeometry() const;
     void setWindowGeometry(const QByteArray &geometry);
 
+    // Where the workspace view shares the action table's place: whether the view is in front
+    // (the default) or the table.
+    bool viewInFront() const;
+    void setViewInFront(bool inFront);
+    // Whether the workspace view was enlarged over the window's content.
+    bool viewEnlarged() const;
+    void setViewEnlarged(bool enlarged);
+
     // Whether the console is shown; hidden until the user shows it.
     bool consoleShown() const;
     void setConsoleShown(bool shown);

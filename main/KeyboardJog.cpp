@@ -2,6 +2,7 @@
 
 #include "JogKeys.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
@@ -26,6 +27,12 @@ bool takesText(const QObject *widget) {
            qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
 }
 } // namespace
+
+bool KeyboardJog::onTable(const QWidget *widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (qobject_cast<const QAbstractItemView *>(widget)) return true;
+    return false;
+}
 
 bool KeyboardJog::keysAreForTyping(const QObject *receiver) {
     // The receiver, too: a key sent straight to a field is typed, focus or not.
@@ -74,6 +81,8 @@ bool KeyboardJog::keyPressed(const QWidget &receiver, const QKeyEvent &event) {
     // the focus with the same keys.
     if (event.isAutoRepeat() || m_heldKey != 0) return true;
     if (action->kind == JogKeys::Action::Kind::Step) {
+        // Typed on the table, a digit starts typing in its current cell.
+        if (onTable(&receiver) || onTable(QApplication::focusWidget())) return false;
         emit stepChosen(action->value);
         return true;
     }

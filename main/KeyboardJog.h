@@ -9,7 +9,8 @@ class QWidget;
 // Turns the jog keys (JogKeys) pressed in one window into the pad's press, release and click,
 // so a held key jogs exactly like a held button. It watches the whole application, because a
 // key goes to whichever control has the focus: a button or the table still jogs, while a text
-// field, a cell being edited or an open popup keeps its keys. The keyboard's own auto-repeat is
+// field, a cell being edited or an open popup keeps its keys, and the table keeps the digits
+// (typed into a cell) while its arrows still jog. The keyboard's own auto-repeat is
 // ignored: the jog controller repeats a held key as it repeats a held button. One key is held at a
 // time.
 //
@@ -26,6 +27,8 @@ public:
     // True while the keys are for typing: they go to a text field or cell editor, one has the
     // focus, or a popup (a combo box's list, a menu) is open.
     static bool keysAreForTyping(const QObject *receiver);
+    // True for a table and what lies on it: a digit there is typed into a cell, not a step.
+    static bool onTable(const QWidget *widget);
 
 signals:
     void jogPressed(int index);

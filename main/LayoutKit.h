@@ -50,8 +50,6 @@ inline const QString kSliderStyle = QStringLiteral(
     "QSlider::handle:horizontal:disabled{background:#eee;border:1px solid "
     "#aaa;border-radius:4px;}");
 
-inline constexpr int kWindowWidth = 1380;
-inline constexpr int kWindowHeight = 900;
 inline constexpr int kImageSize = 25;
 
 template <class Widget> inline Widget *named(Widget *widget, const char *name) {

@@ -1,15 +1,13 @@
 #include "ProgramStart.h"
 
-#include "ActionDocument.h"
 #include "CommandLine.h"
 #include "Console.h"
-#include "Dialogs.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "PictureLoader.h"
+#include "Resources.h"
 #include "Settings.h"
 
-#include <QAction>
 #include <QDir>
 #include <QLocale>
 #include <cstdio>
@@ -37,30 +35,6 @@ void print(std::FILE *stream, const QString &line) {
     const QByteArray bytes = line.toLocal8Bit() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
     std::fflush(stream);
-}
-
-// The question Open asks before the table is replaced; false when the user keeps the table (or
-// the save asked for did not happen).
-bool mayReplaceTable(MainWindow &window) {
-    if (!window.document().unsaved()) return true;
-    const Dialogs::Question question{window.translated("unsaved_title"),
-                                     window.translated("unsaved_text"),
-                                     {window.translated("unsaved_save"),
-                                      window.translated("unsaved_discard"),
-                                      window.translated("unsaved_cancel")}};
-    switch (window.dialogs().askUnsaved(&window, question)) {
-    case Dialogs::UnsavedAnswer::Save: {
-        // Through the window's own Save, which asks for a name when the table is in no file.
-        auto *save = window.findChild<QAction *>(QStringLiteral("saveAction"));
-        if (save) save->trigger();
-        return save && !window.document().unsaved();
-    }
-    case Dialogs::UnsavedAnswer::Discard:
-        return true;
-    case Dialogs::UnsavedAnswer::Cancel:
-        break;
-    }
-    return false;
 }
 } // namespace
 
@@ -109,7 +83,7 @@ int ProgramStart::tellMistake(const CommandLine &command) {
 }
 
 bool ProgramStart::openNamedFile(MainWindow &window, const QString &path) {
-    const bool opened = mayReplaceTable(window) && window.openPath(path, false);
+    const bool opened = window.openAskingFirst(path);
     Console::printLine((opened ? QStringLiteral("opened ") : QStringLiteral("not opened ")) + path);
     return opened;
 }

@@ -2,39 +2,45 @@
 
 #include "ActionDocument.h"
 #include "Arm.h"
+#include "Dialogs.h"
 #include "ImagButton.h"
+#include "Language.h"
 #include "NumberEdit.h"
+#include "PanelContext.h"
 #include "UndoCommands.h"
 #include "WholeNumber.h"
 
 #include <QUndoStack>
 
-RecordingController::RecordingController(Arm &arm, ActionDocument &document, ImagButton *button,
-                                         NumberEdit *firstDuration, Voice voice, QObject *parent)
-    : QObject(parent), m_arm(arm), m_document(document), m_button(button),
-      m_firstDuration(firstDuration), m_voice(std::move(voice)) {
+RecordingController::RecordingController(PanelContext &context, ActionDocument &document,
+                                         ImagButton *button, NumberEdit *firstDuration,
+                                         QObject *parent)
+    : QObject(parent), m_context(context), m_document(document), m_button(button),
+      m_firstDuration(firstDuration) {
+    Arm &arm = context.arm();
     // The rows and the end come from the arm's worker, in the order it read them.
     connect(&arm, &Arm::recordedRow, this, &RecordingController::rowRecorded, Qt::QueuedConnection);
     connect(&arm, &Arm::recordingEnded, this, &RecordingController::ended, Qt::QueuedConnection);
+    connect(&arm, &Arm::modeChanged, this, &RecordingController::modeChanged);
 }
 
 void RecordingController::toggle() {
-    if (m_arm.recording()) {
+    if (m_context.arm().mode() == ArmModes::Mode::Recording) {
         stop();
         return;
     }
-    if (m_voice.refused(ArmModes::Command::Record)) return;
+    if (m_context.refused(ArmModes::Command::Record)) return;
     // The first row is the move to where the recording starts; it takes the typed time.
     const std::optional<int> firstDuration = WholeNumber::parse(m_firstDuration->text());
     if (!firstDuration) {
-        m_voice.notice(QStringLiteral("info"), m_voice.text("duration_invalid"));
+        m_context.tellInfo(m_context.language().text("duration_invalid"));
         return;
     }
-    m_arm.startRecording(*firstDuration); // the look follows the mode
+    m_context.arm().startRecording(*firstDuration); // the look follows the mode
 }
 
 void RecordingController::stop() {
-    m_arm.stopRecording();
+    m_context.arm().stopRecording();
 }
 
 void RecordingController::modeChanged(ArmModes::Mode mode) {
@@ -45,31 +51,34 @@ void RecordingController::modeChanged(ArmModes::Mode mode) {
 }
 
 void RecordingController::relabel() {
-    m_button->setText(m_voice.text(m_arm.recording() ? "stop_record" : "record"));
+    m_button->setText(m_context.language().text(m_shown ? "stop_record" : "record"));
 }
 
 void RecordingController::showLook(bool on) {
     m_button->setImg(on ? QStringLiteral("stop-run.png") : QStringLiteral("record.png"));
     m_button->setBackground(on ? QStringLiteral("yellow") : QStringLiteral("white"));
-    m_button->setText(m_voice.text(on ? "stop_record" : "record"));
+    relabel();
 }
 
 // The nozzle's angle and suction are those the panel shows when the row arrives, so a user
 // can switch suction while moving the arm.
 void RecordingController::rowRecorded(const ArmPosition &position, int durationMs, int session) {
-    if (!m_arm.isCurrentRecording(session)) return; // read just before the user stopped
+    const Arm &arm = m_context.arm();
+    if (!arm.isCurrentRecording(session)) return; // read just before the user stopped
     const ActionRow row = ActionGroup::make({durationMs, position.x, position.y, position.z,
-                                             m_arm.nozzleAngle(), m_arm.suctionOn() ? 1 : 0});
+                                             arm.nozzleAngle(), arm.suctionOn() ? 1 : 0});
     m_document.undoStack().push(new RecordedRowsCommand(m_document.group(), row, session));
 }
 
 void RecordingController::ended(int session, bool silent) {
-    if (!m_arm.isCurrentRecording(session)) return;
+    if (!m_context.arm().isCurrentRecording(session)) return;
     stop();
     // Not silent: the port failed under a read. The loss of the port may be reported after
     // this, with the recording already ended, so the user is told here.
+    const Language &language = m_context.language();
     if (silent)
-        m_voice.notice(QStringLiteral("error"), m_voice.text("read_angle_fail"));
+        m_context.tellError(language.text("read_angle_fail"));
     else
-        m_voice.information(m_voice.text("record"), m_voice.text("record_port_lost"));
+        m_context.dialogs().information(&m_context.window(), language.text("record"),
+                                        language.text("record_port_lost"));
 }

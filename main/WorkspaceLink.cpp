@@ -4,25 +4,22 @@
 #include "Arm.h"
 #include "WorkspaceView.h"
 
-#include <QItemSelectionModel>
-#include <QTableView>
-
-WorkspaceLink::WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, QTableView *table,
-                             SelectRow selectRow, QObject *parent)
-    : QObject(parent), m_view(view), m_group(group), m_arm(arm), m_table(table) {
+WorkspaceLink::WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, QObject *parent)
+    : QObject(parent), m_view(view), m_group(group), m_arm(arm) {
     // Every change of the rows, whatever made it (editing, undo, a file, a recording).
     connect(&group, &ActionGroup::dataChanged, this, &WorkspaceLink::showPath);
     connect(&group, &ActionGroup::rowsInserted, this, &WorkspaceLink::showPath);
     connect(&group, &ActionGroup::rowsRemoved, this, &WorkspaceLink::showPath);
     connect(&group, &ActionGroup::modelReset, this, &WorkspaceLink::showPath);
     connect(&group, &ActionGroup::markerMoved, view, &WorkspaceView::setMarkedRow);
-    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, view,
-            [view](const QModelIndex &current) { view->setSelectedRow(current.row()); });
-    connect(view, &WorkspaceView::rowClicked, this,
-            [selectRow = std::move(selectRow)](int row) { selectRow(row); });
 
+    // Wherever the program learns where the arm is: a move answered, a position read (after a
+    // connect, a stored group's end, a recording's sample), the arm gone home; a refused move
+    // leaves it where it was confirmed last.
     connect(&arm, &Arm::positionConfirmed, this, &WorkspaceLink::showNozzle);
+    connect(&arm, &Arm::positionKnown, this, &WorkspaceLink::showNozzle);
     connect(&arm, &Arm::positionRead, this, &WorkspaceLink::showNozzle);
+    connect(&arm, &Arm::positionRefused, this, [this] { showNozzle(m_arm.confirmed()); });
     connect(&arm, &Arm::homeReached, this, [this](const ArmPosition &at, bool) { showNozzle(at); });
     connect(&arm, &Arm::recordedRow, this, [this](const ArmPosition &at, int, int session) {
         if (m_arm.isCurrentRecording(session)) showNozzle(at);
@@ -31,7 +28,6 @@ WorkspaceLink::WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, 
 
     showPath();
     view->setMarkedRow(group.markedRow());
-    view->setSelectedRow(table->currentIndex().row());
     showNozzle(arm.confirmed());
 }
 

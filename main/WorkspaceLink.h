@@ -5,26 +5,19 @@
 #include <QObject>
 #include <QVector>
 
-#include <functional>
-
 class ActionGroup;
 class Arm;
-class QTableView;
 class WorkspaceView;
 struct ArmPosition;
 
 // Keeps the workspace view showing what the program knows: the group's rows as the path, the
-// marked and the table's selected row, and the nozzle where the arm was last confirmed or read,
-// moving along the path as an online run plays. It keeps no state of its own: everything
-// drawn comes from the group, the table and the arm.
+// marked row, and the nozzle where the arm was last confirmed or read, moving along the path as
+// an online run plays. It keeps no state of its own: everything drawn comes from the group and
+// the arm.
 class WorkspaceLink final : public QObject {
     Q_OBJECT
 public:
-    // Picks a row as a click on the table's row does.
-    using SelectRow = std::function<void(int row)>;
-
-    WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, QTableView *table,
-                  SelectRow selectRow, QObject *parent = nullptr);
+    WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, QObject *parent = nullptr);
 
     // The rows of a group as points in millimetres with their times.
     static QVector<PathPoint> pathOf(const ActionGroup &group);
@@ -37,5 +30,4 @@ private:
     WorkspaceView *m_view;
     ActionGroup &m_group;
     Arm &m_arm;
-    QTableView *m_table;
 };

@@ -172,8 +172,8 @@ private slots:
 
     void cableLost_duringDownload_failsAndRecovers_data();
     void cableLost_duringDownload_failsAndRecovers();
-    void cableLost_duringOnlineRun_staysMarkedUntilStopped_data();
-    void cableLost_duringOnlineRun_staysMarkedUntilStopped();
+    void cableLost_duringOnlineRun_endsRunAndSaysSo_data();
+    void cableLost_duringOnlineRun_endsRunAndSaysSo();
     void cableLost_duringHeldJog_skipsStepsAndRecovers_data();
     void cableLost_duringHeldJog_skipsStepsAndRecovers();
     void endMarker_handledWithPortClosed_showsStopBox();
@@ -235,13 +235,13 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     f.verifyJogConfirmed();
 }
 
-void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped_data() {
+void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo_data() {
     QTest::addColumn<bool>("hangUp");
     QTest::newRow("link removed after the first row started") << false;
     QTest::newRow("line hung up right after the start") << true;
 }
 
-void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
+void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
     QFETCH(bool, hangUp);
     const QVector<ActionInfo> actions = reachableActions(3, 1000);
     VirtualArmOptions options;
@@ -268,23 +268,20 @@ void TestFaults::cableLost_duringOnlineRun_staysMarkedUntilStopped() {
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.arm().isOpen());
 
-    // The run stays marked until the user stops it, and nothing claims that it ended.
-    QVERIFY(w.arm().runningOnline());
-    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
-                ->styleSheet()
-                .contains(QLatin1String("pause-online.png")));
-    click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
-    QVERIFY(w.arm().runningOnline());
-
-    QVERIFY(f.reconnect(hangUp));
-    click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(!w.arm().runningOnline());
+    // The window can no longer follow the run: it ends there and says so, the run button
+    // shows play again, and the next run or jog waits only for a port.
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
+    QCOMPARE(f.a.h->dialogs.informations.size(), 1);
+    QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
+    QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("play-online.png")));
-    QVERIFY(f.a.waitForStatement(Statements::stopActionGroup(), kHangMs));
-    QVERIFY(f.a.h->dialogs.informations.isEmpty());
+    QVERIFY(!control<QWidget>(w, "transferPanel")->isVisibleTo(&w));
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
+
+    QVERIFY(f.reconnect(hangUp));
     f.verifyJogConfirmed(); // the progress loop let go of the worker
     f.verifyUntouched();
 }
@@ -353,8 +350,7 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
     w.arm().checkPortPresence();
     QVERIFY(lost.tryAcquire(1, 0));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), kHangMs);
-    QVERIFY(!w.arm().isOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(w.arm().mode(), ArmModes::Mode::Disconnected, kHangMs);
     QCOMPARE(f.a.h->dialogs.informations.size(), 1);
     QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
     QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
@@ -363,7 +359,7 @@ void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
                 .contains(QLatin1String("play-online.png")));
     click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
-    QVERIFY(!w.arm().runningOnline());
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
 
     QVERIFY(f.reconnect(false));
     f.verifyJogConfirmed();

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QSerialPort>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestPortChoice : public QObject {
@@ -15,6 +16,7 @@ private slots:
     void demoEntry_connects_andStopsWithTheWindow();
     void portNotAllowed_explainsAccess_data();
     void portNotAllowed_explainsAccess();
+    void lastPort_isTheOneAnArmAnsweredOn();
 };
 
 void TestPortChoice::demoEntry_connects_andStopsWithTheWindow() {
@@ -59,6 +61,37 @@ void TestPortChoice::portNotAllowed_explainsAccess() {
     const QString text = h.dialogs.informations.at(0).text;
     QVERIFY2(text.contains(h.text("serial_permission")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("sudo usermod -aG dialout $USER")));
+}
+
+// The port offered at the next start is the last one an arm answered on, not the last one
+// picked: a port where nothing answered is no better a guess next time.
+void TestPortChoice::lastPort_isTheOneAnArmAnsweredOn() {
+    QTemporaryDir ports;
+    QTemporaryDir settings;
+    VirtualArm answering;
+    VirtualArmOptions options;
+    options.portsDir = ports.path();
+    QVERIFY2(answering.start(options), qPrintable(answering.errorString()));
+    VirtualArm silent;
+    options.name = QStringLiteral("silent-arm");
+    options.fault = QStringLiteral("silent");
+    QVERIFY2(silent.start(options), qPrintable(silent.errorString()));
+    {
+        WindowHarness h(QString(), settings.path());
+        MainWindow &w = *h.window;
+        QVERIFY(pickInSelector(w, answering.portName()));
+        QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen() && !w.arm().jogBusy(), 10000);
+        QVERIFY(pickInSelector(w, h.text("disconnect")));
+        QVERIFY(!w.arm().isOpen());
+        QVERIFY(pickInSelector(w, silent.portName()));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            h.noticeShows(LanguageTool::fill(h.text("no_arm_answers"), silent.portName())), 10000);
+        QVERIFY(!w.arm().isOpen());
+    }
+    WindowHarness h(QString(), settings.path());
+    MainWindow &w = *h.window;
+    QVERIFY(!w.arm().isOpen());
+    QCOMPARE(control<ComboBox>(w, "comCombox")->currentText(), answering.portName());
 }
 
 QTEST_MAIN(TestPortChoice)

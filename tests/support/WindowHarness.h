@@ -3,6 +3,7 @@
 // A window with its dialogs answered by FakeDialogs and its printed lines captured, for the
 // widget and end-to-end tests. Header-only: only tests that link the window include it.
 #include "ActionDocument.h"
+#include "Arm.h"
 #include "ComboBox.h"
 #include "Console.h"
 #include "ControlButton.h"
@@ -11,6 +12,7 @@
 #include "FakeDialogs.h"
 #include "ImagButton.h"
 #include "JogController.h"
+#include "Language.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
@@ -160,7 +162,7 @@ struct WindowHarness {
         return clock.elapsed();
     }
 
-    QString text(const char *key) const { return window->translated(key); }
+    QString text(const char *key) const { return window->language().text(key); }
     bool noticeShows(const QString &text) const {
         return window->notice().isShow && window->notice().tipLabel->text() == text;
     }

@@ -26,6 +26,8 @@ void TestArmModes::rule_data() {
     const QString connectFirst = QStringLiteral("connect_first");
     const QString busy = QStringLiteral("recording_busy");
     const QString armBusy = QStringLiteral("arm_busy");
+    // What a run playing the table refuses, it says why: nothing is ignored without a word.
+    const QString runBusy = QStringLiteral("run_busy");
 
     QTest::newRow("jog, idle") << Command::Jog << Mode::Idle << true << none;
     QTest::newRow("jog, no port") << Command::Jog << Mode::Disconnected << false << connectFirst;
@@ -73,14 +75,15 @@ void TestArmModes::rule_data() {
     QTest::newRow("download, idle") << Command::Download << Mode::Idle << true << none;
     QTest::newRow("download, during a download")
         << Command::Download << Mode::Transfer << false << none;
-    QTest::newRow("download, run playing") << Command::Download << Mode::OnlineRun << false << none;
+    QTest::newRow("download, run playing")
+        << Command::Download << Mode::OnlineRun << false << runBusy;
     QTest::newRow("download, recording") << Command::Download << Mode::Recording << false << busy;
     QTest::newRow("download, no port")
         << Command::Download << Mode::Disconnected << false << connectFirst;
 
     QTest::newRow("erase, recording: waits in the queue")
         << Command::Erase << Mode::Recording << true << none;
-    QTest::newRow("erase, run playing") << Command::Erase << Mode::OnlineRun << false << none;
+    QTest::newRow("erase, run playing") << Command::Erase << Mode::OnlineRun << false << runBusy;
     QTest::newRow("erase, during a download") << Command::Erase << Mode::Transfer << true << none;
 
     QTest::newRow("run group, recording") << Command::RunGroup << Mode::Recording << false << busy;
@@ -96,21 +99,23 @@ void TestArmModes::rule_data() {
     QTest::newRow("online run, recording")
         << Command::OnlineRun << Mode::Recording << false << busy;
 
-    QTest::newRow("record, run playing") << Command::Record << Mode::OnlineRun << false << none;
+    QTest::newRow("record, run playing") << Command::Record << Mode::OnlineRun << false << runBusy;
     QTest::newRow("record, no port")
         << Command::Record << Mode::Disconnected << false << connectFirst;
 
     QTest::newRow("edit, no port") << Command::EditTable << Mode::Disconnected << true << none;
-    QTest::newRow("edit, run playing") << Command::EditTable << Mode::OnlineRun << false << none;
+    QTest::newRow("edit, run playing") << Command::EditTable << Mode::OnlineRun << false << runBusy;
     QTest::newRow("edit, recording") << Command::EditTable << Mode::Recording << false << busy;
     QTest::newRow("add row, run playing") << Command::AddRow << Mode::OnlineRun << true << none;
     QTest::newRow("add row, run marked without port")
         << Command::AddRow << Mode::OnlineRunUnlinked << true << none;
     QTest::newRow("add row, recording") << Command::AddRow << Mode::Recording << false << busy;
 
-    QTest::newRow("open, run playing") << Command::Open << Mode::OnlineRun << false << none;
+    QTest::newRow("open, run playing") << Command::Open << Mode::OnlineRun << false << runBusy;
     QTest::newRow("open, recording") << Command::Open << Mode::Recording << false << busy;
-    QTest::newRow("save, run playing") << Command::Save << Mode::OnlineRun << false << none;
+    QTest::newRow("save, run playing") << Command::Save << Mode::OnlineRun << false << runBusy;
+    QTest::newRow("save, run marked without port")
+        << Command::Save << Mode::OnlineRunUnlinked << false << runBusy;
     QTest::newRow("save, recording") << Command::Save << Mode::Recording << false << busy;
     QTest::newRow("save, no port") << Command::Save << Mode::Disconnected << true << none;
 }

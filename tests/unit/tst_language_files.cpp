@@ -73,6 +73,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("view_play_row"),
     QStringLiteral("cli_unknown_option"),
     QStringLiteral("cli_more_than_one_file"),
+    QStringLiteral("jog_name"),
+    QStringLiteral("step_name"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -115,6 +117,10 @@ const QStringList kRequiredKeys = {
     // the bar that plays the table in the view
     "view_play", "view_play_name", "view_pause", "view_seconds", "view_play_row", "view_no_rows",
     "view_slider", "view_slider_name", "view_speed", "view_following",
+    // what the mode rule says, and the names a screen reader gives the controls whose name
+    // follows their state
+    "arm_busy", "run_busy", "connection_on", "connection_off", "run_online_start",
+    "run_online_stop",
     // the console at the arm's prompt
     "console_heading", "console_hide_markers", "console_hide_markers_tip", "console_hide_jogs",
     "console_hide_jogs_tip", "console_copy", "console_copy_tip", "console_clear",
@@ -222,10 +228,10 @@ void TestLanguageFiles::keyInUse_hasTextInBothLanguages_data() {
     for (const QString &key : kRequiredKeys)
         QTest::newRow(qPrintable(key)) << key;
 
-    // The window code looks every text up as translated("key"); a worker that has no window at
-    // hand may call LanguageTool::getTranslateStr(lan, "key") directly.
+    // The window code looks every text up as text("key") of its language; a worker that has no
+    // window at hand may call LanguageTool::getTranslateStr(lan, "key") directly.
     static const QRegularExpression lookup(
-        QStringLiteral("(?:\\btranslated\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
+        QStringLiteral("(?:\\btext\\s*\\(|\\bgetTranslateStr\\s*\\([^,()]*,)\\s*"
                        "(?:QStringLiteral\\s*\\(\\s*)?\"([^\"\\\\]*)\""));
     QSet<QString> seen(kRequiredKeys.begin(), kRequiredKeys.end());
     for (const char *folder : {"main", "components", "languageTool"}) {

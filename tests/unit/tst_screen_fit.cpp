@@ -1,8 +1,10 @@
-// The window's fit to a screen's free area: its size, its place, and the picture row that gives
-// way before anything scrolls.
+// The window's fit to a screen's free area: the size it opens at, its place, and where the
+// workspace view goes.
 #include "ScreenFit.h"
 
 #include <QTest>
+
+Q_DECLARE_METATYPE(ScreenFit::PanelHeights)
 
 class TestScreenFit : public QObject {
     Q_OBJECT
@@ -12,9 +14,34 @@ private slots:
     void windowSize();
     void placedInside_data();
     void placedInside();
-    void pictureRowHeight_data();
-    void pictureRowHeight();
+    void openingSize_data();
+    void openingSize();
+    void chooseLayout_data();
+    void chooseLayout();
 };
+
+void TestScreenFit::openingSize_data() {
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("expected");
+    const QSize natural(1380, 991);
+    QTest::newRow("wide screen: all of it")
+        << natural << QRect(0, 0, 1920, 1040) << QSize(1920, 1040);
+    QTest::newRow("1600 x 1000") << natural << QRect(0, 0, 1600, 1000) << QSize(1600, 1000);
+    QTest::newRow("laptop: cut to it") << natural << QRect(0, 0, 1366, 728) << QSize(1366, 728);
+    QTest::newRow("huge screen: at most the largest opening")
+        << natural << QRect(0, 0, 3840, 2160) << ScreenFit::kLargestOpening;
+    QTest::newRow("larger than the largest opening by nature")
+        << QSize(2000, 1300) << QRect(0, 0, 3840, 2160) << QSize(2000, 1300);
+    QTest::newRow("no screen") << natural << QRect() << natural;
+}
+
+void TestScreenFit::openingSize() {
+    QFETCH(QSize, natural);
+    QFETCH(QRect, area);
+    QFETCH(QSize, expected);
+    QCOMPARE(ScreenFit::openingSize(natural, area), expected);
+}
 
 void TestScreenFit::windowSize_data() {
     QTest::addColumn<QSize>("natural");
@@ -62,26 +89,46 @@ void TestScreenFit::placedInside() {
     QCOMPARE(ScreenFit::placedInside(window, area), expected);
 }
 
-void TestScreenFit::pictureRowHeight_data() {
-    // The window's own figures: the left column needs 617 px beside the 289 px row, 10 px of
-    // spacing above the row; the right column needs 536 px.
+void TestScreenFit::chooseLayout_data() {
+    // The window's own figures as drawn: beside a view heading the left column, the jog and
+    // nozzle panels take 579 px; the right column takes 491 px beside a table that wants 220;
+    // with the view sharing the table's place the right column takes 457 px beside it, the
+    // left column 590 px. The view wants 336 px at least.
     QTest::addColumn<int>("height");
-    QTest::addColumn<int>("otherColumn");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("room for the whole row") << 916 << 536 << 289;
-    QTest::newRow("more than enough") << 1200 << 536 << 289;
-    QTest::newRow("one pixel short: shrinks") << 915 << 536 << 288;
-    QTest::newRow("shrinks to the smallest") << 743 << 536 << 116;
-    QTest::newRow("below the smallest: hidden") << 742 << 536 << 0;
-    QTest::newRow("not even room without it") << 600 << 536 << 0;
-    QTest::newRow("the other column scrolls anyway") << 800 << 820 << 0;
+    QTest::addColumn<ScreenFit::PanelHeights>("built");
+    QTest::addColumn<int>("arrangement"); // ScreenFit::Arrangement
+    QTest::addColumn<bool>("low");
+    ScreenFit::PanelHeights panels;
+    panels.leftBesideView = 579;
+    panels.rightBesideTable = 491;
+    panels.tableWanted = 220;
+    panels.rightBesidePage = 457;
+    panels.leftAlone = 590;
+    const int column = int(ScreenFit::Arrangement::Column);
+    const int tabs = int(ScreenFit::Arrangement::Tabs);
+    QTest::newRow("tall: the view heads the left column") << 1005 << panels << column << false;
+    QTest::newRow("just tall enough") << 915 << panels << column << false;
+    QTest::newRow("a pixel short: the view shares the table's place")
+        << 914 << panels << tabs << false;
+    ScreenFit::PanelHeights tallRight = panels;
+    tallRight.rightBesideTable = 800;
+    QTest::newRow("the table would lose its rows: tabs") << 1005 << tallRight << tabs << false;
+    QTest::newRow("tabs as drawn, just") << 793 << panels << tabs << false;
+    QTest::newRow("laptop: tabs, the panels lower") << 792 << panels << tabs << true;
+    ScreenFit::PanelHeights tallLeft = panels;
+    tallLeft.leftAlone = 850;
+    QTest::newRow("the left column alone too tall: lower") << 800 << tallLeft << tabs << true;
+    QTest::newRow("tiny: the lowest there is") << 400 << panels << tabs << true;
 }
 
-void TestScreenFit::pictureRowHeight() {
+void TestScreenFit::chooseLayout() {
     QFETCH(int, height);
-    QFETCH(int, otherColumn);
-    QFETCH(int, expected);
-    QCOMPARE(ScreenFit::pictureRowHeight(height, 617, otherColumn, 10, 289, 116), expected);
+    QFETCH(ScreenFit::PanelHeights, built);
+    QFETCH(int, arrangement);
+    QFETCH(bool, low);
+    const ScreenFit::Layout layout = ScreenFit::chooseLayout(height, built, 336);
+    QCOMPARE(int(layout.arrangement), arrangement);
+    QCOMPARE(layout.low, low);
 }
 
 QTEST_GUILESS_MAIN(TestScreenFit)

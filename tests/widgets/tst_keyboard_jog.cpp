@@ -69,6 +69,9 @@ void TestKeyboardJog::keys_data() {
     QTest::newRow("table not being edited jogs")
         << "table"
         << "+PgDn -PgDn" << QStringList{"pressed 6", "released 6", "clicked 6"};
+    // A digit typed on the table starts typing in the current cell; it chooses no step.
+    QTest::newRow("digit on the table is the cell's") << "table"
+                                                      << "+2 -2" << QStringList{};
     QTest::newRow("text field keeps its keys") << "field"
                                                << "+Up -Up +2 -2" << QStringList{};
     QTest::newRow("cell editor keeps its keys") << "cell editor"

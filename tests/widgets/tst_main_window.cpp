@@ -1,10 +1,10 @@
-// The window as a whole without an arm: start state and language, refusals without a port,
-// the frame (maximise, drag, close), the fit to small screens and the save reminder.
+// The window as a whole without an arm: start state, language and the names a screen reader
+// says, refusals without a port, the frame (maximise, drag, close) and the save reminder.
 #include "Controls.h"
 #include "WindowHarness.h"
+#include "WindowLayout.h"
 
 #include "ComboBox.h"
-#include "ContentFit.h"
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "Controls.h"
@@ -26,55 +26,11 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest>
 
-namespace {
-// Lets the layouts and the platform window catch up with a change of size: no sleeping, only
-// the events already posted.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
-// The window fitted to a screen's free area, as the screen's signal does it.
-void fitTo(MainWindow &w, const QRect &area) {
-    emit w.windowHandle()->screen()->availableGeometryChanged(area);
-    settle();
-}
-
-// Everything a person clicks, types into or drags; the pad counts as one control (its buttons
-// overlap on purpose, their masks decide).
-QList<QWidget *> controls(MainWindow &w) {
-    QList<QWidget *> found;
-    for (QWidget *widget : w.findChildren<QWidget *>()) {
-        if (!widget->isVisible() || widget->window() != &w) continue;
-        if (qobject_cast<QScrollBar *>(widget) || qobject_cast<ControlButton *>(widget)) continue;
-        if (qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget) ||
-            qobject_cast<QSlider *>(widget) || qobject_cast<QLineEdit *>(widget) ||
-            qobject_cast<QTableView *>(widget) || qobject_cast<SwitchButton *>(widget) ||
-            qobject_cast<ControlView *>(widget))
-            found.append(widget);
-    }
-    return found;
-}
-
-QRect inWindow(const QWidget *widget) {
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
-
-QString describe(const QWidget *widget) {
-    const QRect r = inWindow(widget);
-    return QStringLiteral("%1 at %2,%3 %4x%5")
-        .arg(widget->objectName())
-        .arg(r.x())
-        .arg(r.y())
-        .arg(r.width())
-        .arg(r.height());
-}
-} // namespace
+using namespace WindowLayout;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -88,6 +44,10 @@ private slots:
     void startState();
     void languageSwitch_relabelsStandingTexts();
     void languageSwitch_suctionTextFollowsState();
+    void languageSwitch_relabelsDemoEntry();
+    void nozzleSlider_wheelTurnsItOnlyWithFocus();
+    void languageSwitch_renamesEveryControl_data();
+    void languageSwitch_renamesEveryControl();
     void missingEnglishTable_leavesTextsBlank();
     void commandWithoutPort_showsConnectFirst_data();
     void commandWithoutPort_showsConnectFirst();
@@ -95,15 +55,6 @@ private slots:
     void maximiseButton_fillsFreeAreaAndRestores();
     void drag_movesWithLeftButtonOnly();
     void drag_fromPanelBehindScrollingContent();
-    void smallScreen_everyControlInView_data();
-    void smallScreen_everyControlInView();
-    void lowScreen_tableKeepsSixRows_data();
-    void lowScreen_tableKeepsSixRows();
-    void screenHeight_picturesGiveWayFirst_data();
-    void screenHeight_picturesGiveWayFirst();
-    void screenWidth_scrollBarTakesRoomOnlyWhenScrolling_data();
-    void screenWidth_scrollBarTakesRoomOnlyWhenScrolling();
-    void tinyScreen_everyControlScrollsIntoView();
     void workspaceView_followsTableBothWays();
     void table_flagsTooFastRows();
     void closeButton_endsAtOnce();
@@ -134,7 +85,7 @@ void TestMainWindow::startLanguage() {
     QLocale::setDefault(locale);
     WindowHarness h;
     MainWindow &w = *h.window;
-    QCOMPARE(w.language(), lan);
+    QCOMPARE(w.language().code(), lan);
     QCOMPARE(control<QComboBox>(w, "lanCombox")->currentIndex(), boxIndex);
     QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), centre);
     if (lan == QLatin1String("cn")) {
@@ -168,7 +119,7 @@ void TestMainWindow::startState() {
     QCOMPARE(control<ComboBox>(w, "comCombox")->count(), 0);
     QVERIFY(!control<QLabel>(w, "saveTipLabel")->isVisible());
     QCOMPARE(control<QTableView>(w, "actionList")->model()->columnCount(), 8);
-    QVERIFY(!w.arm().runningOnline());
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
     QVERIFY(!w.document().unsaved());
     // Tools and tests find the controls by their field names.
     for (const char *name : {"comCombox", "controlView", "zAddBtn", "nozzleSlider", "suckUpBtn",
@@ -206,7 +157,7 @@ QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
          control<QPushButton>(w, "suckUpBtn")->text());
     text("manual", control<ImagButton>(w, "manualBtn")->labelText());
     text("read_angle", control<ImagButton>(w, "readAngleBtn")->labelText());
-    text(w.arm().recording() ? "stop_record" : "record",
+    text(w.arm().mode() == ArmModes::Mode::Recording ? "stop_record" : "record",
          control<ImagButton>(w, "recordBtn")->labelText());
     text("action_time", control<QLabel>(w, "actionTimeLabel")->text());
     text("total_duration", control<QLabel>(w, "totalTimeLabel1")->text());
@@ -265,7 +216,7 @@ void TestMainWindow::languageSwitch_relabelsStandingTexts() {
     WindowHarness h;
     MainWindow &w = *h.window;
     control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
-    QCOMPARE(w.language(), QStringLiteral("cn"));
+    QCOMPARE(w.language().code(), QStringLiteral("cn"));
     compareStandingTexts(w, LanguageTool::cnList);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(control<ControlView>(w, "controlView")->centerBtn->text(), QStringLiteral("复位"));
@@ -281,6 +232,55 @@ void TestMainWindow::languageSwitch_relabelsStandingTexts() {
     QCOMPARE(control<QLabel>(w, "controlLabel")->text(), QStringLiteral("untouched"));
 }
 
+void TestMainWindow::languageSwitch_renamesEveryControl_data() {
+    QTest::addColumn<QRect>("area");
+    // Where the view shares the table's place, its tabs and the other page show instead.
+    QTest::newRow("view in the left column") << QRect(0, 0, 1920, 1080);
+    QTest::newRow("view behind a tab") << QRect(0, 0, 1366, 768);
+}
+
+namespace {
+bool hasChinese(const QString &text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x3400; });
+}
+
+// The name a screen reader says for each control shown, by the control.
+QHash<QWidget *, QString> spokenNames(const MainWindow &w) {
+    QHash<QWidget *, QString> names;
+    for (QWidget *widget : controls(w))
+        names.insert(widget, widget->accessibleName());
+    return names;
+}
+} // namespace
+
+// Every control a person uses has a name a screen reader says, in the language shown, and each
+// switch gives every one its name in the other language.
+void TestMainWindow::languageSwitch_renamesEveryControl() {
+    QFETCH(QRect, area);
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    fitTo(w, area);
+    auto *languages = control<QComboBox>(w, "lanCombox");
+    const auto check = [&w](const QHash<QWidget *, QString> &names, bool chinese) {
+        QVERIFY(names.size() > 30);
+        for (auto it = names.constBegin(); it != names.constEnd(); ++it) {
+            const QString what = describe(it.key()) + QStringLiteral(" named \"%1\"").arg(*it);
+            QVERIFY2(!it->trimmed().isEmpty(), qPrintable(what));
+            QVERIFY2(hasChinese(*it) == chinese, qPrintable(what));
+        }
+    };
+    languages->setCurrentIndex(0);
+    check(spokenNames(w), true);
+    if (QTest::currentTestFailed()) return;
+    languages->setCurrentIndex(1);
+    check(spokenNames(w), false);
+    if (QTest::currentTestFailed()) return;
+    languages->setCurrentIndex(0);
+    check(spokenNames(w), true);
+}
+
 void TestMainWindow::languageSwitch_suctionTextFollowsState() {
     WindowHarness h;
     MainWindow &w = *h.window;
@@ -294,6 +294,51 @@ void TestMainWindow::languageSwitch_suctionTextFollowsState() {
     w.arm().setSuctionOn(false);
     languages->setCurrentIndex(0);
     QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_suck")));
+}
+
+// The port list's demo entry is picked by its text: after a switch it is in the new language,
+// and picking it still starts the demo arm.
+void TestMainWindow::languageSwitch_relabelsDemoEntry() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    auto *ports = control<ComboBox>(w, "comCombox");
+    emit ports->clicked(); // a press on the box fills its list
+    const int demo = ports->findText(LanguageTool::enList.value(QStringLiteral("demo_arm")));
+    QVERIFY2(demo >= 0, "the demo arm is offered");
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
+    QCOMPARE(ports->itemText(demo), LanguageTool::cnList.value(QStringLiteral("demo_arm")));
+    control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
+    QCOMPARE(ports->itemText(demo), LanguageTool::enList.value(QStringLiteral("demo_arm")));
+}
+
+namespace {
+// One notch of the wheel over widget, as the platform delivers it; true when the widget took it.
+bool wheelOver(QWidget *widget, int delta) {
+    const QPointF at = QRectF(widget->rect()).center();
+    QWheelEvent event(at, QPointF(widget->mapToGlobal(at.toPoint())), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+    return event.isAccepted();
+}
+} // namespace
+
+// Scrolling past the nozzle's slider does not turn the nozzle; once the slider was chosen, the
+// wheel turns it.
+void TestMainWindow::nozzleSlider_wheelTurnsItOnlyWithFocus() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto *slider = control<QSlider>(w, "nozzleSlider");
+    control<QWidget>(w, "suckUpBtn")->setFocus();
+    QVERIFY(!wheelOver(slider, -120));
+    QCOMPARE(slider->value(), 0);
+    h.printed.clear();
+    slider->setFocus();
+    QVERIFY(wheelOver(slider, -120));
+    QVERIFY(slider->value() != 0);
+    QCOMPARE(w.arm().nozzleAngle(), slider->value());
 }
 
 void TestMainWindow::missingEnglishTable_leavesTextsBlank() {
@@ -333,7 +378,7 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     QVERIFY(h.noticeShows(h.text("connect_first")));
     QCOMPARE(w.arm().queuedTasks(), 0);
     QVERIFY(!w.arm().suctionOn());
-    QVERIFY(!w.arm().runningOnline());
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
     QVERIFY(h.dialogs.questions.isEmpty());
 }
 
@@ -450,268 +495,6 @@ void TestMainWindow::drag_fromPanelBehindScrollingContent() {
     QTest::mouseMove(window, grab + QPoint(40, 30));
     QTRY_COMPARE(w.pos(), start + QPoint(40, 30));
     QTest::mouseRelease(window, Qt::LeftButton, {}, grab);
-}
-
-void TestMainWindow::smallScreen_everyControlInView_data() {
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QRect>("area");
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QTest::newRow("1366x768 english") << english << QRect(0, 0, 1366, 768);
-    QTest::newRow("1366x768 chinese") << chinese << QRect(0, 0, 1366, 768);
-    QTest::newRow("1280x720 english") << english << QRect(0, 0, 1280, 720);
-    QTest::newRow("1280x720 chinese") << chinese << QRect(0, 0, 1280, 720);
-    QTest::newRow("1280x800 english") << english << QRect(0, 0, 1280, 800);
-    QTest::newRow("second screen with a panel")
-        << english << QRect(1920, 0, 1366, 768).adjusted(0, 0, 0, -40);
-}
-
-// On these screens nothing may need scrolling: every control lies whole inside the window and
-// the visible part of the content, none covers another, and no text is cut.
-void TestMainWindow::smallScreen_everyControlInView() {
-    QFETCH(QLocale, locale);
-    QFETCH(QRect, area);
-    QLocale::setDefault(locale);
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.move(area.topLeft() + QPoint(300, 200)); // part off the area until it fits
-    fitTo(w, area);
-
-    QVERIFY2(area.contains(w.frameGeometry()), qPrintable(QStringLiteral("window %1,%2 %3x%4")
-                                                              .arg(w.x())
-                                                              .arg(w.y())
-                                                              .arg(w.width())
-                                                              .arg(w.height())));
-    const QWidget *viewport = control<QScrollArea>(w, "contentArea")->viewport();
-    const QRect visible = inWindow(viewport);
-    const QList<QWidget *> all = controls(w);
-    QVERIFY(all.size() > 30);
-    for (QWidget *control : all) {
-        const QRect r = inWindow(control);
-        QVERIFY2(w.rect().contains(r), qPrintable(describe(control)));
-        if (viewport->isAncestorOf(control))
-            QVERIFY2(visible.contains(r), qPrintable(describe(control)));
-        for (QWidget *other : all) {
-            if (other == control || other->isAncestorOf(control) || control->isAncestorOf(other))
-                continue;
-            QVERIFY2(!r.intersects(inWindow(other)),
-                     qPrintable(describe(control) + QStringLiteral(" covers ") + describe(other)));
-        }
-    }
-    for (QLabel *label : w.findChildren<QLabel *>()) {
-        if (!label->isVisible() || label->text().trimmed().isEmpty()) continue;
-        QVERIFY2(label->width() >= label->minimumSizeHint().width(),
-                 qPrintable(describe(label) + QStringLiteral(" cuts ") + label->text()));
-    }
-}
-
-void TestMainWindow::lowScreen_tableKeepsSixRows_data() {
-    QTest::addColumn<QLocale>("locale");
-    QTest::addColumn<QRect>("area");
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QTest::newRow("1280x720 english") << english << QRect(0, 0, 1280, 720);
-    QTest::newRow("1280x720 chinese") << chinese << QRect(0, 0, 1280, 720);
-    QTest::newRow("1366x768 english") << english << QRect(0, 0, 1366, 768);
-}
-
-// On a low screen the action table still shows six whole rows, and every button of the window
-// can be reached: in view, or scrolled into view.
-void TestMainWindow::lowScreen_tableKeepsSixRows() {
-    QFETCH(QLocale, locale);
-    QFETCH(QRect, area);
-    QLocale::setDefault(locale);
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    fitTo(w, area);
-
-    auto *add = control<QAbstractButton>(w, "addActionBtn");
-    const int rows = 10;
-    for (int i = 0; i < rows; ++i)
-        click(add);
-    settle();
-    auto *table = control<QTableView>(w, "actionList");
-    QCOMPARE(table->model()->rowCount(), rows);
-    const auto wholeRows = [table] {
-        int whole = 0;
-        for (int row = 0; row < table->model()->rowCount(); ++row)
-            if (table->viewport()->rect().contains(
-                    table->visualRect(table->model()->index(row, ActionGroup::Index))))
-                ++whole;
-        return whole;
-    };
-    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2")
-                                              .arg(wholeRows())
-                                              .arg(describe(table->viewport()))));
-    // Also while a download shows its progress and Cancel under the panels (as the arm
-    // reports the pieces sent).
-    emit w.arm().transferProgress(3, 70);
-    settle();
-    QVERIFY(control<QWidget>(w, "transferProgress")->isVisible());
-    QVERIFY2(wholeRows() >= 6, qPrintable(QStringLiteral("%1 whole rows in %2, downloading")
-                                              .arg(wholeRows())
-                                              .arg(describe(table->viewport()))));
-
-    auto *content = control<QScrollArea>(w, "contentArea");
-    const QRect visible = inWindow(content->viewport());
-    int buttons = 0;
-    for (QAbstractButton *button : w.findChildren<QAbstractButton *>()) {
-        // The pad's buttons overlap on purpose: the pad is reached as a whole, below.
-        if (!button->isVisibleTo(&w) || table->isAncestorOf(button) ||
-            qobject_cast<ControlButton *>(button))
-            continue;
-        ++buttons;
-        if (!content->viewport()->isAncestorOf(button)) {
-            QVERIFY2(w.rect().contains(inWindow(button)), qPrintable(describe(button)));
-            continue;
-        }
-        content->ensureWidgetVisible(button, 0, 0);
-        QVERIFY2(visible.contains(inWindow(button)), qPrintable(describe(button)));
-    }
-    QVERIFY(buttons > 25);
-    auto *pad = control<ControlView>(w, "controlView");
-    content->ensureWidgetVisible(pad, 0, 0);
-    QVERIFY2(visible.contains(inWindow(pad)), qPrintable(describe(pad)));
-
-    // Record Motion sits beside Teach by Hand here, and below it again on a large screen,
-    // where the total is back in the editing panel.
-    auto *teach = control<QWidget>(w, "manualBtn");
-    auto *record = control<QWidget>(w, "recordBtn");
-    auto *editing = control<QWidget>(w, "actionwiget");
-    auto *total = control<QWidget>(w, "totaltimewidget");
-    QCOMPARE(inWindow(record).y(), inWindow(teach).y());
-    QVERIFY(!editing->isAncestorOf(total));
-    fitTo(w, QRect(0, 0, 1920, 1080));
-    QCOMPARE(inWindow(record).x(), inWindow(teach).x());
-    QVERIFY(inWindow(record).y() > inWindow(teach).bottom());
-    QVERIFY(editing->isAncestorOf(total));
-    QVERIFY(total->isVisible());
-}
-
-void TestMainWindow::screenHeight_picturesGiveWayFirst_data() {
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<QString>("pictures"); // "full", "smaller" or "hidden"
-    QTest::addColumn<bool>("scrolls");
-    QTest::newRow("large screen") << QRect(0, 0, 1920, 1080) << "full" << false;
-    QTest::newRow("900 high") << QRect(0, 0, 1600, 900) << "smaller" << false;
-    QTest::newRow("768 high") << QRect(0, 0, 1366, 768) << "hidden" << false;
-    QTest::newRow("600 high") << QRect(0, 0, 1366, 600) << "hidden" << true;
-}
-
-void TestMainWindow::screenHeight_picturesGiveWayFirst() {
-    QFETCH(QRect, area);
-    QFETCH(QString, pictures);
-    QFETCH(bool, scrolls);
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QSize natural = w.size(); // offscreen: no screen limits it
-    fitTo(w, area);
-
-    auto *view = w.findChild<QWidget *>(QStringLiteral("workspaceView"));
-    auto *toggle = w.findChild<QAbstractButton *>(QStringLiteral("workspaceToggle"));
-    QVERIFY(view && toggle);
-    const int viewFull = 289;
-    if (pictures == QLatin1String("full")) {
-        // With room enough the window is exactly as it was drawn.
-        QCOMPARE(w.size(), natural);
-        QVERIFY(view->isVisible());
-        QCOMPARE(view->height(), viewFull);
-        QVERIFY(!control<ContentFit>(w, "contentFit")->isCompact());
-    } else if (pictures == QLatin1String("smaller")) {
-        QVERIFY(view->isVisible());
-        QVERIFY(view->height() < viewFull);
-        QVERIFY(view->height() >= qCeil(viewFull * ContentFit::kSmallestPictureShare));
-    } else {
-        QVERIFY(!view->isVisible());
-    }
-    // The toggle is there exactly when the view had to go.
-    QCOMPARE(toggle->isVisible(), pictures == QLatin1String("hidden"));
-    QCOMPARE(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible(), scrolls);
-    QVERIFY(!control<QScrollArea>(w, "contentArea")->horizontalScrollBar()->isVisible());
-    if (toggle->isVisible()) {
-        // Asked for, the hidden view comes back at its smallest; the content scrolls.
-        click(toggle);
-        QVERIFY(view->isVisible());
-        QCOMPARE(view->height(), qCeil(viewFull * ContentFit::kSmallestPictureShare));
-        QTRY_VERIFY(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
-        click(toggle);
-        QVERIFY(!view->isVisible());
-    }
-
-    // Back on a large screen everything is as it was.
-    fitTo(w, QRect(0, 0, 1920, 1080));
-    QCOMPARE(w.size(), natural);
-    QCOMPARE(view->height(), viewFull);
-    QVERIFY(view->isVisible());
-    QVERIFY(!toggle->isVisible());
-    QVERIFY(!control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
-}
-
-void TestMainWindow::screenWidth_scrollBarTakesRoomOnlyWhenScrolling_data() {
-    QTest::addColumn<int>("height");
-    QTest::addColumn<bool>("scrolls");
-    // The screen is a little wider than the content, by less than a scroll bar.
-    QTest::newRow("high enough: as built") << 1080 << false;
-    QTest::newRow("too low: compact, nothing scrolls sideways") << 600 << true;
-}
-
-// Only content that scrolls loses a scroll bar's width: where the bar shows, the content
-// narrows rather than scroll sideways; where it does not, nothing narrows.
-void TestMainWindow::screenWidth_scrollBarTakesRoomOnlyWhenScrolling() {
-    QFETCH(int, height);
-    QFETCH(bool, scrolls);
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    auto *area = control<QScrollArea>(w, "contentArea");
-    auto *content = control<QWidget>(w, "contentWidget");
-    const QMargins built = content->layout()->contentsMargins();
-    const int bar = area->verticalScrollBar()->sizeHint().width();
-    QVERIFY(bar > 2);
-    const int width = w.width() - area->maximumViewportSize().width() +
-                      content->minimumSizeHint().width() + bar / 2;
-    fitTo(w, QRect(0, 0, width, height));
-    QCOMPARE(w.width(), width);
-
-    QCOMPARE(area->verticalScrollBar()->isVisible(), scrolls);
-    QVERIFY(!area->horizontalScrollBar()->isVisible());
-    const QMargins margins = content->layout()->contentsMargins();
-    if (scrolls) {
-        QVERIFY(margins.left() < built.left());
-    } else {
-        QCOMPARE(margins.left(), built.left());
-        QCOMPARE(margins.right(), built.right());
-    }
-}
-
-// Below every size the window was made for, scrolling is the last resort: still every
-// control can be brought into view.
-void TestMainWindow::tinyScreen_everyControlScrollsIntoView() {
-    WindowHarness h;
-    MainWindow &w = *h.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    const QRect area(0, 0, 800, 600);
-    fitTo(w, area);
-    QVERIFY(area.contains(w.frameGeometry()));
-    QVERIFY(control<QScrollArea>(w, "contentArea")->verticalScrollBar()->isVisible());
-    auto *content = control<QScrollArea>(w, "contentArea");
-    const QRect visible = inWindow(content->viewport());
-    for (QWidget *widget : controls(w)) {
-        if (!content->viewport()->isAncestorOf(widget)) {
-            QVERIFY2(w.rect().contains(inWindow(widget)), qPrintable(describe(widget)));
-            continue;
-        }
-        content->ensureWidgetVisible(widget, 0, 0);
-        QVERIFY2(visible.contains(inWindow(widget)), qPrintable(describe(widget)));
-    }
 }
 
 void TestMainWindow::saveReminder_showsAfterUnsavedTime() {

@@ -92,7 +92,7 @@ void TestRemember::restart_bringsBackEachValue() {
         MainWindow &w = *h.window;
         control<QComboBox>(w, "lanCombox")
             ->setCurrentIndex(control<QComboBox>(w, "lanCombox")->currentIndex() == 0 ? 1 : 0);
-        chosen = w.language();
+        chosen = w.language().code();
         control<QPushButton>(*h.window, "stepBtns1")->click();
         h.dialogs.openPath = file;
         control<ImagButton>(w, "openFileBtn")->click();
@@ -103,7 +103,7 @@ void TestRemember::restart_bringsBackEachValue() {
     }
     WindowHarness h(QString(), settings.path());
     MainWindow &w = *h.window;
-    QCOMPARE(w.language(), chosen);
+    QCOMPARE(w.language().code(), chosen);
     QCOMPARE(w.jog().step(), 4);
     QVERIFY(!control<QPushButton>(w, "stepBtns1")->isEnabled());
     QCOMPARE(w.geometry(), place);

@@ -35,6 +35,8 @@ private slots:
     void press_flipsAndNotifies();
     void doubleClick_flipsTwice();
     void release_changesNothing();
+    void key_flipsWithFocus_data();
+    void key_flipsWithFocus();
     void painting_showsState_data();
     void painting_showsState();
 
@@ -99,6 +101,26 @@ void TestSwitchButton::release_changesNothing() {
     QTest::mouseRelease(m_switch, Qt::LeftButton);
     QCOMPARE(spy.count(), 0);
     QCOMPARE(m_switch->state(), true);
+}
+
+void TestSwitchButton::key_flipsWithFocus_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("flips");
+    QTest::newRow("space") << int(Qt::Key_Space) << true;
+    QTest::newRow("enter") << int(Qt::Key_Return) << true;
+    QTest::newRow("another key") << int(Qt::Key_A) << false;
+}
+
+// Reached by Tab, the switch flips with Space or Enter, as a press does.
+void TestSwitchButton::key_flipsWithFocus() {
+    QFETCH(int, key);
+    QFETCH(bool, flips);
+    QVERIFY(m_switch->focusPolicy() & Qt::TabFocus);
+    m_switch->setFocus();
+    QSignalSpy spy(m_switch, &SwitchButton::stateChangeSignal);
+    QTest::keyClick(m_switch, Qt::Key(key));
+    QCOMPARE(m_switch->state(), flips);
+    QCOMPARE(spy.count(), flips ? 1 : 0);
 }
 
 void TestSwitchButton::painting_showsState_data() {

@@ -9,6 +9,7 @@
 // under way with its progress bar, and the question closing asks meanwhile. With --screen it
 // grabs the whole screen of the running display (for looking at a session under Xvfb).
 #include "ActionDocument.h"
+#include "Arm.h"
 #include "ComboBox.h"
 #include "ControlButton.h"
 #include "ControlView.h"
@@ -16,12 +17,14 @@
 #include "FileTransfer.h"
 #include "HelpDialog.h"
 #include "ImagButton.h"
+#include "Language.h"
 #include "LanguageTool.h"
 #include "MainWindow.h"
 
+#include "FilePanel.h"
 #include "NumberEdit.h"
+#include "PortPanel.h"
 #include "ProgramStart.h"
-#include "RecordingController.h"
 #include "ToastTip.h"
 
 #include <QAbstractButton>
@@ -60,7 +63,7 @@ public:
     }
 
     static void connectTo(MainWindow &window, const QString &portName) {
-        window.showSerialPort();
+        emit control<ComboBox>(window, "comCombox")->clicked(); // as a press refills the list
         const int index = control<ComboBox>(window, "comCombox")->findText(portName);
         if (index < 0) {
             std::fprintf(stderr, "port %s not found\n", qPrintable(portName));
@@ -81,7 +84,7 @@ public:
             control<NumberEdit>(window, "actionTimeEdit")->setText(QString::number(row[0]));
             control<ImagButton>(window, "addActionBtn")->click();
         }
-        window.setSelectCurrentRow(1);
+        window.group().setMarkedRow(1);
     }
 
     static bool saved(const QPixmap &picture, const QString &path) {
@@ -120,9 +123,9 @@ public:
         window.show();
         settle(300);
 
-        window.showTableMenu(control<QTableView>(window, "actionList")
-                                 ->visualRect(window.group().index(1, 3))
-                                 .center());
+        auto *table = control<QTableView>(window, "actionList");
+        emit table->customContextMenuRequested(
+            table->visualRect(window.group().index(1, 3)).center());
         settle(200);
         ok = saved(control<QMenu>(window, "tableMenu")->grab(),
                    out.filePath(QStringLiteral("menu-%1.png").arg(language))) &&
@@ -130,8 +133,8 @@ public:
         control<QMenu>(window, "tableMenu")->hide();
 
         grabNextBox(out.filePath(QStringLiteral("unsaved-%1.png").arg(language)),
-                    window.translated("unsaved_cancel"), &ok);
-        window.mayDiscardChanges();
+                    window.language().text("unsaved_cancel"), &ok);
+        window.m_files->mayDiscardChanges();
 
         // A table left by a killed run, then one whose file cannot be read.
         Recovery::Snapshot leftOver = window.document().snapshot();
@@ -140,7 +143,7 @@ public:
         ok = file.open(QIODevice::WriteOnly) && file.write(Recovery::encode(leftOver)) > 0 && ok;
         file.close();
         grabNextBox(out.filePath(QStringLiteral("recovery-%1.png").arg(language)),
-                    window.translated("recovery_discard"), &ok);
+                    window.language().text("recovery_discard"), &ok);
         window.offerRecovery();
         QFile broken(recovery.filePath(QStringLiteral("broken.recovery")));
         ok = broken.open(QIODevice::WriteOnly) && broken.write("{\"Rows\": [[") > 0 && ok;
@@ -154,11 +157,11 @@ public:
         // a group the arm does not have.
         grabNextBox(out.filePath(QStringLiteral("autosave-failed-%1.png").arg(language)), QString(),
                     &ok);
-        window.showAutosaveProblem(
+        emit window.document().autosaveProblem(
             QStringLiteral("cannot create the folder /home/student/.local/share/kestro/recovery"));
         grabNextBox(out.filePath(QStringLiteral("record-port-lost-%1.png").arg(language)),
                     QString(), &ok);
-        window.handlePortLost(true);
+        emit window.arm().portLost(true);
         const auto grabNotice = [&](const char *name) {
             settle(200);
             ok = saved(window.notice().grab(), out.filePath(QStringLiteral("notice-%1-%2.png")
@@ -166,9 +169,12 @@ public:
                                                                 .arg(language))) &&
                  ok;
         };
-        window.showAutosaveProblem(QString());
+        emit window.document().autosaveProblem(QString());
         grabNotice("autosave-works");
-        window.openActionFileUpdate("{\"Actions\": []}", false);
+        QFile empty(recovery.filePath(QStringLiteral("empty.rob")));
+        ok = empty.open(QIODevice::WriteOnly) && empty.write("{\"Actions\": []}") > 0 && ok;
+        empty.close();
+        window.openPath(empty.fileName(), false);
         grabNotice("open-empty");
         emit window.arm().groupNotStored(QStringLiteral("7"));
         grabNotice("group-not-stored");
@@ -205,7 +211,7 @@ public:
         settle(300);
         bool ok = true;
         for (const auto &[name, failure] : notices) {
-            window.downloadStatusShow(!failure, failure.value_or(Failure::Other));
+            emit window.arm().downloadFinished(!failure, failure.value_or(Failure::Other));
             settle(100);
             ok = saved(window.notice().grab(),
                        QDir(outDir).filePath(QStringLiteral("notice-%1-%2.png")
@@ -231,7 +237,7 @@ public:
         if (!portName.isEmpty()) connectTo(window, portName);
         window.show();
         settle(300); // let layouts settle and queued notices arrive
-        window.saveTipStatus(true);
+        emit window.document().saveReminder(true);
         // The reminder slides all the time; a fixed point on its path makes runs comparable.
         control<QPropertyAnimation>(window, "saveTipAnimation")->pause();
         control<QPropertyAnimation>(window, "saveTipAnimation")->setCurrentTime(1000);
@@ -277,11 +283,11 @@ public:
         const auto file = [&](const char *name) {
             return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
         };
-        bool ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-idle"));
-        window.m_recording->modeChanged(ArmModes::Mode::Recording);
+        bool ok = saved(control<QWidget>(window, "actionwiget")->grab(), file("record-idle"));
+        emit window.arm().modeChanged(ArmModes::Mode::Recording); // as the arm reports it
         settle(100);
-        ok = saved(control<QWidget>(window, "actionWiget")->grab(), file("record-recording")) && ok;
-        window.m_recording->modeChanged(ArmModes::Mode::Idle);
+        ok = saved(control<QWidget>(window, "actionwiget")->grab(), file("record-recording")) && ok;
+        emit window.arm().modeChanged(ArmModes::Mode::Idle);
 
         control<ControlView>(window, "controlView")
             ->upBtn->setDown(true); // as while its key is held
@@ -362,14 +368,14 @@ public:
         }
 
         grabNextBox(file("information"), QString(), &ok);
-        window.dialogs().information(&window, window.translated("save_file"),
-                                     window.translated("add_action_first"));
+        window.dialogs().information(&window, window.language().text("save_file"),
+                                     window.language().text("add_action_first"));
         grabNextBox(file("permission"), QString(), &ok);
-        window.showOpenError(QStringLiteral("Permission denied"), true);
+        window.m_ports->showOpenError(QStringLiteral("Permission denied"), true);
         grabNextDialog<HelpDialog>(file("help"), &ok);
         window.showHelp();
         grabNextDialog<QFileDialog>(file("file-dialog"), &ok);
-        window.dialogs().openFileName(&window, window.translated("choose_path_open"),
+        window.dialogs().openFileName(&window, window.language().text("choose_path_open"),
                                       QStringLiteral("rob Files (*.rob)"), files.path());
         window.document().markSaved();
         window.close();
@@ -400,8 +406,8 @@ public:
         connectTo(window, portName);
         for (int row = 0; row < 40; ++row) {
             window.arm().setWorking({100 + 3 * row, -160 - 2 * row, 150 + row});
-            window.actionTimeEdit->setText(QStringLiteral("1000"));
-            window.addAction();
+            control<NumberEdit>(window, "actionTimeEdit")->setText(QStringLiteral("1000"));
+            control<ImagButton>(window, "addActionBtn")->click();
         }
         window.document().markSaved();
         window.show();
@@ -412,7 +418,7 @@ public:
             std::printf("could not write %s: no port or no progress bar\n", qPrintable(outDir));
             return false;
         }
-        window.downloadBtn->click();
+        control<ImagButton>(window, "downloadBtn")->click();
         if (!settleUntil([bar] { return bar->isVisible() && bar->value() >= 3; }, 30000)) {
             std::printf("could not write %s: the download shows no progress\n", qPrintable(outDir));
             return false;

@@ -2,8 +2,10 @@
 
 #include "ActionGroup.h"
 #include "Arm.h"
+#include "Language.h"
 #include "LanguageTool.h"
 #include "LayoutKit.h"
+#include "PanelContext.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -17,9 +19,9 @@ const QString kBarStyle = QStringLiteral(
     "QProgressBar::chunk{background:rgb(249,144,0);border-radius:5px;}");
 } // namespace
 
-TransferPanel::TransferPanel(Arm &arm, const ActionGroup &group, TextLookup lookup, QWidget *parent)
-    : QWidget(parent), m_arm(arm), m_group(group), m_lookup(std::move(lookup)),
-      m_bar(new QProgressBar(this)), m_cancel(new QPushButton(this)) {
+TransferPanel::TransferPanel(PanelContext &context, const ActionGroup &group, QWidget *parent)
+    : QWidget(parent), m_context(context), m_group(group), m_bar(new QProgressBar(this)),
+      m_cancel(new QPushButton(this)) {
     setObjectName(QStringLiteral("transferPanel"));
     m_bar->setObjectName(QStringLiteral("transferProgress"));
     m_bar->setStyleSheet(kBarStyle);
@@ -34,13 +36,15 @@ TransferPanel::TransferPanel(Arm &arm, const ActionGroup &group, TextLookup look
     layout->addWidget(m_cancel);
     connect(m_cancel, &QPushButton::clicked, this, &TransferPanel::cancel);
 
+    Arm &arm = context.arm();
     connect(&arm, &Arm::transferProgress, this, &TransferPanel::showProgress);
     connect(&arm, &Arm::downloadFinished, this, &TransferPanel::transferEnded);
     connect(&arm, &Arm::runUploadFailed, this, &TransferPanel::transferEnded);
     connect(&arm, &Arm::runStarted, this, &TransferPanel::runStarted);
     connect(&arm, &Arm::rowStarted, this, &TransferPanel::showRow);
     connect(&arm, &Arm::modeChanged, this, &TransferPanel::modeChanged);
-    retranslate();
+    connect(&context.language(), &Language::changed, this, &TransferPanel::relabel);
+    relabel();
     hide();
 }
 
@@ -54,6 +58,22 @@ QString TransferPanel::progressText(const QString &pattern, const QString &leftP
     return text + QStringLiteral(" · ") + LanguageTool::fill(leftPattern, QString::number(leftS));
 }
 
+const char *TransferPanel::failureKey(TransferResult::Failure failure) {
+    switch (failure) {
+    case TransferResult::Failure::NotStored:
+        return "download_fail_not_stored";
+    case TransferResult::Failure::Mismatch:
+        return "download_fail_verify";
+    case TransferResult::Failure::PartLeft:
+        return "download_fail_partial";
+    case TransferResult::Failure::Cancelled:
+        return "download_cancelled";
+    case TransferResult::Failure::Other:
+        break;
+    }
+    return "download_fail";
+}
+
 void TransferPanel::showProgress(int sent, int total) {
     if (m_showing != Showing::Transfer || sent == 0) {
         // A new transfer: its pace counts from its first piece on.
@@ -65,7 +85,7 @@ void TransferPanel::showProgress(int sent, int total) {
     m_total = total;
     m_cancel->show();
     show();
-    relabel();
+    showState();
 }
 
 void TransferPanel::transferEnded() {
@@ -86,21 +106,21 @@ void TransferPanel::cancelThen(std::function<void()> then, int timeoutMs) {
 void TransferPanel::runStarted(int run) {
     // A cancel that came after the run's file was in place: the upload has ended all the same.
     if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
-    if (!m_arm.isCurrentRun(run)) return;
+    if (!m_context.arm().isCurrentRun(run)) return;
     m_showing = Showing::Run;
     m_row = -1;
     m_pass = 1;
     m_cancel->hide();
     show();
-    relabel();
+    showState();
 }
 
 void TransferPanel::showRow(int row, int run) {
-    if (m_showing != Showing::Run || !m_arm.isCurrentRun(run)) return;
+    if (m_showing != Showing::Run || !m_context.arm().isCurrentRun(run)) return;
     // The run starts again from its first row at each pass of a loop.
     if (row == 0 && m_row >= 0) ++m_pass;
     m_row = row;
-    relabel();
+    showState();
 }
 
 void TransferPanel::modeChanged(ArmModes::Mode mode) {
@@ -112,33 +132,37 @@ void TransferPanel::modeChanged(ArmModes::Mode mode) {
 
 void TransferPanel::cancel() {
     m_cancel->setEnabled(false);
-    m_arm.cancelTransfer();
-}
-
-void TransferPanel::retranslate() {
-    m_cancel->setText(m_lookup("cancel_transfer"));
-    relabel();
+    m_context.arm().cancelTransfer();
 }
 
 void TransferPanel::relabel() {
+    const Language &language = m_context.language();
+    m_cancel->setText(language.text("cancel_transfer"));
+    m_cancel->setAccessibleName(language.text("cancel_transfer"));
+    m_bar->setAccessibleName(language.text("transfer_name"));
+    showState();
+}
+
+void TransferPanel::showState() {
+    const Language &language = m_context.language();
     switch (m_showing) {
     case Showing::Nothing:
         break;
     case Showing::Transfer:
         m_bar->setRange(0, qMax(m_total, 1));
         m_bar->setValue(m_sent);
-        m_bar->setFormat(progressText(m_lookup("transfer_progress"), m_lookup("transfer_left"),
-                                      m_sent, m_total, m_clock.elapsed()));
+        m_bar->setFormat(progressText(language.text("transfer_progress"),
+                                      language.text("transfer_left"), m_sent, m_total,
+                                      m_clock.elapsed()));
         break;
     case Showing::Run: {
         const int rows = m_group.size();
         m_bar->setRange(0, qMax(rows, 1));
         m_bar->setValue(qMax(m_row + 1, 0));
-        QString text = LanguageTool::fill(
-            m_lookup("run_row"), QStringLiteral("%1 / %2").arg(qMax(m_row + 1, 0)).arg(rows));
+        QString text =
+            language.text("run_row", QStringLiteral("%1 / %2").arg(qMax(m_row + 1, 0)).arg(rows));
         if (m_pass > 1)
-            text += QStringLiteral(" · ") +
-                    LanguageTool::fill(m_lookup("run_pass"), QString::number(m_pass));
+            text += QStringLiteral(" · ") + language.text("run_pass", QString::number(m_pass));
         m_bar->setFormat(text);
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArmModes.h"
+#include "FileTransfer.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -8,7 +9,7 @@
 #include <functional>
 
 class ActionGroup;
-class Arm;
+class PanelContext;
 class QProgressBar;
 class QPushButton;
 
@@ -19,11 +20,8 @@ class QPushButton;
 class TransferPanel final : public QWidget {
     Q_OBJECT
 public:
-    using TextLookup = std::function<QString(const char *key)>;
+    TransferPanel(PanelContext &context, const ActionGroup &group, QWidget *parent = nullptr);
 
-    TransferPanel(Arm &arm, const ActionGroup &group, TextLookup lookup, QWidget *parent = nullptr);
-
-    void retranslate();
     // Cancels the transfer under way and calls then once it has ended (its temporary file
     // removed), or after timeoutMs should the line not answer.
     void cancelThen(std::function<void()> then, int timeoutMs);
@@ -32,6 +30,8 @@ public:
     // before the first piece.
     static QString progressText(const QString &pattern, const QString &leftPattern, int sent,
                                 int total, qint64 elapsedMs);
+    // The language key of the notice a failed download or upload shows.
+    static const char *failureKey(TransferResult::Failure failure);
 
 private:
     enum class Showing { Nothing, Transfer, Run };
@@ -43,10 +43,10 @@ private:
     void modeChanged(ArmModes::Mode mode);
     void cancel();
     void relabel();
+    void showState();
 
-    Arm &m_arm;
+    PanelContext &m_context;
     const ActionGroup &m_group;
-    TextLookup m_lookup;
     QProgressBar *m_bar;
     QPushButton *m_cancel;
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PanelFit.h"
+
+#include <QWidget>
+
+class PanelContext;
+class QLabel;
+class QPushButton;
+class QSlider;
+
+// The nozzle's angle and suction, nothing else.
+class NozzlePanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NozzlePanel(PanelContext &context, QWidget *parent = nullptr);
+
+    // As the slider and the button do: the arm is told, unless its mode refuses it.
+    void setAngle(int degrees);
+    void setSuction(bool on);
+    void fit(PanelFit fit);
+
+    // The suction button's look: orange while off, deeper orange while suction is on.
+    static QString suctionStyle(bool on);
+
+private:
+    void angleChanged(int degrees);
+    void suctionClicked();
+    void applySuction(bool on);
+    void relabel();
+
+    PanelContext &m_context;
+    QLabel *m_heading;
+    QWidget *m_sliderBox;
+    QLabel *m_angle;
+    QLabel *m_left;
+    QSlider *m_slider;
+    QLabel *m_right;
+    QPushButton *m_suction;
+    PanelFit m_fit;
+};

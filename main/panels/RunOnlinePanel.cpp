@@ -1,0 +1,171 @@
+#include "RunOnlinePanel.h"
+
+#include "ActionGroup.h"
+#include "Arm.h"
+#include "Console.h"
+#include "Dialogs.h"
+#include "Language.h"
+#include "LayoutKit.h"
+#include "PanelContext.h"
+#include "SwitchButton.h"
+#include "TransferPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace LayoutKit;
+
+namespace {
+constexpr int kRunButton = 80;
+constexpr int kLowRunButton = 64;
+
+QString runButtonStyle(const QString &picture) {
+    return QStringLiteral("QPushButton{border-image:url(resources/%1);font-family:'Microsoft "
+                          "YaHei';font-size:17px;font-weight:bold;color:white;}"
+                          "QPushButton:hover{border-image:url(resources/%1);}")
+        .arg(picture);
+}
+
+bool runs(ArmModes::Mode mode) {
+    return mode == ArmModes::Mode::OnlineRun || mode == ArmModes::Mode::OnlineRunUnlinked;
+}
+} // namespace
+
+RunOnlinePanel::RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidget *parent)
+    : QWidget(parent), m_context(context), m_group(group) {
+    setObjectName(QStringLiteral("runonlinewidget"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#runonlinewidget{%1}").arg(kPanelStyle));
+    setFixedHeight(kLowerPanelHeight);
+    auto *layout = new QVBoxLayout(this);
+    m_heading = textLabel(this, QString(), kHeadingText, "runOnlineLabel");
+    layout->addWidget(m_heading, 0, Qt::AlignHCenter | Qt::AlignTop);
+    layout->addStretch();
+
+    auto *loopRow = new QHBoxLayout;
+    m_loopLabel = textLabel(this, QString(), kFont + QStringLiteral("font-size:15px;color:black;"),
+                            "loopLabel");
+    m_loop = named(new SwitchButton(this), "loopSwitch");
+    m_loop->setFixedSize(60, 25);
+    connect(m_loop, &SwitchButton::stateChangeSignal, this, [](bool on) {
+        Console::printLine(on ? QStringLiteral("开启循环") : QStringLiteral("关闭循环"));
+    });
+    loopRow->addStretch();
+    loopRow->addWidget(m_loopLabel, 0, Qt::AlignVCenter);
+    loopRow->addWidget(m_loop, 0, Qt::AlignVCenter);
+    loopRow->addStretch();
+    layout->addLayout(loopRow);
+    layout->addStretch();
+
+    m_run = named(new QPushButton(this), "runOnlineBtn");
+    m_run->setCursor(Qt::PointingHandCursor);
+    m_run->setFixedSize(kRunButton, kRunButton);
+    m_run->setStyleSheet(runButtonStyle(QStringLiteral("play-online.png")));
+    connect(m_run, &QPushButton::clicked, this, &RunOnlinePanel::runClicked);
+    layout->addLayout(centredRow(m_run));
+    layout->addStretch();
+
+    Arm &arm = context.arm();
+    connect(&arm, &Arm::modeChanged, this, &RunOnlinePanel::showRunning);
+    connect(&arm, &Arm::rowStarted, this, &RunOnlinePanel::rowStarted, Qt::QueuedConnection);
+    connect(&arm, &Arm::runOver, this, &RunOnlinePanel::runOver, Qt::QueuedConnection);
+    connect(&arm, &Arm::runUploadFailed, this, &RunOnlinePanel::uploadFailed);
+    connect(&arm, &Arm::portLost, this, &RunOnlinePanel::portLost);
+    connect(&context.language(), &Language::changed, this, &RunOnlinePanel::relabel);
+    relabel();
+}
+
+void RunOnlinePanel::fit(PanelFit fit) {
+    if (fit.low != m_fit.low) {
+        setFixedHeight(fit.low ? kLowLowerPanelHeight : kLowerPanelHeight);
+        layout()->setContentsMargins(fit.low ? QMargins(6, 4, 6, 4) : QMargins(9, 9, 9, 9));
+        layout()->setSpacing(fit.low ? 4 : 6);
+        const int size = fit.low ? kLowRunButton : kRunButton;
+        m_run->setFixedSize(size, size);
+    }
+    m_fit = fit;
+}
+
+// The button's picture follows the arm: whatever ended the run (its end, a stop, a lost port,
+// a failed upload) shows the play picture again.
+void RunOnlinePanel::showRunning(ArmModes::Mode mode) {
+    if (runs(mode) == m_running) return;
+    m_running = runs(mode);
+    m_run->setStyleSheet(runButtonStyle(m_running ? QStringLiteral("pause-online.png")
+                                                  : QStringLiteral("play-online.png")));
+    relabel();
+}
+
+void RunOnlinePanel::runClicked() {
+    if (m_context.refused(ArmModes::Command::OnlineRun)) return;
+    Arm &arm = m_context.arm();
+    if (m_group.size() == 0) {
+        m_context.dialogs().information(&m_context.window(), m_context.language().text("runonline"),
+                                        m_context.language().text("add_action_first"));
+        return;
+    }
+    if (runs(arm.mode())) {
+        arm.stopOnlineRun();
+        return;
+    }
+    arm.startOnlineRun(m_group.actions());
+}
+
+void RunOnlinePanel::stoppedElsewhere() {
+    if (runs(m_context.arm().mode())) m_context.arm().endOnlineRun();
+}
+
+void RunOnlinePanel::rowStarted(int row, int run) {
+    Arm &arm = m_context.arm();
+    if (!arm.isCurrentRun(run) || row < 0 || row >= m_group.size()) return;
+    const ActionInfo &action = m_group.at(row).action;
+    const ArmPosition at{action.xValue, action.yValue, action.zValue};
+    arm.setWorking(at);
+    emit playingAt(at);
+    m_group.setMarkedRow(row);
+}
+
+void RunOnlinePanel::runOver(int run) {
+    Arm &arm = m_context.arm();
+    // The end of a run the user has stopped, or of an earlier one, arrives late: it changes
+    // nothing and starts nothing.
+    if (!arm.isCurrentRun(run)) return;
+    const Language &language = m_context.language();
+    if (!arm.isOpen()) {
+        arm.endOnlineRun();
+        m_context.dialogs().information(&m_context.window(), language.text("runonline_stop"),
+                                        language.text("disconnect_to_stop"));
+        return;
+    }
+    if (m_loop->state()) {
+        arm.repeatOnlineRun(run);
+        return;
+    }
+    arm.endOnlineRun();
+    m_context.dialogs().information(&m_context.window(), language.text("runonline_over"),
+                                    language.text("runonline_over"));
+}
+
+void RunOnlinePanel::uploadFailed(TransferResult::Failure failure, bool) {
+    m_context.tellError(m_context.language().text(TransferPanel::failureKey(failure)));
+}
+
+void RunOnlinePanel::portLost() {
+    Arm &arm = m_context.arm();
+    if (!runs(arm.mode())) return;
+    // The window can no longer follow the run: it ends here, and says so.
+    arm.endOnlineRun();
+    const Language &language = m_context.language();
+    m_context.dialogs().information(&m_context.window(), language.text("runonline_stop"),
+                                    language.text("disconnect_to_stop"));
+}
+
+void RunOnlinePanel::relabel() {
+    const Language &language = m_context.language();
+    m_heading->setText(language.text("run_online"));
+    m_loopLabel->setText(language.text("loop"));
+    m_loop->setAccessibleName(language.text("loop"));
+    m_run->setAccessibleName(language.text(m_running ? "run_online_stop" : "run_online_start"));
+}

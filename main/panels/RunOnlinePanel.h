@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ArmModes.h"
+#include "FileTransfer.h"
+#include "PanelFit.h"
+
+#include <QWidget>
+
+class ActionGroup;
+class PanelContext;
+class QLabel;
+class QPushButton;
+class SwitchButton;
+struct ArmPosition;
+
+// The online run: the table uploaded as a file of its own, started, and followed row by row as
+// the controller reports them, looping when asked; the round button starts and stops it.
+class RunOnlinePanel final : public QWidget {
+    Q_OBJECT
+public:
+    RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidget *parent = nullptr);
+
+    // The controller was told to stop whatever group plays (the stored groups' Stop): a run
+    // under way has ended with it.
+    void stoppedElsewhere();
+    void fit(PanelFit fit);
+
+signals:
+    // The run reached a row: where it takes the arm.
+    void playingAt(const ArmPosition &at);
+
+private:
+    void runClicked();
+    void rowStarted(int row, int run);
+    void runOver(int run);
+    // The upload of a run failed: the failure is shown; a run still current has ended.
+    void uploadFailed(TransferResult::Failure failure, bool current);
+    // The port went away under a run: the window ends it and says so.
+    void portLost();
+    void showRunning(ArmModes::Mode mode);
+    void relabel();
+
+    PanelContext &m_context;
+    ActionGroup &m_group;
+    QLabel *m_heading;
+    QLabel *m_loopLabel;
+    SwitchButton *m_loop;
+    QPushButton *m_run;
+    bool m_running = false; // the button shows the pause picture
+    PanelFit m_fit;
+};

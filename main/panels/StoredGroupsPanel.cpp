@@ -1,0 +1,210 @@
+#include "StoredGroupsPanel.h"
+
+#include "ActionGroup.h"
+#include "Arm.h"
+#include "Console.h"
+#include "Dialogs.h"
+#include "ImagButton.h"
+#include "Language.h"
+#include "LayoutKit.h"
+#include "PanelContext.h"
+#include "TransferPanel.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QListView>
+
+using namespace LayoutKit;
+using ArmModes::Command;
+
+namespace {
+constexpr int kGroups = 230;
+const QString kRobSuffix = QStringLiteral(".rob");
+const QSize kDownload(220, 50);
+const QSize kLowDownload(220, 34);
+const QSize kSmall(100, 65);
+constexpr int kLowSmallHeight = 34;
+
+// A picture button's inside: the picture over the text as drawn, or beside it while low.
+void arrangeInside(ImagButton *button, bool low) {
+    button->layout->setDirection(low ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    button->layout->setContentsMargins(low ? QMargins(4, 2, 4, 2) : QMargins(9, 9, 9, 9));
+    button->layout->setSpacing(low ? 4 : 10);
+}
+} // namespace
+
+StoredGroupsPanel::StoredGroupsPanel(PanelContext &context, const ActionGroup &group,
+                                     QWidget *parent)
+    : QWidget(parent), m_context(context), m_group(group) {
+    setObjectName(QStringLiteral("downloadwidget"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#downloadwidget{%1}").arg(kPanelStyle));
+    setFixedHeight(kLowerPanelHeight);
+    auto *layout = new QVBoxLayout(this);
+    // Picture buttons are made with their text: one made without has no place for it.
+    const Language &language = context.language();
+
+    auto *groupRow = new QHBoxLayout;
+    m_groupLabel = textLabel(this, QString(), kFont + QStringLiteral("font-size:15px;color:black;"),
+                             "actionLabel");
+    m_groupBox = named(new QComboBox(this), "actionCombox");
+    m_groupBox->setFixedSize(90, 30);
+    // The box's size is fixed, so its size hint is never used; left to adjust to its contents,
+    // the hint would measure all 230 numbers each time it is asked for.
+    m_groupBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groupBox->setStyleSheet(kBoxText);
+    // 230 rows of one height: the list need not measure each of them whenever the box's style
+    // or font changes.
+    if (auto *list = qobject_cast<QListView *>(m_groupBox->view())) list->setUniformItemSizes(true);
+    QStringList numbers;
+    for (int number = 1; number <= kGroups; ++number)
+        numbers.append(QString::number(number));
+    m_groupBox->addItems(numbers);
+    // The worker reads the group number when a download runs; it may not touch the box.
+    connect(m_groupBox, &QComboBox::currentTextChanged, &context.arm(), &Arm::setGroupNumber);
+    groupRow->addStretch(1);
+    groupRow->addWidget(m_groupLabel);
+    groupRow->addStretch(1);
+    groupRow->addWidget(m_groupBox);
+    groupRow->addStretch(1);
+    layout->addLayout(groupRow);
+
+    m_download = imagButton(this, "download.png", language.text("download"), "yellow", "h",
+                            kDownload, "downloadBtn");
+    connect(m_download, &QPushButton::clicked, this, &StoredGroupsPanel::download);
+    layout->addWidget(m_download, 0, Qt::AlignHCenter);
+
+    m_eraseOne = imagButton(this, "erase.png", language.text("single_erase"), "white", "v", kSmall,
+                            "eraseSingleBtn");
+    connect(m_eraseOne, &QPushButton::clicked, this, &StoredGroupsPanel::eraseOne);
+    m_eraseAll = imagButton(this, "erase-all.png", language.text("all_erase"), "yellow", "v",
+                            kSmall, "eraseAllBtn");
+    connect(m_eraseAll, &QPushButton::clicked, this, &StoredGroupsPanel::eraseAll);
+    auto *eraseRow = new QHBoxLayout;
+    eraseRow->addWidget(m_eraseOne);
+    eraseRow->addWidget(m_eraseAll);
+    layout->addLayout(eraseRow);
+
+    m_run =
+        imagButton(this, "run.png", language.text("run_action"), "white", "v", kSmall, "runBtn");
+    connect(m_run, &QPushButton::clicked, this, &StoredGroupsPanel::run);
+    m_stop =
+        imagButton(this, "stop-run.png", language.text("stop"), "yellow", "v", kSmall, "stopBtn");
+    connect(m_stop, &QPushButton::clicked, this, &StoredGroupsPanel::stop);
+    auto *runRow = new QHBoxLayout;
+    runRow->addWidget(m_run);
+    runRow->addWidget(m_stop);
+    layout->addLayout(runRow);
+
+    Arm &arm = context.arm();
+    connect(&arm, &Arm::downloadFinished, this, &StoredGroupsPanel::downloadFinished);
+    connect(&arm, &Arm::eraseFinished, this, &StoredGroupsPanel::eraseFinished,
+            Qt::QueuedConnection);
+    connect(
+        &arm, &Arm::groupNotStored, this,
+        [this](const QString &name) {
+            m_context.tellError(m_context.language().text("run_group_not_stored", name));
+        },
+        Qt::QueuedConnection);
+    connect(&context.language(), &Language::changed, this, &StoredGroupsPanel::relabel);
+    relabel();
+}
+
+void StoredGroupsPanel::fit(PanelFit fit) {
+    if (fit.low == m_fit.low) {
+        m_fit = fit;
+        return;
+    }
+    m_fit = fit;
+    setFixedHeight(fit.low ? kLowLowerPanelHeight : kLowerPanelHeight);
+    layout()->setContentsMargins(fit.low ? QMargins(6, 4, 6, 4) : QMargins(9, 9, 9, 9));
+    layout()->setSpacing(fit.low ? 4 : 6);
+    m_download->setFixedSize(fit.low ? kLowDownload : kDownload);
+    for (ImagButton *button : {m_eraseOne, m_eraseAll, m_run, m_stop}) {
+        if (fit.low) {
+            // Beside its text, the picture needs the width the panel has.
+            button->setMinimumSize(kSmall.width(), kLowSmallHeight);
+            button->setMaximumSize(QWIDGETSIZE_MAX, kLowSmallHeight);
+        } else {
+            button->setFixedSize(kSmall);
+        }
+        arrangeInside(button, fit.low);
+    }
+}
+
+void StoredGroupsPanel::download() {
+    if (m_context.refused(Command::Download)) return;
+    const Language &language = m_context.language();
+    if (m_group.size() == 0) {
+        m_context.dialogs().information(&m_context.window(), language.text("download"),
+                                        language.text("download_add_first"));
+        return;
+    }
+    m_download->setEnabled(false);
+    m_context.arm().download(m_group.actions());
+}
+
+void StoredGroupsPanel::downloadFinished(bool ok, TransferResult::Failure failure) {
+    const Language &language = m_context.language();
+    // A failed download says what it left on the controller.
+    if (ok)
+        m_context.tellSuccess(language.text("download_success"));
+    else
+        m_context.tellError(language.text(TransferPanel::failureKey(failure)));
+    m_download->setEnabled(true);
+}
+
+void StoredGroupsPanel::eraseOne() {
+    if (m_context.refused(Command::Erase)) return;
+    const Language &language = m_context.language();
+    const QString fileName = m_groupBox->currentText() + kRobSuffix;
+    // Named as the user sees it ("action group 1"), not as the file on the controller.
+    const QString groupName = language.text("action_group_name", m_groupBox->currentText());
+    if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
+                                      language.text("delete_file_tip", groupName)))
+        return;
+    m_context.arm().eraseOne(fileName);
+    Console::printLine(fileName);
+}
+
+void StoredGroupsPanel::eraseAll() {
+    if (m_context.refused(Command::Erase)) return;
+    const Language &language = m_context.language();
+    if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
+                                      language.text("delete_all_file_tip")))
+        return;
+    m_context.arm().eraseAll();
+}
+
+void StoredGroupsPanel::eraseFinished(bool all, bool ok) {
+    const Language &language = m_context.language();
+    if (ok)
+        m_context.tellSuccess(
+            language.text(all ? "delete_all_file_success" : "delete_file_success"));
+    else
+        m_context.tellError(language.text("delete_file_fail"));
+}
+
+void StoredGroupsPanel::run() {
+    // Refused while recording: a group playing would move the arm being taught.
+    if (m_context.refused(Command::RunGroup)) return;
+    m_context.arm().runGroup(m_groupBox->currentText());
+}
+
+void StoredGroupsPanel::stop() {
+    if (m_context.refused(Command::StopGroup)) return;
+    m_context.arm().stopStoredGroup();
+    // The controller stops whatever group plays, the online run's too.
+    emit groupStopped();
+}
+
+void StoredGroupsPanel::relabel() {
+    const Language &language = m_context.language();
+    m_groupLabel->setText(language.text("action_group"));
+    m_groupBox->setAccessibleName(language.text("action_group"));
+    m_download->setText(language.text("download"));
+    m_eraseOne->setText(language.text("single_erase"));
+    m_eraseAll->setText(language.text("all_erase"));
+    m_run->setText(language.text("run_action"));
+    m_stop->setText(language.text("stop"));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "FileTransfer.h"
+#include "PanelFit.h"
+
+#include <QWidget>
+
+class ActionGroup;
+class ImagButton;
+class PanelContext;
+class QComboBox;
+class QHBoxLayout;
+class QLabel;
+
+// The groups stored on the controller: the group number, download the table under it, erase
+// one or all, run one and stop it.
+class StoredGroupsPanel final : public QWidget {
+    Q_OBJECT
+public:
+    StoredGroupsPanel(PanelContext &context, const ActionGroup &group, QWidget *parent = nullptr);
+
+    void fit(PanelFit fit);
+
+signals:
+    // The group stored on the controller was told to stop.
+    void groupStopped();
+
+private:
+    void download();
+    void downloadFinished(bool ok, TransferResult::Failure failure);
+    void eraseOne();
+    void eraseAll();
+    void eraseFinished(bool all, bool ok);
+    void run();
+    void stop();
+    void relabel();
+
+    PanelContext &m_context;
+    const ActionGroup &m_group;
+    QLabel *m_groupLabel;
+    QComboBox *m_groupBox;
+    ImagButton *m_download;
+    ImagButton *m_eraseOne;
+    ImagButton *m_eraseAll;
+    ImagButton *m_run;
+    ImagButton *m_stop;
+    PanelFit m_fit;
+};

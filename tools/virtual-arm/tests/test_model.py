@@ -424,6 +424,26 @@ class FileAreaTest(unittest.TestCase):
         self.assertEqual([e.get("call") for e in log.entries if e.get("event") == "fault"],
                          ["os.listdir", "os.rename", "os.remove", "os.remove"])
 
+    def test_late_files_answer_after_the_change_and_hung_files_before_it(self):
+        for fault, present_during_wait in (("late", False), ("hung", True)):
+            with self.subTest(fault=fault):
+                log = ListLog()
+                seen = []
+                area = FileArea(self.root, log, wait=lambda _: seen.append(
+                    sorted(os.listdir(self.root))), **{fault + "_s": 2.0})
+                os_stand_in = OsStandIn(area)
+                area.open("a.rob", "w").close()
+                self.assertEqual(os_stand_in.listdir(), ["a.rob"])  # the listing never waits
+                os_stand_in.rename("a.rob", "b.rob")
+                os_stand_in.remove("b.rob")
+                # What the file area held while each call waited: before or after its change.
+                self.assertEqual(seen, [["a.rob"], ["b.rob"]] if present_during_wait
+                                 else [["b.rob"], []])
+                self.assertEqual([(e.get("fault"), e.get("call")) for e in log.entries
+                                  if e.get("event") == "fault"],
+                                 [(fault + "-files", "os.rename"),
+                                  (fault + "-files", "os.remove")])
+
     def test_rename_replaces_or_refuses_an_existing_target(self):
         rows = [("new name", True, ["a.rob"], ("a.rob", "b.rob"), None, {"b.rob": b"a"}),
                 ("over a file: replaced", True, ["a.rob", "b.rob"], ("a.rob", "b.rob"), None,
@@ -502,6 +522,7 @@ class FaultTest(unittest.TestCase):
                 (["silent-open", "2"], "silent-open 2"), (["refuse-remove"], "refuse-remove 1"),
                 (["slow-crc"], "slow-crc 2000"), (["slow-crc", "500"], "slow-crc 500"),
                 (["slow-files"], "slow-files 300"), (["slow-files", "50"], "slow-files 50"),
+                (["late-files"], "late-files 3000"), (["hung-files", "400"], "hung-files 400"),
                 (["miss-read"], "miss-read 3"), (["miss-read=1"], "miss-read 1")]
         for words, text in rows:
             with self.subTest(words=words):

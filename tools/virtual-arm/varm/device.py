@@ -72,7 +72,8 @@ class VirtualArm:
             drop_write=fault(Fault.DROP_BYTES), flip_write=fault(Fault.FLIP_BYTE),
             extra_write=fault(Fault.EXTRA_BYTE), silent_open=fault(Fault.SILENT_OPEN),
             refuse_remove_from=fault(Fault.REFUSE_REMOVE),
-            rename_replaces=options.rename_replaces, slow_s=fault(Fault.SLOW_FILES) / 1e3)
+            rename_replaces=options.rename_replaces, slow_s=fault(Fault.SLOW_FILES) / 1e3,
+            late_s=fault(Fault.LATE_FILES) / 1e3, hung_s=fault(Fault.HUNG_FILES) / 1e3)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None

@@ -211,13 +211,12 @@ private:
     void showSerialPort();
     void comPortChange(int index);
     void connectStatusImgShow(bool connect);
-    // The arm dropped its port: it went away or vanished under a read.
-    // recordingEnded: a recording ended with the port; the user is told, the rows stay.
-    void handlePortLost(bool recordingEnded);
+    // The arm dropped its port: it went away or vanished under a read, ending the work named.
+    // A recording that ended with it is told; its rows stay.
+    void handlePortLost(ArmWork ended);
     // The port just opened has no arm answering on it; the arm closed it again.
     void handleNoArmAnswers();
     void showOpenPort();
-    void writeComData(const QString &text);
 
     // ---- jog.cpp ----
     void handleControl(int index);
@@ -238,8 +237,9 @@ private:
 
     // ---- nozzle.cpp ----
     void nozzleValueChange(int value);
+    // The angle the arm's nozzle was set to, on the slider and its label.
+    void showNozzleAngle(int degrees);
     void suckUpClick();
-    void setSuckStatus(int value);
     void applySuckLook();
 
     // ---- teach.cpp ----
@@ -320,12 +320,12 @@ private:
 
     // ---- storedgroups.cpp ----
     void downloadClick();
-    // A failed download says what it left on the controller.
-    void downloadStatusShow(bool status,
-                            TransferResult::Failure failure = TransferResult::Failure::Other);
+    // A download's end says what the controller holds under the group number now.
+    void downloadStatusShow(const TransferResult &result, const QString &group);
     void eraseSingle();
     void eraseAll();
-    void eraseFinished(bool all, bool ok);
+    // fileName: the file erased; empty for all.
+    void eraseFinished(const TransferResult &result, const QString &fileName);
     void runAction();
     void stopRunAction();
 
@@ -336,8 +336,8 @@ private:
     // been stopped, or of an earlier run, are dropped.
     void runonlineRowStarted(int row, int run);
     void handleRunonlineOver(int run);
-    // The upload of a run failed: the failure is shown; a run still current has ended.
-    void runonlineUploadFailed(TransferResult::Failure failure, bool current);
+    // The upload of a run failed or was cancelled: the run has ended before it began.
+    void runonlineUploadFailed(const TransferResult &result);
     void loopChange(bool state);
     void showRunOnlinePicture(bool running);
 

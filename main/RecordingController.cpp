@@ -14,12 +14,13 @@ RecordingController::RecordingController(Arm &arm, ActionDocument &document, Ima
     : QObject(parent), m_arm(arm), m_document(document), m_button(button),
       m_firstDuration(firstDuration), m_voice(std::move(voice)) {
     // The rows and the end come from the arm's worker, in the order it read them.
-    connect(&arm, &Arm::recordedRow, this, &RecordingController::rowRecorded, Qt::QueuedConnection);
-    connect(&arm, &Arm::recordingEnded, this, &RecordingController::ended, Qt::QueuedConnection);
+    connect(&arm.recording(), &MotionRecording::recordedRow, this,
+            &RecordingController::rowRecorded);
+    connect(&arm.recording(), &MotionRecording::ended, this, &RecordingController::ended);
 }
 
 void RecordingController::toggle() {
-    if (m_arm.recording()) {
+    if (m_arm.mode() == ArmModes::Mode::Recording) {
         stop();
         return;
     }
@@ -30,11 +31,11 @@ void RecordingController::toggle() {
         m_voice.notice(QStringLiteral("info"), m_voice.text("duration_invalid"));
         return;
     }
-    m_arm.startRecording(*firstDuration); // the look follows the mode
+    m_arm.recording().start(*firstDuration); // the look follows the mode
 }
 
 void RecordingController::stop() {
-    m_arm.stopRecording();
+    m_arm.recording().stop();
 }
 
 void RecordingController::modeChanged(ArmModes::Mode mode) {
@@ -45,7 +46,8 @@ void RecordingController::modeChanged(ArmModes::Mode mode) {
 }
 
 void RecordingController::relabel() {
-    m_button->setText(m_voice.text(m_arm.recording() ? "stop_record" : "record"));
+    m_button->setText(
+        m_voice.text(m_arm.mode() == ArmModes::Mode::Recording ? "stop_record" : "record"));
 }
 
 void RecordingController::showLook(bool on) {
@@ -57,15 +59,15 @@ void RecordingController::showLook(bool on) {
 // The nozzle's angle and suction are those the panel shows when the row arrives, so a user
 // can switch suction while moving the arm.
 void RecordingController::rowRecorded(const ArmPosition &position, int durationMs, int session) {
-    if (!m_arm.isCurrentRecording(session)) return; // read just before the user stopped
+    if (!m_arm.recording().isCurrent(session)) return; // read just before the user stopped
+    const ArmMotion &motion = m_arm.motion();
     const ActionRow row = ActionGroup::make({durationMs, position.x, position.y, position.z,
-                                             m_arm.nozzleAngle(), m_arm.suctionOn() ? 1 : 0});
+                                             motion.nozzleAngle(), motion.suctionOn() ? 1 : 0});
     m_document.undoStack().push(new RecordedRowsCommand(m_document.group(), row, session));
 }
 
-void RecordingController::ended(int session, bool silent) {
-    if (!m_arm.isCurrentRecording(session)) return;
-    stop();
+void RecordingController::ended(int, bool silent) {
+    // The recording has ended by then; the look follows the mode.
     // Not silent: the port failed under a read. The loss of the port may be reported after
     // this, with the recording already ended, so the user is told here.
     if (silent)

@@ -24,9 +24,6 @@ public:
     TransferPanel(Arm &arm, const ActionGroup &group, TextLookup lookup, QWidget *parent = nullptr);
 
     void retranslate();
-    // Cancels the transfer under way and calls then once it has ended (its temporary file
-    // removed), or after timeoutMs should the line not answer.
-    void cancelThen(std::function<void()> then, int timeoutMs);
 
     // The text for pieces sent of total after elapsedMs: the time left at that pace, none
     // before the first piece.
@@ -38,7 +35,6 @@ private:
 
     void showProgress(int sent, int total);
     void showRow(int row, int run);
-    void transferEnded();
     void runStarted(int run);
     void modeChanged(ArmModes::Mode mode);
     void cancel();
@@ -56,5 +52,4 @@ private:
     int m_total = 0;
     int m_row = -1;
     int m_pass = 1;
-    std::function<void()> m_afterCancel;
 };

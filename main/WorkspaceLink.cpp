@@ -21,18 +21,20 @@ WorkspaceLink::WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, 
     connect(view, &WorkspaceView::rowClicked, this,
             [selectRow = std::move(selectRow)](int row) { selectRow(row); });
 
-    connect(&arm, &Arm::positionConfirmed, this, &WorkspaceLink::showNozzle);
-    connect(&arm, &Arm::positionRead, this, &WorkspaceLink::showNozzle);
-    connect(&arm, &Arm::homeReached, this, [this](const ArmPosition &at, bool) { showNozzle(at); });
-    connect(&arm, &Arm::recordedRow, this, [this](const ArmPosition &at, int, int session) {
-        if (m_arm.isCurrentRecording(session)) showNozzle(at);
-    });
-    connect(&arm, &Arm::rowStarted, this, &WorkspaceLink::showRowPlaying);
+    connect(&arm.motion(), &ArmMotion::positionConfirmed, this, &WorkspaceLink::showNozzle);
+    connect(&arm.motion(), &ArmMotion::positionRead, this, &WorkspaceLink::showNozzle);
+    connect(&arm.motion(), &ArmMotion::homeReached, this,
+            [this](const ArmPosition &at, bool) { showNozzle(at); });
+    connect(&arm.recording(), &MotionRecording::recordedRow, this,
+            [this](const ArmPosition &at, int, int session) {
+                if (m_arm.recording().isCurrent(session)) showNozzle(at);
+            });
+    connect(&arm.onlineRun(), &OnlineRun::rowStarted, this, &WorkspaceLink::showRowPlaying);
 
     showPath();
     view->setMarkedRow(group.markedRow());
     view->setSelectedRow(table->currentIndex().row());
-    showNozzle(arm.confirmed());
+    showNozzle(arm.motion().confirmed());
 }
 
 QVector<PathPoint> WorkspaceLink::pathOf(const ActionGroup &group) {
@@ -55,7 +57,7 @@ void WorkspaceLink::showNozzle(const ArmPosition &at) {
 
 // The controller reports the row it starts; the nozzle is drawn where that row goes.
 void WorkspaceLink::showRowPlaying(int row, int run) {
-    if (!m_arm.isCurrentRun(run) || row < 0 || row >= m_group.size()) return;
+    if (!m_arm.onlineRun().isCurrent(run) || row < 0 || row >= m_group.size()) return;
     const ActionInfo &a = m_group.at(row).action;
     showNozzle({a.xValue, a.yValue, a.zValue});
 }

@@ -23,12 +23,13 @@ std::optional<ActionRow> MainWindow::actionFromControls() {
     }
     ActionInfo action;
     action.duration = *duration;
-    const ArmPosition at = m_arm->working();
+    const ArmMotion &motion = m_arm->motion();
+    const ArmPosition at = motion.working();
     action.xValue = at.x;
     action.yValue = at.y;
     action.zValue = at.z;
-    action.nozzleValue = m_arm->nozzleAngle();
-    action.suck = m_arm->suctionOn() ? 1 : 0;
+    action.nozzleValue = motion.nozzleAngle();
+    action.suck = motion.suctionOn() ? 1 : 0;
     return ActionGroup::make(action, durationText);
 }
 
@@ -85,8 +86,8 @@ void MainWindow::actionSelect(const QModelIndex &index) {
 void MainWindow::moveArmToRow(int r) {
     if (r < 0 || r >= group().size()) return;
     const ActionInfo row = group().at(r).action;
-    showPositionLabels(row.xValue, row.yValue, row.zValue);
-    m_arm->moveTo({row.xValue, row.yValue, row.zValue}, row.duration);
-    nozzleSlider->setValue(row.nozzleValue);
-    setSuckStatus(row.suck);
+    // With an arm, the labels and the nozzle follow its answer: a move it refuses leaves them,
+    // and the nozzle, as they were. Without one, the controls simply take the row.
+    if (!m_arm->isOpen()) showPositionLabels(row.xValue, row.yValue, row.zValue);
+    m_arm->motion().moveToRow(row);
 }

@@ -20,9 +20,9 @@ void MainWindow::handleControl(int index) {
     if (m_jog->takeCutClick()) return; // the release of a hold a mode change ended
     Console::printLine(QString::number(index));
     if (index == 0) {
-        m_arm->setNozzleAngle(0);
-        nozzleSlider->setValue(0);
-        m_arm->goHome();
+        // The nozzle turns back too, when it was turned.
+        if (m_arm->motion().nozzleAngle() != 0) m_arm->motion().setNozzleAngle(0);
+        m_arm->motion().goHome();
         return;
     }
     m_jog->stepOnce(index);
@@ -38,7 +38,7 @@ void MainWindow::handleControlPressed(int index) {
 void MainWindow::handleControlReleased(int index) {
     // A hold always ends; a run playing hears nothing of it.
     m_jog->release();
-    if (m_arm->runningOnline()) return;
+    if (m_arm->mode() == ArmModes::Mode::OnlineRun) return;
     Console::printLine(QStringLiteral("index:%1  released").arg(index));
 }
 

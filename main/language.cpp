@@ -65,7 +65,8 @@ void MainWindow::changeLanguage() {
     nozzleLabel->setText(translated("nozzle_control"));
     leftLabel->setText(translated("turn_left"));
     rightLabel->setText(translated("turn_right"));
-    suckUpBtn->setText(m_arm->suctionOn() ? translated("click_release") : translated("click_suck"));
+    suckUpBtn->setText(m_arm->motion().suctionOn() ? translated("click_release")
+                                                   : translated("click_suck"));
     manualBtn->setText(translated("manual"));
     readAngleBtn->setText(translated("read_angle"));
     m_recording->relabel();

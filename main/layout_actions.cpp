@@ -344,7 +344,8 @@ QWidget *MainWindow::buildStoredGroupPanel(QWidget *parent) {
         groups.append(QString::number(group));
     actionCombox->addItems(groups);
     // The worker reads the group number when a download runs; it may not touch the box.
-    connect(actionCombox, &QComboBox::currentTextChanged, m_arm, &Arm::setGroupNumber);
+    connect(actionCombox, &QComboBox::currentTextChanged, &m_arm->groups(),
+            &GroupStore::setGroupNumber);
     groupRow->addStretch(1);
     groupRow->addWidget(actionLabel);
     groupRow->addStretch(1);

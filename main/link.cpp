@@ -36,7 +36,7 @@ void MainWindow::showSerialPort() {
 void MainWindow::comPortChange(int index) {
     if (index == -1 || isComUpdating) return;
     if (m_arm->isOpen()) {
-        if (m_arm->recording()) m_recording->stop();
+        if (m_arm->mode() == ArmModes::Mode::Recording) m_recording->stop();
         m_arm->close();
         comCombox->setCurrentIndex(-1);
         connectStatusImgShow(false);
@@ -53,14 +53,14 @@ void MainWindow::comPortChange(int index) {
     const PortRecord port = serialComList.at(index);
     const QString error = m_arm->open(port.location, port.deviceName);
     if (!error.isEmpty()) {
-        showOpenError(error, m_arm->link().openDenied());
+        showOpenError(error, m_arm->link().serial().openDenied());
         return;
     }
     m_settings->settings().setLastPort(port.deviceName);
     tellSettingsProblem();
     connectStatusImgShow(true);
     // The arm starts again from its last confirmed position.
-    const ArmPosition at = m_arm->working();
+    const ArmPosition at = m_arm->motion().working();
     showPositionLabels(at.x, at.y, at.z);
 }
 
@@ -78,7 +78,7 @@ void MainWindow::showOpenPort() {
     if (!m_arm->isOpen() || comCombox->currentIndex() != -1) return;
     isComUpdating = true;
     comCombox->clear();
-    comCombox->addItem(m_arm->currentPort());
+    comCombox->addItem(m_arm->link().currentPort());
     comCombox->setCurrentIndex(0);
     isComUpdating = false;
 }
@@ -88,14 +88,10 @@ void MainWindow::connectStatusImgShow(bool connect) {
                                                         : QStringLiteral("disconnect.png")));
 }
 
-// The arm has closed the port by then and ended a recording; the rows so far stay.
-void MainWindow::handlePortLost(bool recordingEnded) {
+// The arm has closed the port by then and ended the work under way; a recording's rows stay.
+void MainWindow::handlePortLost(ArmWork ended) {
     connectStatusImgShow(false);
     comCombox->setCurrentIndex(-1);
-    if (recordingEnded)
+    if (ended == ArmWork::Recording)
         dialogs().information(this, translated("record"), translated("record_port_lost"));
-}
-
-void MainWindow::writeComData(const QString &text) {
-    m_arm->write(text);
 }

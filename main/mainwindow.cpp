@@ -35,6 +35,9 @@ namespace {
 // How long closing waits for the arm's worker; it waits only on its stop signal,
 // so they end within a few milliseconds unless something is badly wrong.
 constexpr int kShutdownGraceMs = 2000;
+// How long the end waits for a cancelled transfer to remove its temporary file: the program
+// still ends within a second, leaving the file (Erase All removes it) on a slow controller.
+constexpr int kCleanupMs = 800;
 constexpr int kStuckExitCode = 3;
 } // namespace
 
@@ -79,20 +82,26 @@ void MainWindow::createArmAndNotice() {
 void MainWindow::wireArm() {
     // The arm's reports from its worker arrive queued, in the order they were sent.
     Arm *arm = m_arm;
+    ArmMotion *motion = &arm->motion();
     connect(arm, &Arm::modeChanged, this, &MainWindow::modeChanged);
     connect(arm, &Arm::portLost, this, &MainWindow::handlePortLost);
-    connect(arm, &Arm::positionConfirmed, this, [this](const ArmPosition &p) {
+    connect(motion, &ArmMotion::positionConfirmed, this, [this](const ArmPosition &p) {
         showPositionLabels(p.x, p.y, p.z);
         showXYZValueSetStatus(true, translated("set_success"));
     });
-    connect(arm, &Arm::positionRefused, this,
-            [this] { showXYZValueSetStatus(false, translated("pos_exceeded")); });
-    connect(arm, &Arm::positionUnanswered, this,
+    connect(motion, &ArmMotion::positionRefused, this, [this](const ArmPosition &confirmed) {
+        showPositionLabels(confirmed.x, confirmed.y, confirmed.z);
+        showXYZValueSetStatus(false, translated("pos_exceeded"));
+    });
+    connect(motion, &ArmMotion::positionUnanswered, this,
             [this] { showXYZValueSetStatus(false, translated("pos_set_fail")); });
-    connect(arm, &Arm::homeReached, this, &MainWindow::homeReached);
-    connect(arm, &Arm::positionKnown, this,
+    connect(motion, &ArmMotion::homeReached, this, &MainWindow::homeReached);
+    connect(motion, &ArmMotion::positionKnown, this,
             [this](const ArmPosition &p) { showPositionLabels(p.x, p.y, p.z); });
-    connect(arm, &Arm::teachingChanged, this, &MainWindow::showTeachingLook);
+    connect(motion, &ArmMotion::teachingChanged, this, &MainWindow::showTeachingLook);
+    // The nozzle is the arm's: the controls show it as it is set, by the user or by a row.
+    connect(motion, &ArmMotion::nozzleAngleChanged, this, &MainWindow::showNozzleAngle);
+    connect(motion, &ArmMotion::suctionChanged, this, &MainWindow::applySuckLook);
     connect(arm, &Arm::noArmAnswers, this, &MainWindow::handleNoArmAnswers);
     // After the choice, if one was made, has been taken.
     connect(comCombox, &ComboBox::listClosed, this,
@@ -104,25 +113,20 @@ void MainWindow::wireArm() {
                 if (hadFocus && !has) endHold();
                 hadFocus = has;
             });
-    connect(arm, &Arm::positionRead, this, &MainWindow::readAngleOver, Qt::QueuedConnection);
-    connect(
-        arm, &Arm::positionUnread, this,
-        [this] { toolTip->showText(QStringLiteral("error"), translated("read_angle_fail")); },
-        Qt::QueuedConnection);
-    connect(arm, &Arm::downloadFinished, this, &MainWindow::downloadStatusShow);
-    connect(
-        arm, &Arm::eraseFinished, this, [this](bool all, bool ok) { eraseFinished(all, ok); },
-        Qt::QueuedConnection);
-    connect(
-        arm, &Arm::groupNotStored, this,
-        [this](const QString &name) {
-            toolTip->showText(QStringLiteral("error"),
-                              LanguageTool::fill(translated("run_group_not_stored"), name));
-        },
-        Qt::QueuedConnection);
-    connect(arm, &Arm::rowStarted, this, &MainWindow::runonlineRowStarted, Qt::QueuedConnection);
-    connect(arm, &Arm::runOver, this, &MainWindow::handleRunonlineOver, Qt::QueuedConnection);
-    connect(arm, &Arm::runUploadFailed, this, &MainWindow::runonlineUploadFailed);
+    connect(motion, &ArmMotion::positionRead, this, &MainWindow::readAngleOver);
+    connect(motion, &ArmMotion::positionUnread, this,
+            [this] { toolTip->showText(QStringLiteral("error"), translated("read_angle_fail")); });
+    GroupStore *groups = &arm->groups();
+    connect(groups, &GroupStore::downloadFinished, this, &MainWindow::downloadStatusShow);
+    connect(groups, &GroupStore::eraseFinished, this, &MainWindow::eraseFinished);
+    connect(groups, &GroupStore::groupNotStored, this, [this](const QString &name) {
+        toolTip->showText(QStringLiteral("error"),
+                          LanguageTool::fill(translated("run_group_not_stored"), name));
+    });
+    OnlineRun *run = &arm->onlineRun();
+    connect(run, &OnlineRun::rowStarted, this, &MainWindow::runonlineRowStarted);
+    connect(run, &OnlineRun::runOver, this, &MainWindow::handleRunonlineOver);
+    connect(run, &OnlineRun::uploadFailed, this, &MainWindow::runonlineUploadFailed);
 }
 
 void MainWindow::createRecording() {
@@ -151,6 +155,8 @@ void MainWindow::modeChanged(ArmModes::Mode mode) {
     // A run, a transfer, a recording or a lost port ends a hold: its release is never ignored.
     if (mode != ArmModes::Mode::Idle) endHold();
     m_recording->modeChanged(mode);
+    // The run button shows the run as the arm has it, however it ended.
+    showRunOnlinePicture(mode == ArmModes::Mode::RunUpload || mode == ArmModes::Mode::OnlineRun);
 }
 
 void MainWindow::setDialogs(std::unique_ptr<Dialogs> dialogs) {
@@ -171,9 +177,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     m_askingToClose = true;
     // Work under way is asked about and stopped first; a recording still adding rows ends
     // before the unsaved-changes question, so a Save there writes every row.
-    bool mayClose = mayStopWorkToClose();
-    if (mayClose && m_arm->recording()) m_recording->stop();
-    mayClose = mayClose && mayDiscardChanges();
+    const bool mayClose = mayStopWorkToClose() && mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {
         event->ignore();
@@ -181,7 +185,9 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     }
     m_document->endRecovery();
     m_settings->setPlace(m_maximized ? m_normalGeometry : geometry(), m_maximized);
-    requestStop();
+    // A transfer cancelled just now removes what it stored while the window goes; the end of
+    // the program waits for that a moment at most (stopBackgroundThreads).
+    if (!m_arm->transfer()) requestStop();
     toolTip->close();
     event->accept();
 }
@@ -193,8 +199,9 @@ void MainWindow::requestStop() {
 }
 
 bool MainWindow::stopBackgroundThreads(int timeoutMs) {
+    const bool done = m_arm->shutdown(timeoutMs, kCleanupMs);
     requestStop();
-    return m_arm->shutdown(timeoutMs);
+    return done;
 }
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {

@@ -1,8 +1,6 @@
 // Nozzle angle and suction, nothing else.
 #include "MainWindow.h"
 
-#include "Statements.h"
-
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,27 +15,25 @@ QString suckButtonStyle(bool on) {
 
 void MainWindow::nozzleValueChange(int value) {
     if (refused(ArmModes::Command::NozzleAngle)) {
-        const QSignalBlocker quiet(nozzleSlider); // the slider goes back without a statement
-        nozzleSlider->setValue(m_arm->nozzleAngle());
+        showNozzleAngle(m_arm->motion().nozzleAngle()); // the slider goes back without a statement
         return;
     }
-    sliderValueLabel->setText(QString::number(value));
-    m_arm->setNozzleAngle(value);
-    writeComData(Statements::setNozzleAngle(value));
+    m_arm->motion().setNozzleAngle(value);
+}
+
+void MainWindow::showNozzleAngle(int degrees) {
+    sliderValueLabel->setText(QString::number(degrees));
+    const QSignalBlocker quiet(nozzleSlider);
+    nozzleSlider->setValue(degrees);
 }
 
 void MainWindow::suckUpClick() {
     if (refused(ArmModes::Command::Suction)) return;
-    setSuckStatus(m_arm->suctionOn() ? 0 : 1);
-}
-
-void MainWindow::setSuckStatus(int value) {
-    m_arm->setSuctionOn(value == 1);
-    applySuckLook();
-    writeComData(m_arm->suctionOn() ? Statements::nozzleOn() : Statements::nozzleOff());
+    m_arm->motion().setSuction(!m_arm->motion().suctionOn());
 }
 
 void MainWindow::applySuckLook() {
-    suckUpBtn->setText(m_arm->suctionOn() ? translated("click_release") : translated("click_suck"));
-    suckUpBtn->setStyleSheet(suckButtonStyle(m_arm->suctionOn()));
+    const bool on = m_arm->motion().suctionOn();
+    suckUpBtn->setText(on ? translated("click_release") : translated("click_suck"));
+    suckUpBtn->setStyleSheet(suckButtonStyle(on));
 }

@@ -204,7 +204,7 @@ void MainWindow::demoArmReady(const QString &location) {
         return;
     }
     connectStatusImgShow(true);
-    const ArmPosition at = m_arm->working();
+    const ArmPosition at = m_arm->motion().working();
     showPositionLabels(at.x, at.y, at.z);
 }
 

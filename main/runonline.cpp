@@ -5,6 +5,8 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "SwitchButton.h"
+#include "ToastTip.h"
+#include "TransferNotice.h"
 
 #include <QPushButton>
 
@@ -24,19 +26,19 @@ void MainWindow::showRunOnlinePicture(bool running) {
 
 void MainWindow::runOnlineClick() {
     if (refused(ArmModes::Command::OnlineRun)) return;
+    // While the table is typed or played, the button stops it; its picture follows the mode.
+    const ArmModes::Mode mode = m_arm->mode();
+    if (mode == ArmModes::Mode::RunUpload || mode == ArmModes::Mode::OnlineRun) {
+        m_arm->onlineRun().stop();
+        return;
+    }
     if (group().size() == 0) {
         dialogs().information(this, translated("runonline"), translated("add_action_first"));
         return;
     }
-    if (m_arm->runningOnline()) {
-        m_arm->stopOnlineRun();
-        showRunOnlinePicture(false);
-        return;
-    }
     const std::optional<QVector<ActionInfo>> actions = readOutGroup();
     if (!actions) return;
-    m_arm->startOnlineRun(*actions);
-    showRunOnlinePicture(true);
+    m_arm->onlineRun().start(*actions);
 }
 
 void MainWindow::runonlineSetIndex(int index) {
@@ -45,38 +47,31 @@ void MainWindow::runonlineSetIndex(int index) {
     const std::optional<int> y = cellNumber(index, 4);
     const std::optional<int> z = cellNumber(index, 5);
     if (x && y && z) {
-        m_arm->setWorking({*x, *y, *z});
+        m_arm->motion().setWorking({*x, *y, *z});
         showPositionLabels(*x, *y, *z);
     }
     setSelectCurrentRow(index);
 }
 
 void MainWindow::runonlineRowStarted(int row, int run) {
-    if (m_arm->isCurrentRun(run)) runonlineSetIndex(row);
+    if (m_arm->onlineRun().isCurrent(run)) runonlineSetIndex(row);
 }
 
 void MainWindow::handleRunonlineOver(int run) {
     // The end of a run the user has stopped, or of an earlier one, arrives late: it changes
-    // nothing and starts nothing.
-    if (!m_arm->isCurrentRun(run)) return;
-    if (!m_arm->isOpen()) {
-        m_arm->endOnlineRun();
-        dialogs().information(this, translated("runonline_stop"), translated("disconnect_to_stop"));
-        showRunOnlinePicture(false);
-        return;
-    }
+    // nothing and starts nothing. A run whose port went has ended with it.
+    if (!m_arm->onlineRun().isCurrent(run)) return;
     if (loopSwitch->state()) {
-        m_arm->repeatOnlineRun(run);
+        m_arm->onlineRun().repeat(run);
         return;
     }
-    m_arm->endOnlineRun();
-    showRunOnlinePicture(false);
+    m_arm->onlineRun().end();
     dialogs().information(this, translated("runonline_over"), translated("runonline_over"));
 }
 
-void MainWindow::runonlineUploadFailed(TransferResult::Failure failure, bool current) {
-    downloadStatusShow(false, failure);
-    if (current) showRunOnlinePicture(false);
+void MainWindow::runonlineUploadFailed(const TransferResult &result) {
+    const TransferNotice notice = TransferNotice::ofRunUpload(result);
+    toolTip->showText(QStringLiteral("error"), translated(notice.key));
 }
 
 void MainWindow::loopChange(bool state) {

@@ -7,6 +7,7 @@
 #include "LanguageTool.h"
 #include "Statements.h"
 #include "ToastTip.h"
+#include "TransferNotice.h"
 
 #include <QComboBox>
 
@@ -24,33 +25,14 @@ void MainWindow::downloadClick() {
     }
     const std::optional<QVector<ActionInfo>> actions = readOutGroup();
     if (!actions) return;
-    downloadBtn->setEnabled(false);
-    m_arm->download(*actions);
+    if (m_arm->groups().download(*actions)) downloadBtn->setEnabled(false);
 }
 
-void MainWindow::downloadStatusShow(bool status, TransferResult::Failure failure) {
-    if (status) {
-        toolTip->showText(QStringLiteral("success"), translated("download_success"));
-    } else {
-        const char *key = "download_fail";
-        switch (failure) {
-        case TransferResult::Failure::NotStored:
-            key = "download_fail_not_stored";
-            break;
-        case TransferResult::Failure::Mismatch:
-            key = "download_fail_verify";
-            break;
-        case TransferResult::Failure::PartLeft:
-            key = "download_fail_partial";
-            break;
-        case TransferResult::Failure::Cancelled:
-            key = "download_cancelled";
-            break;
-        case TransferResult::Failure::Other:
-            break;
-        }
-        toolTip->showText(QStringLiteral("error"), translated(key));
-    }
+void MainWindow::downloadStatusShow(const TransferResult &result, const QString &group) {
+    const TransferNotice notice = TransferNotice::ofDownload(result);
+    const QString text = notice.namesGroup ? LanguageTool::fill(translated(notice.key), group)
+                                           : translated(notice.key);
+    toolTip->showText(notice.success ? QStringLiteral("success") : QStringLiteral("error"), text);
     downloadBtn->setEnabled(true);
 }
 
@@ -62,7 +44,7 @@ void MainWindow::eraseSingle() {
         LanguageTool::fill(translated("action_group_name"), actionCombox->currentText());
     const QString question = LanguageTool::fill(translated("delete_file_tip"), groupName);
     if (!dialogs().question(this, translated("delete_tip"), question)) return;
-    m_arm->eraseOne(fileName);
+    m_arm->groups().erase(fileName);
     Console::printLine(fileName);
 }
 
@@ -70,24 +52,22 @@ void MainWindow::eraseAll() {
     if (refused(Command::Erase)) return;
     if (!dialogs().question(this, translated("delete_tip"), translated("delete_all_file_tip")))
         return;
-    m_arm->eraseAll();
+    m_arm->groups().erase();
 }
 
-void MainWindow::eraseFinished(bool all, bool ok) {
-    if (ok)
-        toolTip->showText(QStringLiteral("success"),
-                          translated(all ? "delete_all_file_success" : "delete_file_success"));
-    else
-        toolTip->showText(QStringLiteral("error"), translated("delete_file_fail"));
+void MainWindow::eraseFinished(const TransferResult &result, const QString &fileName) {
+    const TransferNotice notice = TransferNotice::ofErase(result, fileName.isEmpty());
+    toolTip->showText(notice.success ? QStringLiteral("success") : QStringLiteral("error"),
+                      translated(notice.key));
 }
 
 void MainWindow::runAction() {
     // Refused while recording: a group playing would move the arm being taught.
     if (refused(Command::RunGroup)) return;
-    m_arm->runGroup(actionCombox->currentText());
+    m_arm->groups().run(actionCombox->currentText());
 }
 
 void MainWindow::stopRunAction() {
     if (refused(Command::StopGroup)) return;
-    m_arm->stopStoredGroup();
+    m_arm->groups().stop();
 }

@@ -12,7 +12,7 @@
 
 void MainWindow::manualClick() {
     if (refused(ArmModes::Command::Teach)) return;
-    m_arm->teach();
+    m_arm->motion().teach();
 }
 
 void MainWindow::showTeachingLook(bool on) {
@@ -26,7 +26,7 @@ void MainWindow::showTeachingLook(bool on) {
 void MainWindow::readAngleClick() {
     // Refused while recording: its row would land in the middle of the recording.
     if (refused(ArmModes::Command::ReadPosition)) return;
-    m_arm->readPosition();
+    m_arm->motion().readPosition();
 }
 
 void MainWindow::readAngleOver(const ArmPosition &position) {

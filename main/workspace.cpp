@@ -20,8 +20,6 @@
 namespace {
 // As high as the arm's picture that stood here.
 constexpr int kViewHeight = 289;
-// How long a close waits for a cancelled transfer to remove its file.
-constexpr int kCancelGraceMs = 5000;
 } // namespace
 
 QWidget *MainWindow::buildWorkspaceView(QWidget *parent) {
@@ -74,26 +72,22 @@ void MainWindow::relabelWorkspace() {
 }
 
 bool MainWindow::mayStopWorkToClose() {
+    using ArmModes::Mode;
+    const Mode mode = m_arm->mode();
+    const Transfer *transfer = m_arm->transfer();
     const char *question = nullptr;
-    if (m_arm->runningOnline())
+    if (mode == Mode::OnlineRun || mode == Mode::RunUpload)
         question = "close_busy_run";
-    else if (m_arm->transferring())
+    else if (transfer && transfer->kind() == Transfer::Kind::Download)
         question = "close_busy_download";
-    else if (m_arm->recording())
+    else if (mode == Mode::Recording)
         question = "close_busy_record";
-    if (!question) return true;
     // No, the default, goes on: a slip of Enter never stops work.
-    if (!dialogs().question(this, translated("close_busy_title"), translated(question)))
+    if (question && !dialogs().question(this, translated("close_busy_title"), translated(question)))
         return false;
-    if (m_arm->transferring()) {
-        // The window closes once the controller has removed the partial file.
-        m_transferPanel->cancelThen([this] { close(); }, kCancelGraceMs);
-        return false;
-    }
-    if (m_arm->runningOnline()) {
-        m_arm->stopOnlineRun();
-        showRunOnlinePicture(false);
-    }
-    if (m_arm->recording()) m_recording->stop(); // the rows so far stay in the table
+    // Stopped at once; a cancelled transfer removes what it stored while the window goes.
+    if (transfer) m_arm->cancelTransfer();
+    if (mode == Mode::OnlineRun) m_arm->onlineRun().stop();
+    if (mode == Mode::Recording) m_recording->stop(); // the rows so far stay in the table
     return true;
 }

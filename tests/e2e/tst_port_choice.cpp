@@ -23,7 +23,7 @@ void TestPortChoice::demoEntry_connects_andStopsWithTheWindow() {
     QVERIFY(pickInSelector(w, h.text("demo_arm")));
     QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen(), 20000);
     QVERIFY(connectionShows(w, "connect.png"));
-    const QString location = w.arm().link().location();
+    const QString location = w.arm().link().serial().location();
     QVERIFY(QFileInfo::exists(location));
 
     control<ControlView>(w, "controlView")->upBtn->click(); // a jog, answered by the demo arm

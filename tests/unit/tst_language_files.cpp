@@ -68,6 +68,9 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("run_row"),
     QStringLiteral("run_pass"),
     QStringLiteral("view_warning_row"),
+    QStringLiteral("download_late_stored"),
+    QStringLiteral("download_late_kept"),
+    QStringLiteral("download_late_unknown"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -103,6 +106,10 @@ const QStringList kRequiredKeys = {
     "key_page_down", "key_home",
     // recording a motion taught by hand
     "record", "stop_record", "recording_busy",
+    // what a transfer or a run refuses, and what a controller that answered late left
+    "transfer_busy", "run_busy", "download_late_stored", "download_late_kept",
+    "download_late_unknown", "erase_late_done", "erase_late_kept", "erase_late_unknown",
+    "runonline_unanswered",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
     "view_grid"};

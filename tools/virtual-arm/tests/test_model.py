@@ -50,6 +50,17 @@ class ReachTest(unittest.TestCase):
                 self.assertEqual(log.entries[0]["call"], "arm.set_position")
                 self.assertIs(log.entries[0]["result"], reachable)
 
+    def test_slow_move_waits_before_the_arm_goes(self):
+        seen = []
+        log = ListLog()
+        arm = Arm(log, slow_move_s=2.0,
+                  wait=lambda seconds: seen.append((seconds, arm.read_position())))
+        self.assertIs(arm.set_position((0, -150, 210), 50), True)
+        self.assertEqual(seen, [(2.0, START_POSITION)])  # still where it stood while it waited
+        self.assertEqual(arm.read_position(), (0, -150, 210))
+        self.assertEqual([e["fault"] for e in log.entries if e.get("event") == "fault"],
+                         ["slow-moves"])
+
     def test_bad_arguments_raise(self):
         arm = Arm(ListLog())
         for args in [((0, -152), 50), (("a", -152, 210), 50), (5, 50), ((0, -152, 210), -1),
@@ -523,6 +534,7 @@ class FaultTest(unittest.TestCase):
                 (["slow-crc"], "slow-crc 2000"), (["slow-crc", "500"], "slow-crc 500"),
                 (["slow-files"], "slow-files 300"), (["slow-files", "50"], "slow-files 50"),
                 (["late-files"], "late-files 3000"), (["hung-files", "400"], "hung-files 400"),
+                (["slow-moves"], "slow-moves 2000"),
                 (["miss-read"], "miss-read 3"), (["miss-read=1"], "miss-read 1")]
         for words, text in rows:
             with self.subTest(words=words):

@@ -67,6 +67,19 @@ class PromptTest(unittest.TestCase):
                 self.assertIn(b"KeyboardInterrupt", answer)  # well before the 5 s were over
                 self.assertEqual(client.ask("os.listdir()"), f"['{left}']\r\n>>> ".encode())
 
+    def test_interrupted_slow_move_leaves_the_arm_where_it_stood(self):
+        arm, client = self.start("--fault", "slow-moves", "5000")
+        client.statement("arm.set_position((0,-150,210),50)")
+        deadline = time.monotonic() + 5
+        while not any(e.get("fault") == "slow-moves" for e in arm.entries()):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        client.send(b"\x03\r\n")
+        answer = client.read_until(lambda got: b"KeyboardInterrupt" in got
+                                   and got.endswith(b">>> "), deadline_s=4.0)
+        self.assertIn(b"KeyboardInterrupt", answer)  # well before the 5 s were over
+        self.assertEqual(client.ask("arm.read_position()"), b"(0, -160, 210)\r\n>>> ")
+
     def test_modules_offered(self):
         crc = str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "
         failed = b"Traceback (most recent call last):"

@@ -94,6 +94,8 @@ fault modes (--fault):
   hung-files [MS]      os.remove and os.rename hang MS milliseconds (default: 3000) before
                        they act, so an interrupt leaves them undone; os.listdir answers
                        at once
+  slow-moves [MS]      arm.set_position waits MS milliseconds (default: 2000) before the arm
+                       goes, so an interrupt leaves it where it stood
   miss-read [N]        every Nth arm.read_position() (default: every 3rd) prints
                        nothing, only the next prompt
 

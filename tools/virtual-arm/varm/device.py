@@ -109,7 +109,8 @@ class VirtualArm:
         hand = HandPathFile(self.options.hand_path, self.log) if self.options.hand_path else None
         arm = Arm(self.log, self.options.origin, self.options.teach_position,
                   start=self.options.start, hand=hand,
-                  miss_read_every=self.fault.count_for(Fault.MISS_READ))
+                  miss_read_every=self.fault.count_for(Fault.MISS_READ),
+                  slow_move_s=self.fault.count_for(Fault.SLOW_MOVES) / 1e3)
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
         binascii = (BinasciiStandIn(self.log, self.fault.count_for(Fault.SLOW_CRC) / 1e6)

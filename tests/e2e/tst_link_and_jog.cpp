@@ -51,8 +51,11 @@ void tapKey(MainWindow &w, int key) {
 // steps, one every 50 ms after the 0.3 s confirmation, plus one at the release. Empty when they
 // are not.
 QStringList heldStreamDown(ArmWindow &a) {
-    if (!QTest::qWaitFor([&] { return a.w().arm().worker().queued() == 0; }, 5000)) return {};
-    QTest::qWait(200);
+    if (!QTest::qWaitFor([&] { return !a.w().arm().motion().jogBusy(); }, 5000)) return {};
+    // Statements reach the arm in order: once this one is there, every step is there too.
+    const QString sentinel = QStringLiteral("print('after the hold')");
+    a.w().arm().link().write(sentinel);
+    if (!a.waitForStatement(sentinel)) return {};
     const QStringList steps = a.sentStartingWith(QStringLiteral("arm.set_position("));
     if (steps.size() < 6 || steps.size() > 20) {
         qWarning("%lld steps", static_cast<long long>(steps.size()));
@@ -271,8 +274,8 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     // Y- keeps every step within the arm's reach, so no answer restores an earlier position.
     ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     click(down);
+    QCOMPARE(w.jog().held(), 0); // the release ended the press check: no stream can follow
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for the press check to have mistaken the click for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
@@ -361,7 +364,8 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     a.arm.pullCable();
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     const int yAtLoss = y();
-    QTest::qWait(500); // ten ticks: a repeat that went on would have stepped each time
+    // The loss ended the hold: its repeat is gone, not merely refused.
+    QCOMPARE(w.jog().held(), 0);
     QCOMPARE(y(), yAtLoss);
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
@@ -430,8 +434,13 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     QVERIFY(activate(w));
     const QString prefix = QStringLiteral("arm.set_position(");
     tapKey(w, Qt::Key_Down);
+    // The key's release is taken once it is sure to be no repeat of the keyboard; it ends the
+    // press check, so no stream can follow.
+    QTRY_COMPARE(w.jog().held(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for the press check to have mistaken the tap for a hold
+    const QString sentinel = QStringLiteral("print('after the tap')");
+    w.arm().link().write(sentinel); // statements reach the arm in order
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
@@ -480,7 +489,10 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
         QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
         return;
     }
-    QTest::qWait(500); // a step on its way would be in the log by now
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the key')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
     QCOMPARE(w.arm().motion().working().y, -160);
     if (focus == QLatin1String("actionTimeEdit"))
@@ -543,7 +555,8 @@ void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
 
     // Plugged back in: the port is listed again, but nothing reconnects by itself.
     QVERIFY(QFile::link(device, a.arm.portPath()));
-    QTest::qWait(600);
+    w.arm().link().checkPresence(); // what the port check does every 250 ms
+    w.arm().link().checkPresence();
     QVERIFY(!w.arm().isOpen());
     QVERIFY(a.pick(a.arm.portName()));
     QVERIFY(a.showsPicture("connect.png"));
@@ -654,38 +667,67 @@ void TestLinkAndJog::hold_intoOnlineRun_endsAndNeverResumes() {
     QTRY_COMPARE(w.jog().held(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('runonline',1)")));
     QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 10000);
-    QTest::qWait(300);
-    const int afterRun = a.sentStartingWith(prefix).size();
-    QTest::qWait(700); // fourteen ticks of a hold that went on
-    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+    QCOMPARE(w.jog().held(), 0); // the key is still down, but its hold has ended
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
-    QTest::qWait(200);
-    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+    QCOMPARE(w.jog().held(), 0);
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the run')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    const QStringList sent = a.arm.statements();
+    QVERIFY(sent.lastIndexOf(QRegularExpression(QStringLiteral("^arm\\.set_position\\("))) <
+            sent.indexOf(QStringLiteral("robot.runActionGroup('runonline',1)")));
 }
 
-// At 9600 baud a step takes longer than the tick: the hold streams at the line's pace, and
-// after the release at most the step in flight reaches the arm.
+// At 9600 baud a step takes longer than the tick: the hold streams at the line's pace, one step
+// in flight and none waiting, so after the release only the release's own click follows; and
+// no step reaches the line before the one ahead of it was answered.
 void TestLinkAndJog::hold_slowLine_stopsWithinOneStepOfRelease() {
     ArmWindow a;
     VirtualArmOptions options;
     options.baud = 9600;
+    // Each step takes the arm a while, so the hold's repeat ticks many times per step.
+    options.fault = QStringLiteral("slow-moves 300");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     const auto sentSteps = [&a] {
         return a.h->printed.statements().filter(QStringLiteral("arm.set_position(")).size();
     };
+    // The steps the arm has answered so far.
+    const auto stepsAnswered = [&a] {
+        int answered = 0;
+        for (const QJsonObject &entry : a.arm.log())
+            if (entry.value(QStringLiteral("call")).toString() == QLatin1String("arm.set_position"))
+                ++answered;
+        return answered;
+    };
     ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
-    QTest::qWait(4000);
+    QTRY_VERIFY_WITH_TIMEOUT(stepsAnswered() >= 3, 20000); // held for three steps
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     const int atRelease = sentSteps();
-    QVERIFY2(atRelease >= 3, qPrintable(QString::number(atRelease)));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().motion().jogBusy() && w.arm().worker().queued() == 0, 10000);
-    QTest::qWait(300);
-    // The step the worker was typing, and the click every release brings.
-    QVERIFY2(sentSteps() <= atRelease + 2,
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().motion().jogBusy(), 10000);
+    // Statements reach the arm in order: once this one is there, every step is there too.
+    const QString sentinel = QStringLiteral("print('after the release')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    // The step on its way at the release is counted in it; only the release's click follows.
+    QVERIFY2(sentSteps() <= atRelease + 1,
              qPrintable(QStringLiteral("%1 steps after the release").arg(sentSteps() - atRelease)));
-    QTRY_COMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), sentSteps());
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), sentSteps());
+    // One step in flight: each was answered before the next reached the line.
+    bool inFlight = false;
+    for (const QJsonObject &entry : a.arm.log()) {
+        if (entry.value(QStringLiteral("statement"))
+                .toString()
+                .startsWith(QLatin1String("arm.set_position("))) {
+            QVERIFY2(!inFlight, "a step reached the line before the one ahead was answered");
+            inFlight = true;
+        } else if (entry.value(QStringLiteral("call")).toString() ==
+                   QLatin1String("arm.set_position")) {
+            inFlight = false;
+        }
+    }
 }
 
 void TestLinkAndJog::jog_duringDownload_refusedNotQueued() {

@@ -142,6 +142,8 @@ void SerialLink::drain() {
     if (stopping(m_stop)) throw LinkError(SerialFailure::kStopped);
     QString failure;
     const StopSignal *stop = m_stop;
+    m_draining = true;
     runOn(m_io, [&] { failure = m_io->drainPort(stop); });
+    m_draining = false;
     if (!failure.isEmpty()) throw LinkError(failure.toStdString());
 }

@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -57,6 +58,11 @@ public:
     // Throws LinkError when the port is closed or gone.
     void drain();
 
+    // Any thread. Whether a read waits for bytes, or a drain for the line to empty, now: a
+    // test waits on these instead of on the clock.
+    bool readWaiting() const { return m_received.waitingReaders() > 0; }
+    bool draining() const { return m_draining.load(); }
+
     // Worker only. Sees every byte the worker reads, in the order received, whichever read
     // takes it; set before the worker starts.
     void setReadWatch(std::function<void(const QByteArray &)> watch) {
@@ -90,5 +96,6 @@ private:
     StopSignal *m_stop = nullptr;
     std::function<void(const QByteArray &)> m_readWatch;
     QString m_location; // the last location opened; interface thread only
+    std::atomic<bool> m_draining{false};
     bool m_openDenied = false;
 };

@@ -32,7 +32,6 @@ bool connectArm(Arm &arm, const VirtualArm &virtualArm) {
 }
 } // namespace
 
-
 class TestArm : public QObject {
     Q_OBJECT
 private slots:

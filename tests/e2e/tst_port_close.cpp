@@ -81,11 +81,11 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
     QVERIFY(pickInSelector(w, QStringLiteral("deaf-arm")));
     QVERIFY(w.arm().isOpen());
 
-    // Far more than the line holds waits to be sent, so the next jog's drain waits.
+    // Far more than the line holds waits to be sent, so the next jog waits for an answer that
+    // cannot come.
     w.arm().link().write(QString(1 << 20, QLatin1Char('x')));
     click(control<ControlView>(w, "controlView")->upBtn);
-    QTRY_COMPARE(w.arm().worker().queued(), 0); // the worker took the jog
-    QTest::qWait(200);                          // and its drain is waiting by now
+    QTRY_VERIFY(w.arm().link().serial().readWaiting()); // the worker waits on the line
 
     QElapsedTimer clock;
     clock.start();

@@ -253,8 +253,12 @@ void TestStoredGroups::eraseAll_answeredNo_sendsNothing() {
     a.h->dialogs.answerYes = false;
     click(control<ImagButton>(a.w(), "eraseAllBtn"));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
-    QTest::qWait(500); // an erase on its way would be in the log by now
-    QCOMPARE(a.statementsAfterConnect(), QStringList());
+    QCOMPARE(a.w().arm().mode(), ArmModes::Mode::Idle);
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the answer')");
+    a.w().arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QCOMPARE(a.statementsAfterConnect(), QStringList{sentinel});
     QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
 }
 

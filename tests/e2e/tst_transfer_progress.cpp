@@ -267,13 +267,20 @@ void TestTransferProgress::closeDuringRecording_asksFirst() {
         return;
     }
     // Stopped: the recording has ended, its rows stay in the table, unsaved, and the hand's
-    // later moves add none.
+    // later moves add none: nothing reads them but a sample on its way at the stop and the one
+    // read of where the hand left it.
     QVERIFY(!isRecording(w.arm()));
     QCOMPARE(a.h->dialogs.unsavedQuestions.size(), 1);
     QCOMPARE(record->labelText(), a.h->text("record"));
     QCOMPARE(w.group().size(), 3);
     QVERIFY(w.document().unsaved());
-    QTest::qWait(2800);
+    const int readsAtStop = a.sentStartingWith(Statements::readPosition()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().motion().jogBusy(), 10000);
+    const QString sentinel = QStringLiteral("print('after the stop')");
+    w.arm().link().write(sentinel); // statements reach the arm in order
+    QVERIFY(a.waitForStatement(sentinel));
+    QVERIFY(a.sentStartingWith(Statements::readPosition()).size() <= readsAtStop + 2);
+    QCoreApplication::processEvents();
     QCOMPARE(w.group().size(), 3);
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Idle);
     QVERIFY(workerAnswers(w));

@@ -38,6 +38,8 @@ constexpr Needs needsOf(Command command) {
     case Command::AddRow:
         return {false, true, false};
     case Command::Cancel:
+    case Command::UserStatement: // anything may be typed: it could move the arm
+    case Command::ListGroups:
         return {true, false, false};
     }
     return {true, false, false};

@@ -15,23 +15,25 @@ enum class Mode {
 };
 
 enum class Command {
-    Jog,          // the pad, the Z buttons, holding one, and going home
-    MoveToRow,    // a row's marker sends the arm there
-    Suction,      // the suction button
-    NozzleAngle,  // the nozzle's angle slider
-    Teach,        // teach mode
-    ReadPosition, // the arm's position read into a new row
-    Download,     // the table stored as a group on the controller
-    Erase,        // one stored group, or all
-    RunGroup,     // a stored group played
-    StopGroup,    // a playing group stopped
-    OnlineRun,    // the table played (or, while it plays or is typed, stopped)
-    Record,       // a recording started
-    EditTable,    // insert, update, delete, undo, redo, a cell edited in place
-    AddRow,       // a row appended from the controls
-    Open,         // a file opened or appended
-    Save,         // the table saved
-    Cancel,       // the transfer under way stopped before its next statement
+    Jog,           // the pad, the Z buttons, holding one, and going home
+    MoveToRow,     // a row's marker sends the arm there
+    Suction,       // the suction button
+    NozzleAngle,   // the nozzle's angle slider
+    Teach,         // teach mode
+    ReadPosition,  // the arm's position read into a new row
+    Download,      // the table stored as a group on the controller
+    Erase,         // one stored group, or all
+    RunGroup,      // a stored group played
+    StopGroup,     // a playing group stopped
+    OnlineRun,     // the table played (or, while it plays or is typed, stopped)
+    Record,        // a recording started
+    EditTable,     // insert, update, delete, undo, redo, a cell edited in place
+    AddRow,        // a row appended from the controls
+    Open,          // a file opened or appended
+    Save,          // the table saved
+    Cancel,        // the transfer under way stopped before its next statement
+    UserStatement, // a statement the user typed at the console, sent unchanged
+    ListGroups,    // what the controller holds, listed
 };
 
 // True when the command may run in this mode.

@@ -62,6 +62,13 @@ TransferResult FileTransfer::caught(const QString &reason, TransferResult::Failu
     return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason, failure);
 }
 
+QByteArray FileTransfer::storedBytes(const QString &text) {
+    QByteArray stored;
+    for (const QString &piece : pieces(text))
+        stored += piece.toUtf8();
+    return stored;
+}
+
 QString FileTransfer::temporaryName(const QString &targetName) {
     return targetName + QStringLiteral(".part");
 }
@@ -95,10 +102,9 @@ TransferResult FileTransfer::upload(const QString &localPath, const QString &tar
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly))
             return TransferResult::failed(error2(file.errorString()));
-        const QStringList parts = pieces(Replies::decodeUtf8(file.readAll()));
-        QByteArray sent;
-        for (const QString &piece : parts)
-            sent += piece.toUtf8();
+        const QString text = Replies::decodeUtf8(file.readAll());
+        const QStringList parts = pieces(text);
+        const QByteArray sent = storedBytes(text);
 
         // Output nobody read (the Traceback of a group that was not stored) is not ours.
         m_prompt.discardWaiting();

@@ -98,6 +98,8 @@ public:
     // The text as the controller must store it: every line break a single CR, cut into
     // pieces of at most 128 characters.
     static QStringList pieces(const QString &text);
+    // The bytes the controller holds once the text is stored: its pieces, one after another.
+    static QByteArray storedBytes(const QString &text);
 
 private:
     // Interrupts whatever the prompt was doing and imports os, for an erase. Empty when the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LinkTraffic.h"
 #include "ReceiveBuffer.h"
 
 #include <QByteArray>
@@ -69,6 +70,12 @@ public:
         m_readWatch = std::move(watch);
     }
 
+    // Any thread. Sees every statement sent (with its CR LF) and every chunk received, in the
+    // order they crossed the line, under one lock: called on the sending thread and on the I/O
+    // thread, so it must not block. Null: none.
+    using TrafficTap = std::function<void(const LinkTraffic &)>;
+    void setTrafficTap(TrafficTap tap);
+
     // Reads and drains return at once (throwing LinkError) once this signal stops. Set it
     // before the worker starts; a drain also gives up on a line that does not empty for
     // several seconds.
@@ -84,6 +91,7 @@ private:
     void markClosing();
     // Interface thread: starts the I/O thread and its SerialIo once, waiting for both.
     void startIoThread();
+    void tap(LinkTraffic::Kind kind, const QByteArray &bytes);
 
     // Both null until the first open. Other threads touch m_io only while the link is open,
     // which it cannot be before they exist.
@@ -97,5 +105,7 @@ private:
     std::function<void(const QByteArray &)> m_readWatch;
     QString m_location; // the last location opened; interface thread only
     std::atomic<bool> m_draining{false};
+    QMutex m_tapMutex;
+    TrafficTap m_tap; // guarded by m_tapMutex
     bool m_openDenied = false;
 };

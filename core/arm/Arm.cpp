@@ -17,7 +17,8 @@ Arm::Arm(QObject *parent)
       m_motion(new ArmMotion(*m_link, *m_worker, *m_mode, this)),
       m_groups(new GroupStore(*m_link, *m_worker, *m_mode, this)),
       m_run(new OnlineRun(*m_link, *m_worker, *m_mode, this)),
-      m_recording(new MotionRecording(*m_worker, *m_mode, *m_motion, this)) {
+      m_recording(new MotionRecording(*m_worker, *m_mode, *m_motion, this)),
+      m_console(new ArmConsole(*m_link, *m_worker, *m_mode, this)) {
     qRegisterMetaType<ArmPosition>();
     qRegisterMetaType<ArmWork>();
     qRegisterMetaType<ArmModes::Mode>();
@@ -39,6 +40,7 @@ void Arm::wire() {
     connect(m_link, &ArmLink::lost, this, &Arm::portLostNow);
     connect(m_link, &ArmLink::opened, this, [this] {
         m_mode->set(ArmModes::Mode::Idle);
+        m_groups->portOpened();
         m_motion->portOpened();
     });
     connect(m_motion, &ArmMotion::connectRead, this, &Arm::connectRead);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArmConsole.h"
 #include "ArmLink.h"
 #include "ArmModes.h"
 #include "ArmMotion.h"
@@ -52,6 +53,7 @@ public:
     GroupStore &groups() const { return *m_groups; }
     OnlineRun &onlineRun() const { return *m_run; }
     MotionRecording &recording() const { return *m_recording; }
+    ArmConsole &console() const { return *m_console; }
 
     // Every wait of the worker returns at once; the worker then ends.
     void requestStop();
@@ -87,4 +89,5 @@ private:
     GroupStore *m_groups;
     OnlineRun *m_run;
     MotionRecording *m_recording;
+    ArmConsole *m_console;
 };

@@ -9,6 +9,7 @@
 
 ArmLink::ArmLink(StopSignal &stop, QObject *parent)
     : QObject(parent), m_serial(new SerialLink(this)), m_check(new QTimer(this)) {
+    qRegisterMetaType<LinkTraffic>();
     m_serial->setStopSignal(&stop);
     // The device can also vanish under a read before the check sees it.
     connect(m_serial, &SerialLink::portLost, this, &ArmLink::serialLost, Qt::QueuedConnection);
@@ -17,7 +18,21 @@ ArmLink::ArmLink(StopSignal &stop, QObject *parent)
     m_check->start();
 }
 
-ArmLink::~ArmLink() = default;
+ArmLink::~ArmLink() {
+    m_serial->setTrafficTap(nullptr); // no crossing is posted to a link that is going
+}
+
+void ArmLink::setTrafficTap(bool on) {
+    if (!on) {
+        m_serial->setTrafficTap(nullptr);
+        return;
+    }
+    // Posted from the thread that sent or received, in the order of the crossings.
+    m_serial->setTrafficTap([this](const LinkTraffic &crossing) {
+        QMetaObject::invokeMethod(
+            this, [this, crossing] { emit traffic(crossing); }, Qt::QueuedConnection);
+    });
+}
 
 QString ArmLink::open(const QString &location, const QString &deviceName) {
     const QString error = m_serial->open(location);

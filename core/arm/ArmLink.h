@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LinkTraffic.h"
+
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -42,10 +44,17 @@ public:
     // Closing: no more checks.
     void stopWatching();
 
+    // Tells every statement sent and every chunk received, in the order they crossed the
+    // line, as traffic (a console shows them); off unless asked for, since it costs a queued
+    // call per crossing.
+    void setTrafficTap(bool on);
+
 signals:
     void opened();
     // The watched port went away, or its device vanished under a read; closed by then.
     void lost();
+    // One crossing of the line, while the tap is on.
+    void traffic(const LinkTraffic &crossing);
 
 private:
     void serialLost(const QString &location);

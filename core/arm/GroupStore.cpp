@@ -1,21 +1,27 @@
 #include "GroupStore.h"
 
+#include "ActionFile.h"
 #include "ArmLink.h"
 #include "ArmMode.h"
 #include "ArmWorker.h"
 #include "Console.h"
+#include "Crc32.h"
 #include "PromptExchange.h"
 #include "Replies.h"
 #include "SerialLink.h"
 #include "Statements.h"
 #include "TableUpload.h"
 #include "Transfer.h"
+#include "WholeNumber.h"
 
 #include <QMutexLocker>
+#include <algorithm>
 
 namespace {
 const QString kRobSuffix = QStringLiteral(".rob");
 const QString kEndMarker = QStringLiteral("end");
+// Groups are stored under the numbers 1 to 230.
+constexpr int kLastGroup = 230;
 } // namespace
 
 GroupStore::GroupStore(ArmLink &link, ArmWorker &worker, ArmMode &mode, QObject *parent)
@@ -50,10 +56,18 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                           });
                       if (result.outcome == TransferResult::Outcome::Stopped) return;
                       if (!result) Console::printLine(result.reason);
+                      // What the controller holds under the number now, as it was verified.
+                      const quint32 fingerprint = Crc32::of(
+                          FileTransfer::storedBytes(QString::fromUtf8(ActionFile::write(actions))));
                       QMetaObject::invokeMethod(
                           this,
-                          [this, transfer, result, group] {
+                          [this, transfer, result, group, fingerprint] {
                               finishTransfer(transfer);
+                              if (result)
+                                  m_fingerprints.insert(group, fingerprint);
+                              else if (result.failure == TransferResult::Failure::PartLeft ||
+                                       result.silence == TransferResult::Silence::NotKnown)
+                                  m_fingerprints.remove(group); // what it holds is not known
                               emit downloadFinished(result, group);
                           },
                           Qt::QueuedConnection);
@@ -76,6 +90,14 @@ bool GroupStore::erase(const QString &fileName) {
                           this,
                           [this, transfer, result, fileName] {
                               finishTransfer(transfer);
+                              // An erase that failed may have removed some: none is known to
+                              // hold what was stored.
+                              if (fileName.isEmpty())
+                                  m_fingerprints.clear();
+                              else
+                                  m_fingerprints.remove(fileName.endsWith(kRobSuffix)
+                                                            ? fileName.chopped(kRobSuffix.size())
+                                                            : fileName);
                               emit eraseFinished(result, fileName);
                           },
                           Qt::QueuedConnection);
@@ -86,6 +108,48 @@ bool GroupStore::erase(const QString &fileName) {
 void GroupStore::finishTransfer(const std::shared_ptr<Transfer> &transfer) {
     // A port lost meanwhile has left the transfer's mode already.
     if (m_mode.holds(transfer.get())) m_mode.set(ArmModes::Mode::Idle);
+}
+
+std::optional<quint32> GroupStore::fingerprint(const QString &group) const {
+    const auto found = m_fingerprints.constFind(group);
+    if (found == m_fingerprints.constEnd()) return std::nullopt;
+    return *found;
+}
+
+// ---- what is stored ----
+
+bool GroupStore::list() {
+    if (!m_mode.allows(ArmModes::Command::ListGroups)) return false;
+    m_worker.put({ArmTask::Kind::List, [this] {
+                      std::optional<QStringList> names;
+                      try {
+                          if (m_worker.serial().isOpen()) {
+                              PromptExchange &prompt = m_worker.prompt();
+                              prompt.discardWaiting();
+                              FileTransfer files(prompt, m_worker.stopSignal());
+                              files.setFileAnswerMs(m_worker.fileAnswerMs());
+                              if (prompt.ask(Statements::importOs()).ok()) names = files.listing();
+                          }
+                      } catch (const std::exception &error) { // the port went, or stopping
+                          Console::printLine(QString::fromUtf8(error.what()));
+                      }
+                      if (!m_worker.running()) return;
+                      QList<int> groups;
+                      for (const QString &name : names.value_or(QStringList())) {
+                          const QString number = name.endsWith(kRobSuffix)
+                                                     ? name.chopped(kRobSuffix.size())
+                                                     : QString();
+                          const std::optional<int> group = WholeNumber::parse(number);
+                          if (group && *group >= 1 && *group <= kLastGroup &&
+                              QString::number(*group) == number)
+                              groups.append(*group);
+                      }
+                      std::sort(groups.begin(), groups.end());
+                      QMetaObject::invokeMethod(
+                          this, [this, groups, ok = bool(names)] { emit groupsListed(groups, ok); },
+                          Qt::QueuedConnection);
+                  }});
+    return true;
 }
 
 // ---- playing a stored group ----
@@ -144,12 +208,9 @@ void GroupStore::readRunAnswer(const QString &name, int groupRun) {
         const int at = received.indexOf(echo);
         const QString after = at < 0 ? QString() : received.mid(at + echo.size());
         m_markers.reset();
-        if (m_markers.feed(after.toUtf8()).contains(kEndMarker)) {
-            QMetaObject::invokeMethod(
-                this, [this, groupRun] { applyEnd(groupRun); }, Qt::QueuedConnection);
-            return;
-        }
+        if (report(m_markers.feed(after.toUtf8()), name, groupRun)) return;
         m_followedGroup = groupRun;
+        m_followedName = name;
     } catch (const std::exception &error) {
         // The port closed or vanished: its loss is reported on its own.
         Console::printLine(QString::fromUtf8(error.what()));
@@ -166,10 +227,26 @@ void GroupStore::watch(const QByteArray &bytes) {
         m_followedGroup = 0;
         return;
     }
-    if (!m_markers.feed(bytes).contains(kEndMarker)) return;
-    const int groupRun = std::exchange(m_followedGroup, 0);
-    QMetaObject::invokeMethod(
-        this, [this, groupRun] { applyEnd(groupRun); }, Qt::QueuedConnection);
+    if (report(m_markers.feed(bytes), m_followedName, m_followedGroup)) m_followedGroup = 0;
+}
+
+bool GroupStore::report(const QStringList &markers, const QString &name, int groupRun) {
+    for (const QString &marker : markers) {
+        if (marker == kEndMarker) {
+            QMetaObject::invokeMethod(
+                this, [this, groupRun] { applyEnd(groupRun); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (const std::optional<int> row = Replies::markerRow(marker))
+            QMetaObject::invokeMethod(
+                this,
+                [this, name, row = *row, groupRun] {
+                    // Read just before the group was stopped or replaced: dropped.
+                    if (groupRun == m_groupRuns.load() && m_playing) emit markerSeen(name, row);
+                },
+                Qt::QueuedConnection);
+    }
+    return false;
 }
 
 bool GroupStore::readWhileFollowing() {

@@ -4,12 +4,15 @@
 #include "FileTransfer.h"
 #include "MarkerWatch.h"
 
+#include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QVector>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class ArmLink;
 class ArmMode;
@@ -44,7 +47,16 @@ public:
     // A group started by run() has neither ended nor been stopped.
     bool playing() const { return m_playing; }
 
+    // Lists what the controller holds; groupsListed tells the group numbers stored. False
+    // when the mode refuses it (during other work, as any command).
+    bool list();
+    // The CRC-32 of what a download stored under this group number during this connection;
+    // nullopt for a group this connection has not stored (or erased since).
+    std::optional<quint32> fingerprint(const QString &group) const;
+
     // ---- for the arm's owner ----
+    // A port was opened: what was stored on another connection is not known to be there.
+    void portOpened() { m_fingerprints.clear(); }
     // The group playing, if any, is no longer followed (replaced by an online run, or the port
     // closed).
     void forget();
@@ -70,6 +82,11 @@ signals:
     void stopped();
     // The group played to its end marker.
     void ended();
+    // The group playing (a name run() was given) started the row of this index.
+    void markerSeen(const QString &group, int row);
+    // The numbers of the groups the controller holds, in order; ok is false when it gave no
+    // listing (nothing is known then).
+    void groupsListed(const QList<int> &groups, bool ok);
 
 private:
     void finishTransfer(const std::shared_ptr<Transfer> &transfer);
@@ -80,16 +97,20 @@ private:
                          Transfer &transfer);
     void readRunAnswer(const QString &name, int groupRun);
     bool followingGroup() const;
+    // Reports the markers of the followed group; true when its end was among them.
+    bool report(const QStringList &markers, const QString &name, int groupRun);
 
     ArmLink &m_link;
     ArmWorker &m_worker;
     ArmMode &m_mode;
     mutable QMutex m_numberMutex;
     QString m_groupNumber = QStringLiteral("1");
-    bool m_playing = false;          // interface thread
-    std::atomic<int> m_groupRuns{0}; // stored group runs started or ended by the user
+    bool m_playing = false;                 // interface thread
+    QHash<QString, quint32> m_fingerprints; // interface thread
+    std::atomic<int> m_groupRuns{0};        // stored group runs started or ended by the user
 
     // Worker thread only.
     int m_followedGroup = 0; // the stored group run whose end marker is awaited; 0: none
+    QString m_followedName;  // the name it was run under
     MarkerWatch m_markers;
 };

@@ -3,6 +3,7 @@
 // stored group is followed to its end.
 #include "ActionFile.h"
 #include "ArmRig.h"
+#include "Crc32.h"
 #include "GroupStore.h"
 #include "Statements.h"
 #include "Transfer.h"
@@ -52,6 +53,8 @@ private slots:
     void unansweredFileStatement_isLookedUpBeforeItIsTold();
     void storedGroup_followedToItsEndOrStopped_data();
     void storedGroup_followedToItsEndOrStopped();
+    void list_tellsTheGroupNumbersStored();
+    void fingerprint_ofWhatThisConnectionStored();
 };
 
 void TestGroupStore::unansweredFileStatement_isLookedUpBeforeItIsTold_data() {
@@ -131,6 +134,7 @@ void TestGroupStore::storedGroup_followedToItsEndOrStopped() {
     QVERIFY(connectRig(rig, arm));
     GroupStore &store = rig.part();
     QSignalSpy ended(&store, &GroupStore::ended);
+    QSignalSpy markers(&store, &GroupStore::markerSeen);
     QVERIFY(store.run(QStringLiteral("4")));
     QVERIFY(store.playing());
     if (stopped) {
@@ -156,6 +160,62 @@ void TestGroupStore::storedGroup_followedToItsEndOrStopped() {
     QVERIFY(ended.wait(kHangMs));
     QCOMPARE(ended.size(), 1);
     QVERIFY(!store.playing());
+    // Each row's marker was told as it started, with the group it belongs to.
+    QCOMPARE(markers.size(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(markers.at(row).at(0).toString(), QStringLiteral("4"));
+        QCOMPARE(markers.at(row).at(1).toInt(), row);
+    }
+}
+
+// The controller lists its files; the groups are the ones named by a number from 1 to 230.
+// Refused, as any command, while other work runs.
+void TestGroupStore::list_tellsTheGroupNumbersStored() {
+    VirtualArm arm;
+    QVERIFY2(arm.start(), qPrintable(arm.errorString()));
+    for (const char *name : {"12.rob", "1.rob", "230.rob", "231.rob", "07.rob", "runonline.rob",
+                             "5.rob.part", "boot.py"})
+        QVERIFY(arm.storeFile(QString::fromLatin1(name), "{}"));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy listed(&store, &GroupStore::groupsListed);
+    QVERIFY(store.list());
+    QVERIFY(listed.wait(kHangMs));
+    QCOMPARE(listed.first().at(0).value<QList<int>>(), (QList<int>{1, 12, 230}));
+    QVERIFY(listed.first().at(1).toBool());
+
+    QVERIFY(rig.mode.begin(std::make_shared<Transfer>(Transfer::Kind::Erase, QString())));
+    QVERIFY(!store.list());
+}
+
+// What a download stored is known by its CRC-32 for as long as the connection lasts: gone
+// with an erase, and with a port opened again (another arm may stand behind it).
+void TestGroupStore::fingerprint_ofWhatThisConnectionStored() {
+    VirtualArm arm;
+    QVERIFY2(arm.start(), qPrintable(arm.errorString()));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy downloaded(&store, &GroupStore::downloadFinished);
+    QSignalSpy erased(&store, &GroupStore::eraseFinished);
+    store.setGroupNumber(QStringLiteral("3"));
+    QVERIFY(!store.fingerprint(QStringLiteral("3")));
+    QVERIFY(store.download({{500, 150, -160, 100, 0, 0}, {500, 160, -150, 90, 10, 1}}));
+    QVERIFY(downloaded.wait(kHangMs));
+    QCOMPARE(store.fingerprint(QStringLiteral("3")),
+             std::optional<quint32>(Crc32::of(arm.storedFile(QStringLiteral("3.rob")))));
+    QVERIFY(!store.fingerprint(QStringLiteral("4")));
+
+    QVERIFY(store.erase(QStringLiteral("3.rob")));
+    QVERIFY(erased.wait(kHangMs));
+    QVERIFY(!store.fingerprint(QStringLiteral("3")));
+
+    QVERIFY(store.download({{500, 150, -160, 100, 0, 0}}));
+    QVERIFY(downloaded.wait(kHangMs));
+    QVERIFY(store.fingerprint(QStringLiteral("3")));
+    store.portOpened();
+    QVERIFY(!store.fingerprint(QStringLiteral("3")));
 }
 
 QTEST_GUILESS_MAIN(TestGroupStore)

@@ -134,6 +134,24 @@ void TestArmModes::rule_data() {
     QTest::newRow("cancel, run's upload") << Command::Cancel << Mode::RunUpload << true << none;
     QTest::newRow("cancel, nothing to cancel") << Command::Cancel << Mode::Idle << false << none;
     QTest::newRow("cancel, run playing") << Command::Cancel << Mode::OnlineRun << false << none;
+
+    // What the user types at the console could do anything: only while nothing else runs.
+    QTest::newRow("statement, idle") << Command::UserStatement << Mode::Idle << true << none;
+    QTest::newRow("statement, no port")
+        << Command::UserStatement << Mode::Disconnected << false << connectFirst;
+    QTest::newRow("statement, during a transfer")
+        << Command::UserStatement << Mode::Transfer << false << transferBusy;
+    QTest::newRow("statement, run's upload")
+        << Command::UserStatement << Mode::RunUpload << false << transferBusy;
+    QTest::newRow("statement, run playing")
+        << Command::UserStatement << Mode::OnlineRun << false << runBusy;
+    QTest::newRow("statement, recording")
+        << Command::UserStatement << Mode::Recording << false << busy;
+    QTest::newRow("listing, idle") << Command::ListGroups << Mode::Idle << true << none;
+    QTest::newRow("listing, during a transfer")
+        << Command::ListGroups << Mode::Transfer << false << transferBusy;
+    QTest::newRow("listing, run playing")
+        << Command::ListGroups << Mode::OnlineRun << false << runBusy;
 }
 
 void TestArmModes::rule() {

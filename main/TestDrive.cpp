@@ -5,8 +5,11 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "MainWindow.h"
+#include "ToastTip.h"
 
 #include <QAbstractButton>
+#include <QPainter>
+#include <QPixmap>
 #include <QSocketNotifier>
 #include <QUrl>
 
@@ -89,5 +92,16 @@ void TestDrive::run(const QString &command) {
         if (auto *button = m_window.findChild<QAbstractButton *>(argument)) button->click();
     } else if (verb == QLatin1String("close")) {
         m_window.findChild<QAbstractButton *>(QStringLiteral("closeBtn"))->click();
+    } else if (verb == QLatin1String("grab")) {
+        // The window as drawn, its notice on top where one shows.
+        QPixmap picture = m_window.grab();
+        ToastTip &notice = m_window.notice();
+        if (notice.isVisible()) {
+            QPainter painter(&picture);
+            painter.drawPixmap(m_window.mapFromGlobal(notice.pos()), notice.grab());
+        }
+        Console::printLine(QStringLiteral("grabbed %1: %2")
+                               .arg(argument, picture.save(argument) ? QStringLiteral("ok")
+                                                                     : QStringLiteral("failed")));
     }
 }

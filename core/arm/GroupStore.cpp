@@ -62,7 +62,7 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                       QMetaObject::invokeMethod(
                           this,
                           [this, transfer, result, group, fingerprint] {
-                              finishTransfer(transfer);
+                              finishTransfer(transfer, result);
                               if (result)
                                   m_fingerprints.insert(group, fingerprint);
                               else if (result.failure == TransferResult::Failure::PartLeft ||
@@ -89,7 +89,7 @@ bool GroupStore::erase(const QString &fileName) {
                       QMetaObject::invokeMethod(
                           this,
                           [this, transfer, result, fileName] {
-                              finishTransfer(transfer);
+                              finishTransfer(transfer, result);
                               // An erase that failed may have removed some: none is known to
                               // hold what was stored.
                               if (fileName.isEmpty())
@@ -105,7 +105,9 @@ bool GroupStore::erase(const QString &fileName) {
     return true;
 }
 
-void GroupStore::finishTransfer(const std::shared_ptr<Transfer> &transfer) {
+void GroupStore::finishTransfer(const std::shared_ptr<Transfer> &transfer,
+                                const TransferResult &result) {
+    transfer->setResult(result);
     // A port lost meanwhile has left the transfer's mode already.
     if (m_mode.holds(transfer.get())) m_mode.set(ArmModes::Mode::Idle);
 }

@@ -89,7 +89,7 @@ signals:
     void groupsListed(const QList<int> &groups, bool ok);
 
 private:
-    void finishTransfer(const std::shared_ptr<Transfer> &transfer);
+    void finishTransfer(const std::shared_ptr<Transfer> &transfer, const TransferResult &result);
     void applyEnd(int groupRun);
 
     // ---- worker thread ----

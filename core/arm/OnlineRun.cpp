@@ -55,6 +55,7 @@ int OnlineRun::start(const QVector<ActionInfo> &actions) {
 
 void OnlineRun::applyUploaded(int run, const std::shared_ptr<Transfer> &transfer,
                               const TransferResult &result) {
+    transfer->setResult(result);
     const bool held = m_mode.holds(transfer.get());
     if (!result) {
         // Nothing played: the arm stands where it stood.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 
 class SerialLink;
 
@@ -62,12 +63,12 @@ public:
 
     // Sends the interrupt and reads to the fresh prompt after it; false when none came.
     bool interrupt();
-    // False while the controller leaves interrupts unanswered.
-    bool answering() const { return m_answering; }
+    // False while the controller leaves interrupts unanswered. Any thread.
+    bool answering() const { return m_answering.load(); }
     // A port was opened again: its controller is taken to be at its prompt.
     void reset() { m_answering = true; }
 
 private:
     SerialLink &m_link;
-    bool m_answering = true;
+    std::atomic<bool> m_answering{true};
 };

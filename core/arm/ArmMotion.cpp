@@ -38,14 +38,14 @@ bool ArmMotion::allows(ArmModes::Command command) const {
 void ArmMotion::setNozzleAngle(int degrees) {
     if (!allows(ArmModes::Command::NozzleAngle)) return;
     m_nozzleAngle = degrees;
-    m_link.write(Statements::setNozzleAngle(degrees));
+    m_worker.type(Statements::setNozzleAngle(degrees));
     emit nozzleAngleChanged(degrees);
 }
 
 void ArmMotion::setSuction(bool on) {
     if (!allows(ArmModes::Command::Suction)) return;
     m_suctionOn = on;
-    m_link.write(on ? Statements::nozzleOn() : Statements::nozzleOff());
+    m_worker.type(on ? Statements::nozzleOn() : Statements::nozzleOff());
     emit suctionChanged(on);
 }
 
@@ -121,10 +121,10 @@ void ArmMotion::moveToRow(const ActionInfo &row) {
 
 void ArmMotion::applyNozzle(int degrees, bool suction) {
     m_nozzleAngle = degrees;
-    m_link.write(Statements::setNozzleAngle(degrees));
+    m_worker.type(Statements::setNozzleAngle(degrees));
     emit nozzleAngleChanged(degrees);
     m_suctionOn = suction;
-    m_link.write(suction ? Statements::nozzleOn() : Statements::nozzleOff());
+    m_worker.type(suction ? Statements::nozzleOn() : Statements::nozzleOff());
     emit suctionChanged(suction);
 }
 
@@ -327,7 +327,7 @@ void ArmMotion::applyHome(const ArmPosition &position, bool read) {
 
 void ArmMotion::teach() {
     if (!allows(ArmModes::Command::Teach)) return;
-    m_link.write(Statements::teachingMode());
+    m_worker.type(Statements::teachingMode());
     setTeaching(true);
 }
 

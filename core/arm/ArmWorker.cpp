@@ -36,6 +36,8 @@ QString kindName(ArmTask::Kind kind) {
         return QStringLiteral("list");
     case ArmTask::Kind::UserStatement:
         return QStringLiteral("user statement");
+    case ArmTask::Kind::Statement:
+        return QStringLiteral("statement");
     }
     return QString();
 }
@@ -57,6 +59,20 @@ void ArmWorker::start() {
 
 void ArmWorker::put(ArmTask task) {
     m_tasks.put(std::move(task));
+}
+
+void ArmWorker::type(const QString &statement) {
+    if (m_prompt.answering() || !m_link.isOpen()) {
+        m_link.write(statement); // printed; skipped when no port is open
+        return;
+    }
+    put({ArmTask::Kind::Statement, [this, statement] {
+             try {
+                 if (serial().isOpen()) prompt().ask(statement);
+             } catch (const std::exception &error) { // the port went, or stopping
+                 Console::printLine(QString::fromUtf8(error.what()));
+             }
+         }});
 }
 
 SerialLink &ArmWorker::serial() const {

@@ -32,6 +32,7 @@ struct ArmTask {
         RunGroup,      // a stored group's answer read, then its end awaited
         List,          // what the controller holds
         UserStatement, // a statement the user typed, sent unchanged
+        Statement,     // one that waits for no answer, typed once the controller answers
     };
     Kind kind = Kind::Wake;
     std::function<void()> work;
@@ -70,6 +71,12 @@ public:
     int fileAnswerMs() const { return m_fileAnswerMs.load(); }
     void setFileAnswerMs(int ms) { m_fileAnswerMs = ms; }
     bool running() const { return m_running.load(); }
+
+    // Any thread. Types a statement that waits for no answer (the nozzle, teach mode, a group
+    // started): at once while the controller answers, so it goes out as the user meant it;
+    // while it answers nothing, not even an interrupt, it waits its turn in the queue and is
+    // typed only once an interrupt is answered, so it cannot run whenever the controller wakes.
+    void type(const QString &statement);
 
     // A test seam: once held, the worker finishes the task it runs, and the next task it takes
     // waits until the release before it runs. held() tells that a task waits so.

@@ -161,7 +161,7 @@ bool GroupStore::run(const QString &name) {
     // A group playing before is stopped by the controller when this one starts.
     const int groupRun = ++m_groupRuns;
     m_playing = true;
-    m_link.write(Statements::runActionGroup(name));
+    m_worker.type(Statements::runActionGroup(name));
     emit started();
     m_worker.put(
         {ArmTask::Kind::RunGroup, [this, name, groupRun] { readRunAnswer(name, groupRun); }});

@@ -103,7 +103,7 @@ void OnlineRun::finish(int run) {
 
 void OnlineRun::repeat(int run) {
     if (!isCurrent(run)) return;
-    m_link.write(Statements::runActionGroup(kRunOnlineName));
+    m_worker.type(Statements::runActionGroup(kRunOnlineName));
     emit rowStarted(0, run);
 }
 

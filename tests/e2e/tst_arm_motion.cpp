@@ -48,6 +48,7 @@ private slots:
     void moveToRow_nozzleFollowsOnlyATakenMove();
     void moveUnanswered_isInterruptedAndTheNextStepReadsFirst();
     void positionKnown_toldForEveryReadAndConfirmation();
+    void silentController_isTypedNoNozzleOrTeachBehindItsSilence();
 };
 
 // After teach by hand the first step reads where the hand left the arm; a second click made
@@ -167,6 +168,39 @@ void TestArmMotion::positionKnown_toldForEveryReadAndConfirmation() {
         told,
         (QList<ArmPosition>{
             {120, -150, 100}, {120, -150, 110}, {120, -150, 110}, {0, -164, 212}, {0, -164, 212}}));
+}
+
+// A controller that leaves even the interrupt unanswered could wake any time and run what was
+// typed meanwhile: the nozzle's and teach mode's statements wait their turn and are typed only
+// once it answers an interrupt again.
+void TestArmMotion::silentController_isTypedNoNozzleOrTeachBehindItsSilence() {
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent 2"); // the first read is answered
+    QVERIFY2(arm.start(options), qPrintable(arm.errorString()));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    ArmMotion &motion = rig.part();
+    QSignalSpy unanswered(&motion, &ArmMotion::positionUnanswered);
+    motion.jog(1, 8);
+    QVERIFY(unanswered.wait(kHangMs));
+    motion.setSuction(true);
+    motion.setNozzleAngle(30);
+    motion.teach();
+    QVERIFY(motion.suctionOn()); // the controls keep what the user set
+    QTRY_VERIFY_WITH_TIMEOUT(rig.worker.waitUntilIdle(0), kHangMs);
+    // The arm logs every line even while it answers none, in order: once this one is there,
+    // everything typed before it is too.
+    const QString sentinel = QStringLiteral("print('after the silence')");
+    rig.link.write(sentinel);
+    QVERIFY(arm.waitForLog([&](const QJsonObject &e) {
+        return e.value(QStringLiteral("statement")).toString() == sentinel;
+    }));
+    QStringList sent = afterConnect(arm);
+    QCOMPARE(sent.takeFirst(), Statements::setPosition(0, -152, 210, ArmMotion::kJogDurationMs));
+    QCOMPARE(sent.takeLast(), sentinel);
+    for (const QString &statement : qAsConst(sent))
+        QCOMPARE(statement, QStringLiteral("\u0003"));
 }
 
 QTEST_GUILESS_MAIN(TestArmMotion)

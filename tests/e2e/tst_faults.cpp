@@ -152,6 +152,11 @@ public:
         const int steps = a.sentStartingWith(QStringLiteral("arm.set_position(")).size();
         click(control<ControlView>(w(), "controlView")->downBtn);
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), text("pos_set_fail"), kHangMs);
+        // The arm logs every line even while it answers none, in order: once this one is
+        // there, everything typed before it is too.
+        const QString sentinel = QStringLiteral("print('after the jog')");
+        w().arm().link().write(sentinel);
+        QVERIFY(a.waitForStatement(sentinel, kHangMs));
         QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), steps);
     }
 

@@ -241,10 +241,15 @@ void TestLinkAndJog::jog_silentArm_toldAtOnceAndNothingTypedBehind() {
     click(control<ControlView>(w, "controlView")->leftBtn);
     QTRY_COMPARE_WITH_TIMEOUT(status->text(), a.h->text("pos_set_fail"), 20000);
     QTRY_VERIFY(!w.arm().motion().jogBusy());
-    const QStringList sent = a.statementsAfterConnect();
-    QVERIFY(!sent.isEmpty());
-    QCOMPARE(sent.first(), Statements::setPosition(8, -160, 210, 50));
-    for (const QString &statement : sent.mid(1))
+    // The arm logs every line even while it answers none, in order: once this one is there,
+    // everything typed before it is too.
+    const QString sentinel = QStringLiteral("print('after the silence')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QStringList sent = a.statementsAfterConnect();
+    QCOMPARE(sent.takeFirst(), Statements::setPosition(8, -160, 210, 50));
+    QCOMPARE(sent.takeLast(), sentinel);
+    for (const QString &statement : qAsConst(sent))
         QCOMPARE(statement, QStringLiteral("\u0003"));
 }
 

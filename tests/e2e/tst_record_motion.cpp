@@ -175,10 +175,16 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
     // The connect's read and the first sample; after it only interrupts.
     QTRY_VERIFY(!w.arm().motion().jogBusy()); // the read of where the recording left the arm
+    // The arm logs every line even while it answers none, in order: once this one is there,
+    // everything typed before it is too.
+    const QString sentinel = QStringLiteral("print('after the silence')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 1 + 1);
-    const QStringList sent = a.statementsAfterConnect();
+    QStringList sent = a.statementsAfterConnect();
     const int sample = sent.indexOf(Statements::readPosition());
     QVERIFY(sample > 0);
+    QCOMPARE(sent.takeLast(), sentinel);
     for (const QString &statement : sent.mid(sample + 1))
         QCOMPARE(statement, QStringLiteral("\u0003"));
     QCOMPARE(w.group().size(), 0);

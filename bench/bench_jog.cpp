@@ -102,7 +102,7 @@ class JogBench {
 public:
     explicit JogBench(MainWindow &w) : m_w(w), m_yLabel(control<QLabel>(w, "yValueLabel")) {
         // Connected after the window's own handler, so this runs once the labels are written.
-        QObject::connect(&m_w.arm(), &Arm::positionConfirmed, &m_w, [this] {
+        QObject::connect(&m_w.arm().motion(), &ArmMotion::positionConfirmed, &m_w, [this] {
             m_confirmedNs = clock_.nsecsElapsed();
             m_labelOk = m_yLabel->text() == m_expected;
             if (m_loop) m_loop->quit();

@@ -156,12 +156,12 @@ void connectProbes(TimedApplication &app, MainWindow &w) {
     };
     Arm *arm = &w.arm();
     probe(arm, &Arm::portLost, "PortPanel::portLost");
-    probe(arm, &Arm::downloadFinished, "StoredGroupsPanel::downloadFinished");
-    probe(arm, &Arm::runOver, "RunOnlinePanel::runOver");
-    probe(arm, &Arm::rowStarted, "RunOnlinePanel::rowStarted");
-    probe(arm, &Arm::positionRead, "ActionEditor::positionRead");
-    probe(arm, &Arm::homeReached, "JogPanel::homeReached");
-    probe(arm, &Arm::positionConfirmed, "JogPanel, positionConfirmed");
+    probe(&arm->groups(), &GroupStore::downloadFinished, "StoredGroupsPanel::downloadFinished");
+    probe(&arm->onlineRun(), &OnlineRun::runOver, "RunOnlinePanel::runOver");
+    probe(&arm->onlineRun(), &OnlineRun::rowStarted, "RunOnlinePanel::rowStarted");
+    probe(&arm->motion(), &ArmMotion::positionRead, "ActionEditor::positionRead");
+    probe(&arm->motion(), &ArmMotion::homeReached, "JogPanel::homeReached");
+    probe(&arm->motion(), &ArmMotion::positionConfirmed, "JogPanel, positionConfirmed");
 }
 
 // The interface thread's processor time and its time spent ready to run but waiting for a
@@ -324,7 +324,7 @@ void report(const TimedApplication &app, const QString &scenario, const StallMet
 void fillTable(MainWindow &w, int rows, int durationMs) {
     w.group().reset({}, -1);
     for (int i = 0; i < rows; ++i) {
-        { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
+        { w.arm().motion().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
         control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(durationMs));
         control<ImagButton>(w, "addActionBtn")->click();
     }
@@ -333,13 +333,13 @@ void fillTable(MainWindow &w, int rows, int durationMs) {
 // Runs the event loop until signal of w has arrived (handled after the window's own handler)
 // and a little longer, or until the time-out; the meter runs meanwhile. The click happens inside
 // the loop, so its own handling counts as a stall like any other.
-template <typename Signal>
+template <typename Sender, typename Signal>
 bool measure(TimedApplication &app, MainWindow &w, StallMeter &meter, QAbstractButton *button,
-             const char *handler, Signal signal, int timeoutMs) {
+             const char *handler, Sender *sender, Signal signal, int timeoutMs) {
     QEventLoop loop;
     bool arrived = false;
     const QMetaObject::Connection c = QObject::connect(
-        &w.arm(), signal, &loop,
+        sender, signal, &loop,
         [&] {
             arrived = true;
             // What the end shows (a notice, a picture) is drawn in the next turns.
@@ -413,7 +413,8 @@ int main(int argc, char **argv) {
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("9"));
     const int uploadTimeoutMs = 30000 + uploadRows * 1000;
     if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"),
-                 "StoredGroupsPanel::download", &Arm::downloadFinished, uploadTimeoutMs)) {
+                 "StoredGroupsPanel::download", &w.arm().groups(), &GroupStore::downloadFinished,
+                 uploadTimeoutMs)) {
         std::fprintf(stderr, "the download did not finish\n");
         return 1;
     }
@@ -421,15 +422,15 @@ int main(int argc, char **argv) {
 
     fillTable(w, kOnlineRows, kOnlineDurationMs);
     qint64 firstMarkNs = -1;
-    QObject::connect(&w.arm(), &Arm::rowStarted, &w, [&] {
+    QObject::connect(&w.arm().onlineRun(), &OnlineRun::rowStarted, &w, [&] {
         if (firstMarkNs < 0) firstMarkNs = clock_.nsecsElapsed();
     });
     if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"),
-                 "RunOnlinePanel::runClicked", &Arm::runOver, 120000)) {
+                 "RunOnlinePanel::runClicked", &w.arm().onlineRun(), &OnlineRun::runOver, 120000)) {
         std::fprintf(stderr, "the online run did not end\n");
         return 1;
     }
-    if (w.arm().runningOnline() || firstMarkNs < 0) {
+    if (w.arm().mode() != ArmModes::Mode::Idle || firstMarkNs < 0) {
         std::fprintf(stderr, "the online run did not play through\n");
         return 1;
     }
@@ -443,12 +444,12 @@ int main(int argc, char **argv) {
     fillTable(w, kLongRunRows, kLongRunDurationMs);
     firstMarkNs = -1;
     if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"),
-                 "RunOnlinePanel::runClicked", &Arm::runOver,
+                 "RunOnlinePanel::runClicked", &w.arm().onlineRun(), &OnlineRun::runOver,
                  60000 + kLongRunRows * (kLongRunDurationMs + 100))) {
         std::fprintf(stderr, "the long online run did not end\n");
         return 1;
     }
-    if (w.arm().runningOnline() || firstMarkNs < 0) {
+    if (w.arm().mode() != ArmModes::Mode::Idle || firstMarkNs < 0) {
         std::fprintf(stderr, "the long online run did not play through\n");
         return 1;
     }
@@ -506,13 +507,14 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "could not connect to a device that reads nothing\n");
         return 1;
     }
-    w.arm().write(QString(1 << 20, QLatin1Char('x')));
+    w.arm().link().write(QString(1 << 20, QLatin1Char('x')));
     QTimer::singleShot(kDisconnectAfterMs, &w, [&app, &w, disconnectEntry] {
         pickInSelector(w, disconnectEntry);
         app.probe("PortPanel::portChosen");
     });
     if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"),
-                 "StoredGroupsPanel::download", &Arm::downloadFinished, 30000) ||
+                 "StoredGroupsPanel::download", &w.arm().groups(), &GroupStore::downloadFinished,
+                 30000) ||
         w.arm().isOpen()) {
         std::fprintf(stderr, "the download to the deaf device did not end by the disconnect\n");
         return 1;

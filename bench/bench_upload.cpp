@@ -79,13 +79,11 @@ void resetCounts() {
 
 // A table with varied, reachable values, so the file has the widths real groups have.
 void fillTable(MainWindow &w, int rows) {
-    w.group().reset({}, -1);
-    for (int i = 0; i < rows; ++i) {
-        { w.arm().setWorking({100 + i % 150, -(120 + i % 90), 20 + i % 250}); }
-        w.arm().setNozzleAngle(i % 181 - 90);
-        control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(200 + (i * 37) % 3000));
-        control<ImagButton>(w, "addActionBtn")->click();
-    }
+    QVector<ActionRow> table;
+    for (int i = 0; i < rows; ++i)
+        table.append(ActionGroup::make({200 + (i * 37) % 3000, 100 + i % 150, -(120 + i % 90),
+                                        20 + i % 250, i % 181 - 90, 0}));
+    w.group().reset(table, -1);
 }
 
 QByteArray withCarriageReturns(QByteArray text) {
@@ -107,14 +105,14 @@ struct Result {
 
 // Clicks button inside the event loop, as a person's click is, and waits until signal of w
 // arrives; the click's time, and the signal's, or -1 for none.
-template <typename Signal>
-std::pair<qint64, qint64> clickAndWait(MainWindow &w, QAbstractButton *button, Signal signal,
-                                       int timeoutMs) {
+template <typename Sender, typename Signal>
+std::pair<qint64, qint64> clickAndWait(MainWindow &w, QAbstractButton *button, Sender *sender,
+                                       Signal signal, int timeoutMs) {
     QEventLoop loop;
     qint64 clickNs = -1;
     qint64 doneNs = -1;
     const QMetaObject::Connection done = QObject::connect(
-        &w.arm(), signal, &loop,
+        sender, signal, &loop,
         [&] {
             if (doneNs < 0) doneNs = clock_.nsecsElapsed();
             loop.quit();
@@ -138,12 +136,12 @@ bool download(ArmWindow &a, int rows, int group, int baud, Result &out) {
     bool succeeded = false;
     // Queued before the wait's own connection, so it has run when the wait ends.
     const QMetaObject::Connection status = QObject::connect(
-        &w.arm(), &Arm::downloadFinished, &w, [&](bool ok) { succeeded = ok; },
-        Qt::QueuedConnection);
+        &w.arm().groups(), &GroupStore::downloadFinished, &w,
+        [&](const TransferResult &result) { succeeded = bool(result); }, Qt::QueuedConnection);
     // Far beyond any sane duration: only a hang ends the wait.
     const auto [clickNs, doneNs] =
-        clickAndWait(w, control<ImagButton>(w, "downloadBtn"), &Arm::downloadFinished,
-                     10000 + rows * 2 * kMsPerPieceLimit);
+        clickAndWait(w, control<ImagButton>(w, "downloadBtn"), &w.arm().groups(),
+                     &GroupStore::downloadFinished, 10000 + rows * 2 * kMsPerPieceLimit);
     QObject::disconnect(status);
     if (doneNs < 0 || !succeeded) {
         std::fprintf(stderr, "%d rows: the download %s\n", rows,
@@ -239,8 +237,8 @@ int main(int argc, char **argv) {
     fillTable(w, kOnlineRows);
     resetCounts();
     const auto [clickNs, markNs] =
-        clickAndWait(w, control<QPushButton>(w, "runOnlineBtn"), &Arm::rowStarted,
-                     10000 + kOnlineRows * 2 * kMsPerPieceLimit);
+        clickAndWait(w, control<QPushButton>(w, "runOnlineBtn"), &w.arm().onlineRun(),
+                     &OnlineRun::rowStarted, 10000 + kOnlineRows * 2 * kMsPerPieceLimit);
     if (markNs < 0) {
         std::fprintf(stderr, "the online run's first marker did not come\n");
         return 1;

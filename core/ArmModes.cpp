@@ -27,8 +27,8 @@ constexpr Needs needsOf(Command command) {
         return {true, true, false};
     case Command::Download:
     case Command::RunGroup:
+    case Command::Erase: // a transfer of its own: not while a hand moves the arm
         return {true, false, false};
-    case Command::Erase: // waits in the queue until the recording lets the worker go
     case Command::Record:
         return {true, false, true};
     case Command::EditTable:
@@ -37,6 +37,10 @@ constexpr Needs needsOf(Command command) {
         return {false, false, false};
     case Command::AddRow:
         return {false, true, false};
+    case Command::Cancel:
+    case Command::UserStatement: // anything may be typed: it could move the arm
+    case Command::ListGroups:
+        return {true, false, false};
     }
     return {true, false, false};
 }
@@ -48,9 +52,10 @@ constexpr bool movesArm(Command command) {
            command == Command::Suction || command == Command::NozzleAngle;
 }
 
-// Commands typed straight onto the line, which would land inside a file being typed.
-constexpr bool writesDirectly(Command command) {
-    return command == Command::Teach || command == Command::RunGroup || command == Command::Record;
+// Commands that touch neither the arm nor its controller: only the table and its files.
+constexpr bool tableOnly(Command command) {
+    return command == Command::EditTable || command == Command::AddRow ||
+           command == Command::Open || command == Command::Save;
 }
 
 struct Verdict {
@@ -63,27 +68,38 @@ constexpr Verdict kSilent{false, nullptr};
 constexpr Verdict kConnectFirst{false, "connect_first"};
 constexpr Verdict kBusy{false, "recording_busy"};
 constexpr Verdict kArmBusy{false, "arm_busy"};
+constexpr Verdict kTransferBusy{false, "transfer_busy"};
 constexpr Verdict kRunBusy{false, "run_busy"};
+
+// While the table is played (or typed onto the controller to be played): what would clash
+// with it waits for its end, and says so.
+Verdict duringRun(Command command) {
+    if (movesArm(command)) return kArmBusy;
+    return needsOf(command).duringRun ? kAllowed : kRunBusy;
+}
 
 Verdict verdict(Command command, Mode mode) {
     const Needs needs = needsOf(command);
+    if (command == Command::Cancel)
+        return mode == Mode::Transfer || mode == Mode::RunUpload ? kAllowed : kSilent;
     switch (mode) {
     case Mode::Disconnected:
         return needs.port ? kConnectFirst : kAllowed;
     case Mode::Idle:
         return kAllowed;
     case Mode::Transfer:
-        // One transfer at a time; what does not move the arm waits behind it in the worker's
-        // queue.
-        if (command == Command::Download) return kSilent;
-        return movesArm(command) || writesDirectly(command) ? kArmBusy : kAllowed;
+        // Nothing reaches the controller while a file is typed or erased: a statement sent
+        // meanwhile would land inside the file, or wait behind the transfer and run long after
+        // it was meant. The table is the user's to edit.
+        if (tableOnly(command)) return kAllowed;
+        return command == Command::Download ? kSilent : kTransferBusy;
+    case Mode::RunUpload:
+        // The run button stops the run, and with it the upload; the table waits as it does
+        // for the run.
+        if (command == Command::OnlineRun) return kAllowed;
+        return tableOnly(command) ? duringRun(command) : kTransferBusy;
     case Mode::OnlineRun:
-        if (movesArm(command)) return kArmBusy;
-        return needs.duringRun ? kAllowed : kRunBusy;
-    case Mode::OnlineRunUnlinked:
-        if (movesArm(command)) return kArmBusy;
-        if (!needs.duringRun) return kRunBusy;
-        return needs.port ? kConnectFirst : kAllowed;
+        return duringRun(command);
     case Mode::Recording:
         return needs.duringRecording ? kAllowed : kBusy;
     }
@@ -98,6 +114,23 @@ bool allowed(Command command, Mode mode) {
 
 const char *refusalNotice(Command command, Mode mode) {
     return verdict(command, mode).notice;
+}
+
+bool changeAllowed(Mode from, Mode to) {
+    if (from == to || to == Mode::Disconnected) return true; // a port can always go
+    switch (from) {
+    case Mode::Disconnected:
+        return to == Mode::Idle;
+    case Mode::Idle:
+        return true;
+    case Mode::Transfer:
+    case Mode::Recording:
+    case Mode::OnlineRun:
+        return to == Mode::Idle;
+    case Mode::RunUpload:
+        return to == Mode::Idle || to == Mode::OnlineRun;
+    }
+    return false;
 }
 
 } // namespace ArmModes

@@ -21,8 +21,8 @@ constexpr int kPieceChars = 128;
 constexpr int kReadBackBytes = 256;
 
 const QString kNoAnswer = QStringLiteral("the controller did not answer");
-const QString kPortClosed = QStringLiteral("the port is not open");
 const QString kCancelled = QStringLiteral("cancelled by the user");
+const QString kNotAnswering = QStringLiteral("the controller does not answer");
 
 // Text files read the way a text-mode reader sees them: every CR LF and every lone CR
 // becomes one LF.
@@ -37,15 +37,10 @@ QString error2(const QString &message) {
     return QStringLiteral("下载遇到错误2:%1").arg(message);
 }
 
-// Why an upload cannot go on after this answer; empty when it can.
-QString failureOf(const std::optional<QString> &answer) {
-    if (!answer) return error2(kNoAnswer);
-    if (Replies::reportsFailure(*answer)) return QStringLiteral("下载遇到错误1");
-    return {};
-}
 } // namespace
 
-FileTransfer::FileTransfer(SerialLink &link, StopSignal &stop) : m_link(link), m_stop(stop) {}
+FileTransfer::FileTransfer(PromptExchange &prompt, StopSignal &stop)
+    : m_prompt(prompt), m_stop(stop), m_fileMs(PromptExchange::kFileMs) {}
 
 QStringList FileTransfer::pieces(const QString &text) {
     // Pieces count characters, not UTF-16 units, so a character outside the basic plane is
@@ -67,78 +62,96 @@ TransferResult FileTransfer::caught(const QString &reason, TransferResult::Failu
     return m_stop.stopping() ? TransferResult::stopped() : TransferResult::failed(reason, failure);
 }
 
+QByteArray FileTransfer::storedBytes(const QString &text) {
+    QByteArray stored;
+    for (const QString &piece : pieces(text))
+        stored += piece.toUtf8();
+    return stored;
+}
+
 QString FileTransfer::temporaryName(const QString &targetName) {
     return targetName + QStringLiteral(".part");
 }
 
+QString FileTransfer::failureOf(const Answer &answer) {
+    switch (answer.kind) {
+    case Answer::Kind::Answered:
+        return answer.failed() ? QStringLiteral("下载遇到错误1") : QString();
+    case Answer::Kind::Unanswered:
+        m_unanswered = true;
+        return error2(kNoAnswer);
+    case Answer::Kind::NotSent:
+        m_unanswered = true;
+        return error2(kNotAnswering);
+    }
+    return error2(kNoAnswer);
+}
+
 TransferResult FileTransfer::upload(const QString &localPath, const QString &targetName) {
-    PromptExchange prompt(m_link);
+    m_unanswered = false;
     // The group is typed into a name of its own and takes the group's name only once it is
     // verified: whatever goes wrong before, the group stored before stays as it was.
     const QString partName = temporaryName(targetName);
     bool opened = false;
+    // A failure before the file could exist: nothing was changed on the controller.
+    const auto untouched = [this](const QString &why) {
+        return TransferResult::failed(why).withSilence(
+            m_unanswered ? TransferResult::Silence::LookedUp : TransferResult::Silence::None);
+    };
     try {
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly))
             return TransferResult::failed(error2(file.errorString()));
-        const QStringList parts = pieces(Replies::decodeUtf8(file.readAll()));
-        QByteArray sent;
-        for (const QString &piece : parts)
-            sent += piece.toUtf8();
+        const QString text = Replies::decodeUtf8(file.readAll());
+        const QStringList parts = pieces(text);
+        const QByteArray sent = storedBytes(text);
 
         // Output nobody read (the Traceback of a group that was not stored) is not ours.
-        prompt.discardWaiting();
-        QString why = failureOf(prompt.ask(Statements::importOs()));
-        if (!why.isEmpty()) return TransferResult::failed(why);
+        m_prompt.discardWaiting();
+        QString why = failureOf(m_prompt.ask(Statements::importOs()));
+        if (!why.isEmpty()) return untouched(why);
         Console::printLine(targetName);
-        const std::optional<QString> openAnswer = prompt.ask(Statements::openForWrite(partName));
+        const Answer openAnswer = m_prompt.ask(Statements::openForWrite(partName));
         why = failureOf(openAnswer);
-        // A silent open may still have created the file; a refused one did not.
-        opened = !openAnswer || why.isEmpty();
+        // An open left unanswered may still have created the file; a refused or unsent one
+        // did not.
+        opened = openAnswer.kind != Answer::Kind::NotSent && !openAnswer.failed();
         if (!why.isEmpty())
-            return opened ? abandon(prompt, partName, why, TransferResult::Failure::NotStored)
-                          : TransferResult::failed(why);
+            return opened ? abandon(partName, why, TransferResult::Failure::NotStored)
+                          : untouched(why);
         const int total = parts.size();
         if (m_progress) m_progress(0, total);
         for (int sentPieces = 0; sentPieces < total; ++sentPieces) {
             // A cancel is seen before the next statement: the one on the line is answered first.
             if (cancelled())
-                return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
-            why = failureOf(prompt.ask(Statements::writeBytes(parts.at(sentPieces).toUtf8())));
-            if (!why.isEmpty())
-                return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
+                return abandon(partName, kCancelled, TransferResult::Failure::Cancelled);
+            why = failureOf(m_prompt.ask(Statements::writeBytes(parts.at(sentPieces).toUtf8())));
+            if (!why.isEmpty()) return abandon(partName, why, TransferResult::Failure::NotStored);
             if (m_progress) m_progress(sentPieces + 1, total);
         }
-        if (cancelled())
-            return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
-        why = failureOf(prompt.ask(Statements::closeFile()));
-        if (!why.isEmpty())
-            return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
+        if (cancelled()) return abandon(partName, kCancelled, TransferResult::Failure::Cancelled);
+        why = failureOf(m_prompt.ask(Statements::closeFile()));
+        if (!why.isEmpty()) return abandon(partName, why, TransferResult::Failure::NotStored);
         bool mismatch = false;
-        why = verify(prompt, partName, sent, mismatch);
+        why = verify(partName, sent, mismatch);
         if (!why.isEmpty())
-            return abandon(prompt, partName, why,
+            return abandon(partName, why,
                            mismatch ? TransferResult::Failure::Mismatch
                                     : TransferResult::Failure::NotStored);
         // The last moment a cancel keeps the group stored before: the rename replaces it.
-        if (cancelled())
-            return abandon(prompt, partName, kCancelled, TransferResult::Failure::Cancelled);
-        why = giveName(prompt, partName, targetName);
-        if (!why.isEmpty())
-            return abandon(prompt, partName, why, TransferResult::Failure::NotStored);
-        return TransferResult::done();
+        if (cancelled()) return abandon(partName, kCancelled, TransferResult::Failure::Cancelled);
+        return giveName(partName, targetName);
     } catch (const std::exception &error) { // the port went away, or the file is not text
         return caught(error2(QString::fromUtf8(error.what())),
                       opened ? TransferResult::Failure::PartLeft : TransferResult::Failure::Other);
     }
 }
 
-QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const QByteArray &sent,
-                             bool &mismatch) {
-    const std::optional<QString> sizeAnswer = prompt.ask(Statements::fileSize(name));
+QString FileTransfer::verify(const QString &name, const QByteArray &sent, bool &mismatch) {
+    const Answer sizeAnswer = m_prompt.ask(Statements::fileSize(name));
     QString why = failureOf(sizeAnswer);
     if (!why.isEmpty()) return why;
-    const std::optional<qint64> size = Replies::printedNumber(*sizeAnswer);
+    const std::optional<qint64> size = Replies::printedNumber(sizeAnswer.text);
     if (!size) return QStringLiteral("the controller gave no size for %1").arg(name);
     if (*size != sent.size()) {
         mismatch = true;
@@ -148,22 +161,22 @@ QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const 
             .arg(sent.size());
     }
 
-    const std::optional<QString> imported = prompt.ask(Statements::importBinascii());
-    if (!imported) return error2(kNoAnswer);
-    if (Replies::reportsFailure(*imported)) {
+    const Answer imported = m_prompt.ask(Statements::importBinascii());
+    if (!imported.answered()) return failureOf(imported);
+    if (imported.failed()) {
         Console::printLine(
             QStringLiteral("no binascii on the controller: the stored copy is read back"));
-        return readBack(prompt, name, sent, mismatch);
+        return readBack(name, sent, mismatch);
     }
-    why = failureOf(prompt.ask(Statements::crcOpen(name)));
+    why = failureOf(m_prompt.ask(Statements::crcOpen(name)));
     if (!why.isEmpty()) return why;
     const int crcWaitMs = PromptExchange::kAnswerMs + int(*size / kCrcBytesPerMs);
-    why = failureOf(prompt.ask(Statements::crcLoop(), crcWaitMs, {Statements::endBlock()}));
+    why = failureOf(m_prompt.ask(Statements::crcLoop(), crcWaitMs, {Statements::endBlock()}));
     if (!why.isEmpty()) return why;
-    const std::optional<QString> crcAnswer = prompt.ask(Statements::crcPrint());
+    const Answer crcAnswer = m_prompt.ask(Statements::crcPrint());
     why = failureOf(crcAnswer);
     if (!why.isEmpty()) return why;
-    const std::optional<qint64> crc = Replies::printedNumber(*crcAnswer);
+    const std::optional<qint64> crc = Replies::printedNumber(crcAnswer.text);
     if (!crc) return QStringLiteral("the controller gave no checksum for %1").arg(name);
     const quint32 expected = Crc32::of(sent);
     if (*crc != qint64(expected)) {
@@ -176,23 +189,22 @@ QString FileTransfer::verify(PromptExchange &prompt, const QString &name, const 
     return {};
 }
 
-QString FileTransfer::readBack(PromptExchange &prompt, const QString &name, const QByteArray &sent,
-                               bool &mismatch) {
-    QString why = failureOf(prompt.ask(Statements::openForRead(name)));
+QString FileTransfer::readBack(const QString &name, const QByteArray &sent, bool &mismatch) {
+    QString why = failureOf(m_prompt.ask(Statements::openForRead(name)));
     if (!why.isEmpty()) return why;
     // Each chunk comes back as the controller prints bytes, which is how we write them: the
     // printed literal must be exactly the literal of the bytes sent at that place. The last
     // read, past the end, must come back empty.
     for (qint64 at = 0; at <= sent.size(); at += kReadBackBytes) {
-        const std::optional<QString> answer = prompt.ask(Statements::printChunk(kReadBackBytes));
+        const Answer answer = m_prompt.ask(Statements::printChunk(kReadBackBytes));
         why = failureOf(answer);
         if (!why.isEmpty()) return why;
         const QString printed =
-            answer->endsWith(QLatin1String("\r\n")) ? answer->chopped(2) : *answer;
+            answer.text.endsWith(QLatin1String("\r\n")) ? answer.text.chopped(2) : answer.text;
         const QString expected =
             QString::fromLatin1(BytesLiteral::encode(sent.mid(int(at), kReadBackBytes)));
         if (printed != expected) {
-            prompt.ask(Statements::closeFile());
+            m_prompt.ask(Statements::closeFile());
             mismatch = true;
             return QStringLiteral(
                        "%1 differs on the controller from what was sent, from byte %2 on")
@@ -200,95 +212,208 @@ QString FileTransfer::readBack(PromptExchange &prompt, const QString &name, cons
                 .arg(at);
         }
     }
-    return failureOf(prompt.ask(Statements::closeFile()));
+    return failureOf(m_prompt.ask(Statements::closeFile()));
 }
 
-QString FileTransfer::giveName(PromptExchange &prompt, const QString &from, const QString &to) {
-    const std::optional<QString> renamed = prompt.ask(Statements::renameFile(from, to));
-    if (!renamed) return error2(kNoAnswer);
-    if (!Replies::reportsFailure(*renamed)) return {};
+std::optional<QStringList> FileTransfer::listing() {
+    const Answer answer = m_prompt.ask(Statements::listDir(), m_fileMs);
+    if (!answer.ok()) return std::nullopt;
+    return Replies::parseListing(answer.text);
+}
+
+std::optional<bool> FileTransfer::listed(const QString &name) {
+    const std::optional<QStringList> names = listing();
+    if (!names) return std::nullopt;
+    return names->contains(name);
+}
+
+FileTransfer::Removal FileTransfer::remove(const QString &name) {
+    const Answer answer = m_prompt.ask(Statements::removeFile(name), m_fileMs);
+    if (answer.answered()) return answer.failed() ? Removal::Refused : Removal::Done;
+    // Still running when it was interrupted, or never typed: the listing tells what became of
+    // the file.
+    m_unanswered = true;
+    const std::optional<bool> there = listed(name);
+    if (!there) return Removal::NotKnown;
+    return *there ? Removal::LeftLate : Removal::GoneLate;
+}
+
+TransferResult FileTransfer::giveName(const QString &from, const QString &to) {
+    using Silence = TransferResult::Silence;
+    const QString noAnswer = QStringLiteral("the controller did not answer the rename of %1");
+    const Answer renamed = m_prompt.ask(Statements::renameFile(from, to), m_fileMs);
+    if (renamed.ok()) return TransferResult::done();
+    if (!renamed.answered()) {
+        // It may have renamed the copy just before the interrupt: the listing says.
+        m_unanswered = true;
+        const std::optional<QStringList> names = listing();
+        if (!names)
+            return TransferResult::failed(noAnswer.arg(from), TransferResult::Failure::PartLeft)
+                .withSilence(Silence::NotKnown);
+        if (!names->contains(from) && names->contains(to))
+            return TransferResult::done().withSilence(Silence::LookedUp);
+        return abandon(from, noAnswer.arg(from), TransferResult::Failure::NotStored);
+    }
     // Some file systems will not rename over an existing file: the old group goes only now,
     // when its successor is verified and waiting.
-    const QString why = failureOf(prompt.ask(Statements::removeFile(to)));
-    if (!why.isEmpty()) return why;
-    return failureOf(prompt.ask(Statements::renameFile(from, to)));
+    const Removal oldGroup = remove(to);
+    if (oldGroup == Removal::NotKnown)
+        return TransferResult::failed(noAnswer.arg(to), TransferResult::Failure::PartLeft)
+            .withSilence(Silence::NotKnown);
+    if (oldGroup == Removal::Refused || oldGroup == Removal::LeftLate)
+        return abandon(from, QStringLiteral("the controller did not remove %1").arg(to),
+                       TransferResult::Failure::NotStored);
+    const Answer again = m_prompt.ask(Statements::renameFile(from, to), m_fileMs);
+    const Silence silence = m_unanswered ? Silence::LookedUp : Silence::None;
+    if (again.ok()) return TransferResult::done().withSilence(silence);
+    const QString gone = QStringLiteral("%1 was removed, and %2 was not renamed").arg(to, from);
+    if (again.answered())
+        return TransferResult::failed(gone, TransferResult::Failure::PartLeft).withSilence(silence);
+    m_unanswered = true;
+    const std::optional<QStringList> names = listing();
+    if (!names)
+        return TransferResult::failed(noAnswer.arg(from), TransferResult::Failure::PartLeft)
+            .withSilence(Silence::NotKnown);
+    if (!names->contains(from) && names->contains(to))
+        return TransferResult::done().withSilence(Silence::LookedUp);
+    return TransferResult::failed(gone, TransferResult::Failure::PartLeft)
+        .withSilence(Silence::LookedUp);
 }
 
-TransferResult FileTransfer::abandon(PromptExchange &prompt, const QString &name,
-                                     const QString &why, TransferResult::Failure failure) {
+TransferResult FileTransfer::abandon(const QString &name, const QString &why,
+                                     TransferResult::Failure failure) {
+    using Silence = TransferResult::Silence;
+    // Cancelled meanwhile: whatever else went wrong, the user asked for this end.
+    if (cancelled()) failure = TransferResult::Failure::Cancelled;
     try {
         // Closed first: the controller may not remove a file that is still open.
-        prompt.ask(Statements::closeFile());
-        const std::optional<QString> removed = prompt.ask(Statements::removeFile(name));
-        if (removed && !Replies::reportsFailure(*removed))
+        m_prompt.ask(Statements::closeFile());
+        const Removal removal = remove(name);
+        const Silence silence = m_unanswered ? Silence::LookedUp : Silence::None;
+        switch (removal) {
+        case Removal::Done:
+        case Removal::GoneLate:
             return TransferResult::failed(QStringLiteral("%1; %2 was removed").arg(why, name),
-                                          failure);
+                                          failure)
+                .withSilence(silence);
+        case Removal::Refused: {
+            // Refused, or never there (an open that created nothing): the listing says which.
+            const std::optional<bool> there = listed(name);
+            if (there && !*there)
+                return TransferResult::failed(
+                           QStringLiteral("%1; %2 is not on the controller").arg(why, name),
+                           failure)
+                    .withSilence(silence);
+            break;
+        }
+        case Removal::LeftLate:
+            break;
+        case Removal::NotKnown:
+            return TransferResult::failed(
+                       QStringLiteral("%1; %2 may be left on the controller").arg(why, name),
+                       TransferResult::Failure::PartLeft)
+                .withSilence(Silence::NotKnown);
+        }
+        return TransferResult::failed(
+                   QStringLiteral("%1; %2 may be left on the controller").arg(why, name),
+                   TransferResult::Failure::PartLeft)
+            .withSilence(m_unanswered ? Silence::LookedUp : Silence::None);
     } catch (const std::exception &error) { // the port went away meanwhile
         return caught(QStringLiteral("%1; %2").arg(why, QString::fromUtf8(error.what())),
                       TransferResult::Failure::PartLeft);
     }
-    return TransferResult::failed(
-        QStringLiteral("%1; %2 may be left on the controller").arg(why, name),
-        TransferResult::Failure::PartLeft);
 }
 
-QString FileTransfer::readyToErase(PromptExchange &prompt) {
+QString FileTransfer::readyToErase() {
     // Whatever the prompt printed earlier must not count as an answer.
-    prompt.discardWaiting();
-    m_link.write(Statements::interrupt());
-    // The interrupt's own answer has no echo to know it by; the echo of the statement after it
-    // marks where the answers that count begin, so nothing waits between the two.
-    const std::optional<QString> imported = prompt.ask(Statements::importOs());
-    if (!imported) return kNoAnswer;
-    if (Replies::reportsFailure(*imported)) return QStringLiteral("the controller offers no os");
+    m_prompt.discardWaiting();
+    // Stops whatever the prompt was doing (a group playing in the foreground, a statement
+    // left half typed), and reads to its fresh prompt.
+    if (!m_prompt.interrupt()) return kNotAnswering;
+    const Answer imported = m_prompt.ask(Statements::importOs());
+    if (!imported.answered()) {
+        m_unanswered = true;
+        return kNoAnswer;
+    }
+    if (imported.failed()) return QStringLiteral("the controller offers no os");
     return {};
 }
 
 TransferResult FileTransfer::deleteOne(const QString &fileName) {
-    // Without an open port every write would be skipped silently; saying "erased" then
-    // would report a failure as success.
-    if (!m_link.isOpen()) return TransferResult::failed(kPortClosed);
+    using Silence = TransferResult::Silence;
+    m_unanswered = false;
     try {
-        PromptExchange prompt(m_link);
-        const QString why = readyToErase(prompt);
-        if (!why.isEmpty()) return TransferResult::failed(why);
+        const QString why = readyToErase();
+        // Nothing was removed yet: that much is known.
+        if (!why.isEmpty())
+            return TransferResult::failed(why).withSilence(m_unanswered ? Silence::LookedUp
+                                                                        : Silence::None);
+        if (cancelled())
+            return TransferResult::failed(kCancelled, TransferResult::Failure::Cancelled);
         // A slow file system answers late, but answers: its prompt is waited for, and a
         // removal it refused (a missing file, a busy file system) is never told as done.
-        const std::optional<QString> removed = prompt.ask(Statements::removeFile(fileName));
-        if (!removed) return TransferResult::failed(kNoAnswer);
-        if (Replies::reportsFailure(*removed))
+        switch (remove(fileName)) {
+        case Removal::Done:
+            return TransferResult::done();
+        case Removal::GoneLate:
+            return TransferResult::done().withSilence(Silence::LookedUp);
+        case Removal::Refused:
             return TransferResult::failed(
                 QStringLiteral("the controller did not remove %1").arg(fileName));
-        return TransferResult::done();
-    } catch (const std::exception &error) { // the port went away, or stopping
+        case Removal::LeftLate:
+            return TransferResult::failed(
+                       QStringLiteral("the controller did not remove %1").arg(fileName))
+                .withSilence(Silence::LookedUp);
+        case Removal::NotKnown:
+            break;
+        }
+        return TransferResult::failed(kNoAnswer).withSilence(Silence::NotKnown);
+    } catch (const std::exception &error) { // the port is closed or went away, or stopping
         return caught(QString::fromUtf8(error.what()));
     }
 }
 
 TransferResult FileTransfer::deleteAll() {
-    if (!m_link.isOpen()) return TransferResult::failed(kPortClosed);
+    using Silence = TransferResult::Silence;
+    m_unanswered = false;
     try {
-        PromptExchange prompt(m_link);
-        const QString why = readyToErase(prompt);
-        if (!why.isEmpty()) return TransferResult::failed(why);
-        const std::optional<QString> listing = prompt.ask(Statements::listDir());
-        if (!listing) return TransferResult::failed(kNoAnswer);
+        const QString why = readyToErase();
+        if (!why.isEmpty())
+            return TransferResult::failed(why).withSilence(m_unanswered ? Silence::LookedUp
+                                                                        : Silence::None);
+        const Answer listingAnswer = m_prompt.ask(Statements::listDir(), m_fileMs);
+        if (!listingAnswer.answered())
+            return TransferResult::failed(kNoAnswer).withSilence(Silence::LookedUp);
         const std::optional<QStringList> names =
-            Replies::reportsFailure(*listing) ? std::nullopt : Replies::parseListing(*listing);
+            listingAnswer.failed() ? std::nullopt : Replies::parseListing(listingAnswer.text);
         if (!names) return TransferResult::failed(QStringLiteral("the controller listed no files"));
         QStringList kept;
         for (const QString &name : *names) {
             if (!name.contains(QLatin1String(".rob"))) continue;
-            const std::optional<QString> removed = prompt.ask(Statements::removeFile(name));
-            // A controller that stopped answering is not sent more to pile up.
-            if (!removed) return TransferResult::failed(kNoAnswer);
-            // A refused removal fails the erase, but the other groups still go.
-            if (Replies::reportsFailure(*removed)) kept.append(name);
+            if (cancelled())
+                return TransferResult::failed(kCancelled, TransferResult::Failure::Cancelled)
+                    .withSilence(m_unanswered ? Silence::LookedUp : Silence::None);
+            switch (remove(name)) {
+            case Removal::Done:
+            case Removal::GoneLate:
+                break;
+            case Removal::Refused: // a refused removal fails the erase, but the others still go
+                kept.append(name);
+                break;
+            case Removal::LeftLate: // a controller that stopped answering is not sent more
+                return TransferResult::failed(
+                           QStringLiteral("the controller did not remove %1").arg(name))
+                    .withSilence(Silence::LookedUp);
+            case Removal::NotKnown:
+                return TransferResult::failed(kNoAnswer).withSilence(Silence::NotKnown);
+            }
         }
+        const Silence silence = m_unanswered ? Silence::LookedUp : Silence::None;
         if (!kept.isEmpty())
             return TransferResult::failed(QStringLiteral("the controller did not remove %1")
-                                              .arg(kept.join(QLatin1String(", "))));
-        return TransferResult::done();
+                                              .arg(kept.join(QLatin1String(", "))))
+                .withSilence(silence);
+        return TransferResult::done().withSilence(silence);
     } catch (const std::exception &error) { // the port is closed or went away, or stopping
         return caught(QString::fromUtf8(error.what()));
     }

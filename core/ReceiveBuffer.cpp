@@ -36,7 +36,9 @@ ReceiveBuffer::Take ReceiveBuffer::takeSome(QDeadlineTimer deadline,
             return Take::Quiet;
         }
         if (deadline.hasExpired()) return Take::Quiet;
+        ++m_waiting;
         m_arrived.wait(&m_mutex, deadline);
+        --m_waiting;
     }
 }
 

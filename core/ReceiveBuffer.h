@@ -37,9 +37,12 @@ public:
 
     // Wakes every waiting reader to look at stopping() again.
     void wakeReaders();
+    // Readers waiting for bytes now; a test waits on it instead of on the clock.
+    int waitingReaders() const { return m_waiting.load(); }
 
 private:
     std::atomic<bool> m_open{false};
+    std::atomic<int> m_waiting{0};
     QMutex m_mutex;
     QWaitCondition m_arrived;
     QByteArray m_bytes;

@@ -280,6 +280,12 @@ std::optional<QString> answerTo(const QString &received, const QString &statemen
     return text.mid(start, prompt - start);
 }
 
+bool interruptAnswered(const QString &received) {
+    const QString text = withoutMarkers(received);
+    const int at = text.lastIndexOf(QLatin1String("KeyboardInterrupt"));
+    return at >= 0 && text.indexOf(kPromptLine, at) >= 0;
+}
+
 std::optional<qint64> printedNumber(const QString &answer) {
     const QString line = answer.endsWith(kLineBreak) ? answer.chopped(kLineBreak.size()) : answer;
     if (line.isEmpty() || line.size() > 19) return std::nullopt;

@@ -76,6 +76,11 @@ bool reportsFailure(const QString &reply);
 // markers of a running group are left out wherever they fall, also inside the echo.
 std::optional<QString> answerTo(const QString &received, const QString &statement);
 
+// Whether the controller is back at its prompt after an interrupt: "KeyboardInterrupt", then a
+// prompt at the start of a line after it. Output before it (the end of what was interrupted)
+// does not count.
+bool interruptAnswered(const QString &received);
+
 // The whole number an answer prints on its one line (a size, a checksum); nullopt for
 // anything else.
 std::optional<qint64> printedNumber(const QString &answer);

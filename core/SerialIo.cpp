@@ -61,7 +61,10 @@ void SerialIo::send(const QByteArray &bytes) {
 }
 
 void SerialIo::receive() {
-    m_received.append(m_port->readAll());
+    const QByteArray bytes = m_port->readAll();
+    if (bytes.isEmpty()) return;
+    if (m_receivedTap) m_receivedTap(bytes);
+    m_received.append(bytes);
 }
 
 bool SerialIo::deviceGone() const {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ReceiveBuffer;
@@ -36,6 +37,10 @@ public:
     void send(const QByteArray &bytes);
     // Empty text once everything written has left the port, otherwise why not.
     QString drainPort(const StopSignal *stop);
+    // Sees every chunk received, on this thread. Set before the first open.
+    void setReceivedTap(std::function<void(const QByteArray &)> tap) {
+        m_receivedTap = std::move(tap);
+    }
 
 signals:
     // The device at location vanished under the open port; the port is closed by then.
@@ -51,4 +56,5 @@ private:
     QString m_location; // what was opened
     bool m_openDenied = false;
     std::unique_ptr<SerialPlatform::PortWatch> m_watch; // while the port is open
+    std::function<void(const QByteArray &)> m_receivedTap;
 };

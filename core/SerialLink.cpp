@@ -4,6 +4,7 @@
 #include "SerialIo.h"
 #include "StopSignal.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 #include <QSemaphore>
@@ -60,6 +61,8 @@ void SerialLink::startIoThread() {
     m_thread->start();
     ready.acquire();
     disconnect(born);
+    m_io->setReceivedTap(
+        [this](const QByteArray &bytes) { tap(LinkTraffic::Kind::Received, bytes); });
     connect(m_io, &SerialIo::lost, this, &SerialLink::portLost, Qt::QueuedConnection);
 }
 
@@ -105,9 +108,20 @@ void SerialLink::write(const QString &statement) {
     Console::printLine(QStringLiteral("command:") + statement);
     if (!isOpen()) return;
     const QByteArray bytes = (statement + QStringLiteral("\r\n")).toUtf8();
+    tap(LinkTraffic::Kind::Sent, bytes); // before the I/O thread can receive its echo
     SerialIo *io = m_io;
     QMetaObject::invokeMethod(
         io, [io, bytes] { io->send(bytes); }, Qt::QueuedConnection);
+}
+
+void SerialLink::setTrafficTap(TrafficTap tap) {
+    QMutexLocker lock(&m_tapMutex);
+    m_tap = std::move(tap);
+}
+
+void SerialLink::tap(LinkTraffic::Kind kind, const QByteArray &bytes) {
+    QMutexLocker lock(&m_tapMutex);
+    if (m_tap) m_tap({kind, bytes, QDateTime::currentMSecsSinceEpoch()});
 }
 
 QByteArray SerialLink::readAll() {
@@ -142,6 +156,8 @@ void SerialLink::drain() {
     if (stopping(m_stop)) throw LinkError(SerialFailure::kStopped);
     QString failure;
     const StopSignal *stop = m_stop;
+    m_draining = true;
     runOn(m_io, [&] { failure = m_io->drainPort(stop); });
+    m_draining = false;
     if (!failure.isEmpty()) throw LinkError(failure.toStdString());
 }

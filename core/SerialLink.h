@@ -1,11 +1,13 @@
 #pragma once
 
+#include "LinkTraffic.h"
 #include "ReceiveBuffer.h"
 
 #include <QByteArray>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -57,11 +59,22 @@ public:
     // Throws LinkError when the port is closed or gone.
     void drain();
 
+    // Any thread. Whether a read waits for bytes, or a drain for the line to empty, now: a
+    // test waits on these instead of on the clock.
+    bool readWaiting() const { return m_received.waitingReaders() > 0; }
+    bool draining() const { return m_draining.load(); }
+
     // Worker only. Sees every byte the worker reads, in the order received, whichever read
     // takes it; set before the worker starts.
     void setReadWatch(std::function<void(const QByteArray &)> watch) {
         m_readWatch = std::move(watch);
     }
+
+    // Any thread. Sees every statement sent (with its CR LF) and every chunk received, in the
+    // order they crossed the line, under one lock: called on the sending thread and on the I/O
+    // thread, so it must not block. Null: none.
+    using TrafficTap = std::function<void(const LinkTraffic &)>;
+    void setTrafficTap(TrafficTap tap);
 
     // Reads and drains return at once (throwing LinkError) once this signal stops. Set it
     // before the worker starts; a drain also gives up on a line that does not empty for
@@ -78,6 +91,7 @@ private:
     void markClosing();
     // Interface thread: starts the I/O thread and its SerialIo once, waiting for both.
     void startIoThread();
+    void tap(LinkTraffic::Kind kind, const QByteArray &bytes);
 
     // Both null until the first open. Other threads touch m_io only while the link is open,
     // which it cannot be before they exist.
@@ -90,5 +104,8 @@ private:
     StopSignal *m_stop = nullptr;
     std::function<void(const QByteArray &)> m_readWatch;
     QString m_location; // the last location opened; interface thread only
+    std::atomic<bool> m_draining{false};
+    QMutex m_tapMutex;
+    TrafficTap m_tap; // guarded by m_tapMutex
     bool m_openDenied = false;
 };

@@ -24,15 +24,19 @@ public:
     // Blocks until a task is there.
     Task take() {
         QMutexLocker lock(&m_mutex);
+        ++m_waiting;
         while (m_tasks.isEmpty())
             m_ready.wait(&m_mutex);
+        --m_waiting;
         return m_tasks.dequeue();
     }
 
     // Waits at most waitMs for a task; nullopt when none came.
     std::optional<Task> take(int waitMs) {
         QMutexLocker lock(&m_mutex);
+        ++m_waiting;
         if (m_tasks.isEmpty()) m_ready.wait(&m_mutex, QDeadlineTimer(waitMs, Qt::PreciseTimer));
+        --m_waiting;
         if (m_tasks.isEmpty()) return std::nullopt;
         return m_tasks.dequeue();
     }
@@ -42,8 +46,15 @@ public:
         return m_tasks.size();
     }
 
+    // Takers waiting for a task now; a test waits on it instead of on the clock.
+    int waiting() const {
+        QMutexLocker lock(&m_mutex);
+        return m_waiting;
+    }
+
 private:
     mutable QMutex m_mutex;
     QWaitCondition m_ready;
     QQueue<Task> m_tasks;
+    int m_waiting = 0;
 };

@@ -14,7 +14,7 @@ JogController::JogController(Arm &arm, QObject *parent)
 }
 
 void JogController::stepOnce(int index) {
-    m_arm.jog(index, m_step);
+    m_arm.motion().jog(index, m_step);
 }
 
 void JogController::press(int index) {
@@ -56,6 +56,6 @@ void JogController::repeat() {
     }
     // At the line's pace: the next step only once the last one was answered, so a slow line
     // builds no backlog and a release stops within one step.
-    if (m_arm.jogBusy()) return;
+    if (m_arm.motion().jogBusy()) return;
     stepOnce(m_held);
 }

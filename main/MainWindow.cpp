@@ -47,8 +47,9 @@ namespace {
 // so it ends within a few milliseconds unless something is badly wrong.
 constexpr int kShutdownGraceMs = 2000;
 constexpr int kStuckExitCode = 3;
-// How long a close waits for a cancelled transfer to remove its file.
-constexpr int kCancelGraceMs = 5000;
+// How long the end waits for a cancelled transfer to remove its temporary file: the program
+// still ends within a second, leaving the file (Erase All removes it) on a slow controller.
+constexpr int kCleanupMs = 800;
 // The window as drawn, before it fits a screen.
 constexpr int kWindowWidth = 1380;
 constexpr int kWindowHeight = 900;
@@ -183,17 +184,10 @@ void MainWindow::wirePanels() {
     // The play on screen starts from a row the user picks, and the table follows it.
     connect(m_editor, &ActionEditor::rowChosen, m_workspace, &WorkspacePanel::playFromRow);
     connect(m_workspace, &WorkspacePanel::rowReached, m_editor, &ActionEditor::scrollToRow);
-    // A row's marker sends the arm there (the position shows the target until the arm answers),
-    // then the nozzle to the row's angle and suction.
-    connect(m_editor, &ActionEditor::armSentToRow, this, [this](const ActionInfo &row) {
-        m_jog->showPosition({row.xValue, row.yValue, row.zValue});
-        m_nozzle->setAngle(row.nozzleValue);
-        m_nozzle->setSuction(row.suck == 1);
-    });
-    connect(m_jog, &JogPanel::homeRequested, m_nozzle, [this] { m_nozzle->setAngle(0); });
+    // Without a port nothing confirms a row's marker: the position shows the row it took. With
+    // one, the labels follow the arm's answer.
+    connect(m_editor, &ActionEditor::rowTakenWithoutArm, m_jog, &JogPanel::showPosition);
     connect(m_runOnline, &RunOnlinePanel::playingAt, m_jog, &JogPanel::showPosition);
-    connect(m_storedGroups, &StoredGroupsPanel::groupStopped, m_runOnline,
-            &RunOnlinePanel::stoppedElsewhere);
     connect(m_arrangement, &PanelArrangement::arranged, this, &MainWindow::orderTabs);
 
     connect(m_titleBar, &TitleBar::websiteRequested, this,
@@ -333,9 +327,7 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     m_askingToClose = true;
     // Work under way is asked about and stopped first; a recording still adding rows ends
     // before the unsaved-changes question, so a Save there writes every row.
-    bool mayClose = mayStopWorkToClose();
-    if (mayClose && m_arm->mode() == ArmModes::Mode::Recording) m_editor->recording().stop();
-    mayClose = mayClose && m_files->mayDiscardChanges();
+    const bool mayClose = mayStopWorkToClose() && m_files->mayDiscardChanges();
     m_askingToClose = false;
     if (!mayClose) {
         event->ignore();
@@ -343,7 +335,9 @@ void MainWindow::closeEvent(QCloseEvent *event) {
     }
     m_document->endRecovery();
     m_settings->setPlace(m_maximized ? m_normalGeometry : geometry(), m_maximized);
-    requestStop();
+    // A transfer cancelled just now removes what it stored while the window goes; the end of
+    // the program waits for that a moment at most (stopBackgroundThreads).
+    if (!m_arm->transfer()) requestStop();
     m_notice->close();
     event->accept();
 }
@@ -351,26 +345,22 @@ void MainWindow::closeEvent(QCloseEvent *event) {
 bool MainWindow::mayStopWorkToClose() {
     using ArmModes::Mode;
     const Mode mode = m_arm->mode();
-    const bool running = mode == Mode::OnlineRun || mode == Mode::OnlineRunUnlinked;
-    const bool transferring = m_arm->transferring();
+    const Transfer *transfer = m_arm->transfer();
     const char *question = nullptr;
-    if (running)
+    if (mode == Mode::OnlineRun || mode == Mode::RunUpload)
         question = "close_busy_run";
-    else if (transferring)
+    else if (transfer && transfer->kind() == Transfer::Kind::Download)
         question = "close_busy_download";
     else if (mode == Mode::Recording)
         question = "close_busy_record";
-    if (!question) return true;
     // No, the default, goes on: a slip of Enter never stops work.
-    if (!dialogs().question(this, m_language->text("close_busy_title"), m_language->text(question)))
+    if (question &&
+        !dialogs().question(this, m_language->text("close_busy_title"), m_language->text(question)))
         return false;
-    if (transferring) {
-        // The window closes once the controller has removed the partial file.
-        m_transfer->cancelThen([this] { close(); }, kCancelGraceMs);
-        return false;
-    }
-    if (running) m_arm->stopOnlineRun();
-    if (m_arm->mode() == Mode::Recording) m_editor->recording().stop(); // its rows stay
+    // Stopped at once; a cancelled transfer removes what it stored while the window goes.
+    if (transfer) m_arm->cancelTransfer();
+    if (mode == Mode::OnlineRun) m_arm->onlineRun().stop();
+    if (mode == Mode::Recording) m_editor->recording().stop(); // its rows stay
     return true;
 }
 
@@ -381,8 +371,9 @@ void MainWindow::requestStop() {
 }
 
 bool MainWindow::stopBackgroundThreads(int timeoutMs) {
+    const bool done = m_arm->shutdown(timeoutMs, kCleanupMs);
     requestStop();
-    return m_arm->shutdown(timeoutMs);
+    return done;
 }
 
 // ---- the frame: dragging, maximising and fitting the screen ----

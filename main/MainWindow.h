@@ -117,8 +117,8 @@ private:
     QSize naturalWindowSize();
     void toggleMaximized();
 
-    // Work a close would cut short: asks whether to stop it. True when the window may close
-    // now; false when it stays, or closes once the stopped transfer has cleaned up.
+    // Work a close would cut short: asks whether to stop it, then stops it at once (a cancelled
+    // transfer cleans up while the window goes). False when the user keeps the work.
     bool mayStopWorkToClose();
     // Tells the arm's worker to end: every wait of its returns at once.
     void requestStop();

@@ -19,8 +19,9 @@ RecordingController::RecordingController(PanelContext &context, ActionDocument &
       m_firstDuration(firstDuration) {
     Arm &arm = context.arm();
     // The rows and the end come from the arm's worker, in the order it read them.
-    connect(&arm, &Arm::recordedRow, this, &RecordingController::rowRecorded, Qt::QueuedConnection);
-    connect(&arm, &Arm::recordingEnded, this, &RecordingController::ended, Qt::QueuedConnection);
+    connect(&arm.recording(), &MotionRecording::recordedRow, this,
+            &RecordingController::rowRecorded);
+    connect(&arm.recording(), &MotionRecording::ended, this, &RecordingController::ended);
     connect(&arm, &Arm::modeChanged, this, &RecordingController::modeChanged);
 }
 
@@ -36,11 +37,11 @@ void RecordingController::toggle() {
         m_context.tellInfo(m_context.language().text("duration_invalid"));
         return;
     }
-    m_context.arm().startRecording(*firstDuration); // the look follows the mode
+    m_context.arm().recording().start(*firstDuration); // the look follows the mode
 }
 
 void RecordingController::stop() {
-    m_context.arm().stopRecording();
+    m_context.arm().recording().stop();
 }
 
 void RecordingController::modeChanged(ArmModes::Mode mode) {
@@ -64,15 +65,15 @@ void RecordingController::showLook(bool on) {
 // can switch suction while moving the arm.
 void RecordingController::rowRecorded(const ArmPosition &position, int durationMs, int session) {
     const Arm &arm = m_context.arm();
-    if (!arm.isCurrentRecording(session)) return; // read just before the user stopped
+    if (!arm.recording().isCurrent(session)) return; // read just before the user stopped
+    const ArmMotion &motion = arm.motion();
     const ActionRow row = ActionGroup::make({durationMs, position.x, position.y, position.z,
-                                             arm.nozzleAngle(), arm.suctionOn() ? 1 : 0});
+                                             motion.nozzleAngle(), motion.suctionOn() ? 1 : 0});
     m_document.undoStack().push(new RecordedRowsCommand(m_document.group(), row, session));
 }
 
-void RecordingController::ended(int session, bool silent) {
-    if (!m_context.arm().isCurrentRecording(session)) return;
-    stop();
+void RecordingController::ended(int, bool silent) {
+    // The recording has ended by then; the look follows the mode.
     // Not silent: the port failed under a read. The loss of the port may be reported after
     // this, with the recording already ended, so the user is told here.
     const Language &language = m_context.language();

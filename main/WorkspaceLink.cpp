@@ -14,21 +14,16 @@ WorkspaceLink::WorkspaceLink(WorkspaceView *view, ActionGroup &group, Arm &arm, 
     connect(&group, &ActionGroup::markerMoved, view, &WorkspaceView::setMarkedRow);
 
     // Wherever the program learns where the arm is: a move answered, a position read (after a
-    // connect, a stored group's end, a recording's sample), the arm gone home; a refused move
-    // leaves it where it was confirmed last.
-    connect(&arm, &Arm::positionConfirmed, this, &WorkspaceLink::showNozzle);
-    connect(&arm, &Arm::positionKnown, this, &WorkspaceLink::showNozzle);
-    connect(&arm, &Arm::positionRead, this, &WorkspaceLink::showNozzle);
-    connect(&arm, &Arm::positionRefused, this, [this] { showNozzle(m_arm.confirmed()); });
-    connect(&arm, &Arm::homeReached, this, [this](const ArmPosition &at, bool) { showNozzle(at); });
-    connect(&arm, &Arm::recordedRow, this, [this](const ArmPosition &at, int, int session) {
-        if (m_arm.isCurrentRecording(session)) showNozzle(at);
-    });
-    connect(&arm, &Arm::rowStarted, this, &WorkspaceLink::showRowPlaying);
+    // connect, a stored group's end, teach mode), the arm gone home, a recording's sample; a
+    // refused move leaves it where it was confirmed last.
+    ArmMotion &motion = arm.motion();
+    connect(&motion, &ArmMotion::positionKnown, this, &WorkspaceLink::showNozzle);
+    connect(&motion, &ArmMotion::positionRefused, this, &WorkspaceLink::showNozzle);
+    connect(&arm.onlineRun(), &OnlineRun::rowStarted, this, &WorkspaceLink::showRowPlaying);
 
     showPath();
     view->setMarkedRow(group.markedRow());
-    showNozzle(arm.confirmed());
+    showNozzle(motion.confirmed());
 }
 
 QVector<PathPoint> WorkspaceLink::pathOf(const ActionGroup &group) {
@@ -51,7 +46,7 @@ void WorkspaceLink::showNozzle(const ArmPosition &at) {
 
 // The controller reports the row it starts; the nozzle is drawn where that row goes.
 void WorkspaceLink::showRowPlaying(int row, int run) {
-    if (!m_arm.isCurrentRun(run) || row < 0 || row >= m_group.size()) return;
+    if (!m_arm.onlineRun().isCurrent(run) || row < 0 || row >= m_group.size()) return;
     const ActionInfo &a = m_group.at(row).action;
     showNozzle({a.xValue, a.yValue, a.zValue});
 }

@@ -1,14 +1,16 @@
 #include "CommandLine.h"
 #include "MainWindow.h"
 #include "ProgramStart.h"
+#include "TestDrive.h"
 
 #include <QApplication>
 #include <cstdio>
 
 namespace {
 // Test hooks, for end-to-end tests that drive the real program (see README): the answer to the
-// recovery question at start ("restore" or "discard"), and an action file appended once the
-// window is up, as the append button does. Unset, the program behaves as ever.
+// recovery question at start ("restore" or "discard"), an action file appended once the
+// window is up, as the append button does, and commands on standard input (TestDrive). Unset,
+// the program behaves as ever.
 std::optional<Dialogs::RecoveryAnswer> presetRecoveryAnswer() {
     const QByteArray answer = qgetenv("KESTRO_TEST_RECOVERY");
     if (answer == "restore") return Dialogs::RecoveryAnswer::Restore;
@@ -33,6 +35,10 @@ int main(int argc, char *argv[]) {
     int exitCode = 0;
     {
         MainWindow window;
+        // The program ends with its window, also when a notice that arrived during the close
+        // is still on screen.
+        QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, &QCoreApplication::quit);
+        if (TestDrive::requested()) new TestDrive(window);
         window.show();
         window.offerRecovery(presetRecoveryAnswer());
         if (!command.file().isEmpty()) ProgramStart::openNamedFile(window, command.file());

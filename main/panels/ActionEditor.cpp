@@ -64,13 +64,11 @@ ActionEditor::ActionEditor(PanelContext &context, ActionDocument &document, QWid
         emit pageChosen(pageInFront());
     });
 
-    Arm &arm = context.arm();
-    connect(&arm, &Arm::teachingChanged, this, &ActionEditor::showTeaching);
-    connect(&arm, &Arm::positionRead, this, &ActionEditor::positionRead, Qt::QueuedConnection);
-    connect(
-        &arm, &Arm::positionUnread, this,
-        [this] { m_context.tellError(m_context.language().text("read_angle_fail")); },
-        Qt::QueuedConnection);
+    ArmMotion &motion = context.arm().motion();
+    connect(&motion, &ArmMotion::teachingChanged, this, &ActionEditor::showTeaching);
+    connect(&motion, &ArmMotion::positionRead, this, &ActionEditor::positionRead);
+    connect(&motion, &ArmMotion::positionUnread, this,
+            [this] { m_context.tellError(m_context.language().text("read_angle_fail")); });
     connect(&context.language(), &Language::changed, this, &ActionEditor::relabel);
     relabel();
 }
@@ -256,15 +254,15 @@ std::optional<ActionRow> ActionEditor::rowFromControls() {
         m_context.tellInfo(m_context.language().text("duration_invalid"));
         return std::nullopt;
     }
-    const Arm &arm = m_context.arm();
+    const ArmMotion &motion = m_context.arm().motion();
     ActionInfo action;
     action.duration = *duration;
-    const ArmPosition at = arm.working();
+    const ArmPosition at = motion.working();
     action.xValue = at.x;
     action.yValue = at.y;
     action.zValue = at.z;
-    action.nozzleValue = arm.nozzleAngle();
-    action.suck = arm.suctionOn() ? 1 : 0;
+    action.nozzleValue = motion.nozzleAngle();
+    action.suck = motion.suctionOn() ? 1 : 0;
     return ActionGroup::make(action, durationText);
 }
 
@@ -317,8 +315,11 @@ void ActionEditor::rowClicked(const QModelIndex &index) {
 void ActionEditor::moveArmToRow(int r) {
     if (r < 0 || r >= m_group.size()) return;
     const ActionInfo row = m_group.at(r).action;
-    m_context.arm().moveTo({row.xValue, row.yValue, row.zValue}, row.duration);
-    emit armSentToRow(row);
+    Arm &arm = m_context.arm();
+    // With an arm, the labels and the nozzle follow its answer: a move it refuses leaves them,
+    // and the nozzle, as they were. Without one, the controls simply take the row.
+    if (!arm.isOpen()) emit rowTakenWithoutArm({row.xValue, row.yValue, row.zValue});
+    arm.motion().moveToRow(row);
 }
 
 void ActionEditor::cellEdited(int row, int column, const QString &text) {
@@ -355,7 +356,7 @@ void ActionEditor::cellEdited(int row, int column, const QString &text) {
 
 void ActionEditor::teachClicked() {
     if (m_context.refused(Command::Teach)) return;
-    m_context.arm().teach();
+    m_context.arm().motion().teach();
 }
 
 void ActionEditor::showTeaching(bool on) {
@@ -365,7 +366,7 @@ void ActionEditor::showTeaching(bool on) {
 void ActionEditor::readPositionClicked() {
     // Refused while recording: its row would land in the middle of the recording.
     if (m_context.refused(Command::ReadPosition)) return;
-    m_context.arm().readPosition();
+    m_context.arm().motion().readPosition();
 }
 
 void ActionEditor::positionRead(const ArmPosition &at) {

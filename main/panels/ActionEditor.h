@@ -57,9 +57,9 @@ signals:
     void rowChosen(int row);
     // The user brought a page to the front.
     void pageChosen(Page page);
-    // A row's marker was clicked and the arm sent to the row: the position shows where it is
-    // going, and the nozzle follows with the row's angle and suction.
-    void armSentToRow(const ActionInfo &row);
+    // A row's marker was clicked with no arm to confirm the move: the controls take the row
+    // as it is (the nozzle does so through the arm's motion), and the position shows it.
+    void rowTakenWithoutArm(const ArmPosition &at);
 
 private:
     QWidget *buildTable();

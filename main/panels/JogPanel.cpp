@@ -36,26 +36,26 @@ JogPanel::JogPanel(PanelContext &context, QWidget *parent)
       m_keys(new KeyboardJog(&context.window())) {
     build();
     Arm &arm = context.arm();
-    // The labels show where the arm is, as far as it told: a refused move leaves them at the
-    // last confirmed position, not at the target.
-    connect(&arm, &Arm::positionConfirmed, this, [this](const ArmPosition &at) {
-        showPosition(at);
-        showStatus(true, "set_success");
-    });
-    connect(&arm, &Arm::positionRefused, this, [this] {
-        showPosition(m_context.arm().confirmed());
+    ArmMotion &motion = arm.motion();
+    // The labels show where the arm is, as far as it told: every position read or confirmed,
+    // and after a refused move the last confirmed one, not the target.
+    connect(&motion, &ArmMotion::positionConfirmed, this,
+            [this] { showStatus(true, "set_success"); });
+    connect(&motion, &ArmMotion::positionRefused, this, [this](const ArmPosition &confirmed) {
+        showPosition(confirmed);
         showStatus(false, "pos_exceeded");
     });
-    connect(&arm, &Arm::positionUnanswered, this, [this] { showStatus(false, "pos_set_fail"); });
-    connect(&arm, &Arm::homeReached, this, &JogPanel::homeReached);
-    connect(&arm, &Arm::positionKnown, this, &JogPanel::showPosition);
-    connect(&arm, &Arm::teachingChanged, this, &JogPanel::showTeaching);
+    connect(&motion, &ArmMotion::positionUnanswered, this,
+            [this] { showStatus(false, "pos_set_fail"); });
+    connect(&motion, &ArmMotion::homeReached, this, &JogPanel::homeReached);
+    connect(&motion, &ArmMotion::positionKnown, this, &JogPanel::showPosition);
+    connect(&motion, &ArmMotion::teachingChanged, this, &JogPanel::showTeaching);
     connect(&arm, &Arm::modeChanged, this, [this](ArmModes::Mode mode) {
         // A run, a transfer, a recording or a lost port ends a hold: its release is never
         // ignored.
         if (mode != ArmModes::Mode::Idle) m_jog->cut();
         // A port just opened: the arm starts again from its last confirmed position.
-        if (mode == ArmModes::Mode::Idle) showPosition(m_context.arm().working());
+        if (mode == ArmModes::Mode::Idle) showPosition(m_context.arm().motion().working());
     });
     // A hold ends when the window loses the focus: its release may never reach it.
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
@@ -151,7 +151,7 @@ void JogPanel::build() {
     positionRow->addWidget(m_positionBox);
     positionRow->addStretch();
     layout->addLayout(positionRow);
-    showPosition(m_context.arm().working());
+    showPosition(m_context.arm().motion().working());
 
     m_status = named(new QLabel(QStringLiteral("    "), this), "xyzSetStatusLabel");
     layout->addWidget(m_status, 0, Qt::AlignHCenter);
@@ -171,8 +171,10 @@ void JogPanel::jogClicked(int index) {
     if (m_jog->takeCutClick()) return; // the release of a hold a mode change ended
     Console::printLine(QString::number(index));
     if (index == 0) {
-        emit homeRequested(); // the nozzle turns back first
-        m_context.arm().goHome();
+        // The nozzle turns back too, when it was turned.
+        ArmMotion &motion = m_context.arm().motion();
+        if (motion.nozzleAngle() != 0) motion.setNozzleAngle(0);
+        motion.goHome();
         return;
     }
     m_jog->stepOnce(index);

@@ -27,10 +27,6 @@ public:
     void showPosition(const ArmPosition &at);
     void fit(PanelFit fit);
 
-signals:
-    // The pad's centre: the arm goes home, and the nozzle turns back to 0.
-    void homeRequested();
-
 private:
     void build();
     void jogClicked(int index);

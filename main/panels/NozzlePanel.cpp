@@ -4,7 +4,6 @@
 #include "Language.h"
 #include "LayoutKit.h"
 #include "PanelContext.h"
-#include "Statements.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -77,6 +76,10 @@ NozzlePanel::NozzlePanel(PanelContext &context, QWidget *parent)
     connect(m_suction, &QPushButton::clicked, this, &NozzlePanel::suctionClicked);
     layout->addWidget(m_suction, 0, Qt::AlignHCenter);
 
+    // The nozzle is the arm's: the controls show it as it is set, by the user or by a row.
+    ArmMotion &motion = context.arm().motion();
+    connect(&motion, &ArmMotion::nozzleAngleChanged, this, &NozzlePanel::showAngle);
+    connect(&motion, &ArmMotion::suctionChanged, this, &NozzlePanel::showSuction);
     connect(&context.language(), &Language::changed, this, &NozzlePanel::relabel);
     relabel();
 }
@@ -94,37 +97,30 @@ void NozzlePanel::fit(PanelFit fit) {
     m_fit = fit;
 }
 
-void NozzlePanel::setAngle(int degrees) {
-    m_slider->setValue(degrees);
-}
-
-void NozzlePanel::setSuction(bool on) {
-    applySuction(on);
-}
-
 void NozzlePanel::angleChanged(int degrees) {
-    Arm &arm = m_context.arm();
+    ArmMotion &motion = m_context.arm().motion();
     if (m_context.refused(ArmModes::Command::NozzleAngle)) {
-        const QSignalBlocker quiet(m_slider); // the slider goes back without a statement
-        m_slider->setValue(arm.nozzleAngle());
+        showAngle(motion.nozzleAngle()); // the slider goes back without a statement
         return;
     }
+    motion.setNozzleAngle(degrees); // the label follows the arm's report
+}
+
+void NozzlePanel::showAngle(int degrees) {
     m_angle->setText(QString::number(degrees));
-    arm.setNozzleAngle(degrees);
-    arm.write(Statements::setNozzleAngle(degrees));
+    const QSignalBlocker quiet(m_slider);
+    m_slider->setValue(degrees);
 }
 
 void NozzlePanel::suctionClicked() {
     if (m_context.refused(ArmModes::Command::Suction)) return;
-    applySuction(!m_context.arm().suctionOn());
+    ArmMotion &motion = m_context.arm().motion();
+    motion.setSuction(!motion.suctionOn());
 }
 
-void NozzlePanel::applySuction(bool on) {
-    Arm &arm = m_context.arm();
-    arm.setSuctionOn(on);
+void NozzlePanel::showSuction(bool on) {
     relabel();
     m_suction->setStyleSheet(suctionStyle(on));
-    arm.write(on ? Statements::nozzleOn() : Statements::nozzleOff());
 }
 
 void NozzlePanel::relabel() {
@@ -132,7 +128,7 @@ void NozzlePanel::relabel() {
     m_heading->setText(language.text("nozzle_control"));
     m_left->setText(language.text("turn_left"));
     m_right->setText(language.text("turn_right"));
-    const char *suction = m_context.arm().suctionOn() ? "click_release" : "click_suck";
+    const char *suction = m_context.arm().motion().suctionOn() ? "click_release" : "click_suck";
     m_suction->setText(language.text(suction));
     m_suction->setAccessibleName(language.text(suction));
     m_slider->setAccessibleName(language.text("nozzle_angle"));

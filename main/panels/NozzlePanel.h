@@ -15,9 +15,6 @@ class NozzlePanel final : public QWidget {
 public:
     explicit NozzlePanel(PanelContext &context, QWidget *parent = nullptr);
 
-    // As the slider and the button do: the arm is told, unless its mode refuses it.
-    void setAngle(int degrees);
-    void setSuction(bool on);
     void fit(PanelFit fit);
 
     // The suction button's look: orange while off, deeper orange while suction is on.
@@ -25,8 +22,10 @@ public:
 
 private:
     void angleChanged(int degrees);
+    // The angle the arm's nozzle was set to, on the slider and its label.
+    void showAngle(int degrees);
     void suctionClicked();
-    void applySuction(bool on);
+    void showSuction(bool on);
     void relabel();
 
     PanelContext &m_context;

@@ -51,7 +51,7 @@ PortPanel::PortPanel(PanelContext &context, QWidget *parent)
     connect(&arm, &Arm::modeChanged, this, [this] { showConnected(m_context.arm().isOpen()); });
     connect(&arm, &Arm::portLost, this, &PortPanel::portLost);
     connect(&arm, &Arm::noArmAnswers, this, &PortPanel::noArmAnswers);
-    connect(&arm, &Arm::positionKnown, this, &PortPanel::armAnswered);
+    connect(&arm.motion(), &ArmMotion::positionKnown, this, &PortPanel::armAnswered);
     connect(m_demo, &DemoArm::ready, this, &PortPanel::demoArmReady);
     connect(m_demo, &DemoArm::failed, this, [this](const QString &reason) {
         m_box->setCurrentIndex(-1);
@@ -105,14 +105,14 @@ void PortPanel::portChosen(int index) {
     const PortRecord port = m_ports.at(index);
     const QString error = arm.open(port.location, port.deviceName);
     if (!error.isEmpty()) {
-        showOpenError(error, arm.link().openDenied());
+        showOpenError(error, arm.link().serial().openDenied());
         return;
     }
     m_unanswered = port.deviceName;
 }
 
 void PortPanel::armAnswered() {
-    if (m_unanswered.isEmpty() || m_unanswered != m_context.arm().currentPort()) return;
+    if (m_unanswered.isEmpty() || m_unanswered != m_context.arm().link().currentPort()) return;
     m_context.settings().setLastPort(std::exchange(m_unanswered, QString()));
     m_context.settingsWritten();
 }
@@ -129,7 +129,7 @@ void PortPanel::showOpenPort() {
     if (!arm.isOpen() || m_box->currentIndex() != -1) return;
     m_refilling = true;
     m_box->clear();
-    m_box->addItem(arm.currentPort());
+    m_box->addItem(arm.link().currentPort());
     m_box->setCurrentIndex(0);
     m_refilling = false;
 }
@@ -143,11 +143,11 @@ void PortPanel::showConnected(bool connected) {
         m_context.language().text(connected ? "connection_on" : "connection_off"));
 }
 
-// The arm has closed the port by then and ended a recording; the rows so far stay.
-void PortPanel::portLost(bool recordingEnded) {
+// The arm has closed the port by then and ended the work under way; a recording's rows stay.
+void PortPanel::portLost(ArmWork ended) {
     m_unanswered.clear();
     m_box->setCurrentIndex(-1);
-    if (recordingEnded)
+    if (ended == ArmWork::Recording)
         m_context.dialogs().information(&m_context.window(), m_context.language().text("record"),
                                         m_context.language().text("record_port_lost"));
 }

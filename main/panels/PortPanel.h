@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArmTypes.h"
 #include "PortEnumerator.h"
 
 #include <QVector>
@@ -31,7 +32,7 @@ private:
     // shows the open port again.
     void showOpenPort();
     void showConnected(bool connected);
-    void portLost(bool recordingEnded);
+    void portLost(ArmWork ended);
     void noArmAnswers();
     // An arm answered on the port just opened: that is the port to offer next time.
     void armAnswered();

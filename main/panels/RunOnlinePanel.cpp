@@ -8,7 +8,7 @@
 #include "LayoutKit.h"
 #include "PanelContext.h"
 #include "SwitchButton.h"
-#include "TransferPanel.h"
+#include "TransferNotice.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +28,9 @@ QString runButtonStyle(const QString &picture) {
         .arg(picture);
 }
 
+// The table is played, or typed onto the controller to be played: the button stops it.
 bool runs(ArmModes::Mode mode) {
-    return mode == ArmModes::Mode::OnlineRun || mode == ArmModes::Mode::OnlineRunUnlinked;
+    return mode == ArmModes::Mode::OnlineRun || mode == ArmModes::Mode::RunUpload;
 }
 } // namespace
 
@@ -69,10 +70,10 @@ RunOnlinePanel::RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidge
 
     Arm &arm = context.arm();
     connect(&arm, &Arm::modeChanged, this, &RunOnlinePanel::showRunning);
-    connect(&arm, &Arm::rowStarted, this, &RunOnlinePanel::rowStarted, Qt::QueuedConnection);
-    connect(&arm, &Arm::runOver, this, &RunOnlinePanel::runOver, Qt::QueuedConnection);
-    connect(&arm, &Arm::runUploadFailed, this, &RunOnlinePanel::uploadFailed);
-    connect(&arm, &Arm::portLost, this, &RunOnlinePanel::portLost);
+    OnlineRun &run = arm.onlineRun();
+    connect(&run, &OnlineRun::rowStarted, this, &RunOnlinePanel::rowStarted);
+    connect(&run, &OnlineRun::runOver, this, &RunOnlinePanel::runOver);
+    connect(&run, &OnlineRun::uploadFailed, this, &RunOnlinePanel::uploadFailed);
     connect(&context.language(), &Language::changed, this, &RunOnlinePanel::relabel);
     relabel();
 }
@@ -88,8 +89,8 @@ void RunOnlinePanel::fit(PanelFit fit) {
     m_fit = fit;
 }
 
-// The button's picture follows the arm: whatever ended the run (its end, a stop, a lost port,
-// a failed upload) shows the play picture again.
+// The button's picture follows the arm: whatever ended the run (its end, a stop, the group
+// Stop, a lost port, a failed upload) shows the play picture again.
 void RunOnlinePanel::showRunning(ArmModes::Mode mode) {
     if (runs(mode) == m_running) return;
     m_running = runs(mode);
@@ -101,28 +102,25 @@ void RunOnlinePanel::showRunning(ArmModes::Mode mode) {
 void RunOnlinePanel::runClicked() {
     if (m_context.refused(ArmModes::Command::OnlineRun)) return;
     Arm &arm = m_context.arm();
+    // While the table is typed or played, the button stops it; its picture follows the mode.
+    if (runs(arm.mode())) {
+        arm.onlineRun().stop();
+        return;
+    }
     if (m_group.size() == 0) {
         m_context.dialogs().information(&m_context.window(), m_context.language().text("runonline"),
                                         m_context.language().text("add_action_first"));
         return;
     }
-    if (runs(arm.mode())) {
-        arm.stopOnlineRun();
-        return;
-    }
-    arm.startOnlineRun(m_group.actions());
-}
-
-void RunOnlinePanel::stoppedElsewhere() {
-    if (runs(m_context.arm().mode())) m_context.arm().endOnlineRun();
+    arm.onlineRun().start(m_group.actions());
 }
 
 void RunOnlinePanel::rowStarted(int row, int run) {
     Arm &arm = m_context.arm();
-    if (!arm.isCurrentRun(run) || row < 0 || row >= m_group.size()) return;
+    if (!arm.onlineRun().isCurrent(run) || row < 0 || row >= m_group.size()) return;
     const ActionInfo &action = m_group.at(row).action;
     const ArmPosition at{action.xValue, action.yValue, action.zValue};
-    arm.setWorking(at);
+    arm.motion().setWorking(at);
     emit playingAt(at);
     m_group.setMarkedRow(row);
 }
@@ -130,36 +128,20 @@ void RunOnlinePanel::rowStarted(int row, int run) {
 void RunOnlinePanel::runOver(int run) {
     Arm &arm = m_context.arm();
     // The end of a run the user has stopped, or of an earlier one, arrives late: it changes
-    // nothing and starts nothing.
-    if (!arm.isCurrentRun(run)) return;
+    // nothing and starts nothing. A run whose port went has ended with it.
+    if (!arm.onlineRun().isCurrent(run)) return;
     const Language &language = m_context.language();
-    if (!arm.isOpen()) {
-        arm.endOnlineRun();
-        m_context.dialogs().information(&m_context.window(), language.text("runonline_stop"),
-                                        language.text("disconnect_to_stop"));
-        return;
-    }
     if (m_loop->state()) {
-        arm.repeatOnlineRun(run);
+        arm.onlineRun().repeat(run);
         return;
     }
-    arm.endOnlineRun();
+    arm.onlineRun().end();
     m_context.dialogs().information(&m_context.window(), language.text("runonline_over"),
                                     language.text("runonline_over"));
 }
 
-void RunOnlinePanel::uploadFailed(TransferResult::Failure failure, bool) {
-    m_context.tellError(m_context.language().text(TransferPanel::failureKey(failure)));
-}
-
-void RunOnlinePanel::portLost() {
-    Arm &arm = m_context.arm();
-    if (!runs(arm.mode())) return;
-    // The window can no longer follow the run: it ends here, and says so.
-    arm.endOnlineRun();
-    const Language &language = m_context.language();
-    m_context.dialogs().information(&m_context.window(), language.text("runonline_stop"),
-                                    language.text("disconnect_to_stop"));
+void RunOnlinePanel::uploadFailed(const TransferResult &result) {
+    m_context.tellError(m_context.language().text(TransferNotice::ofRunUpload(result).key));
 }
 
 void RunOnlinePanel::relabel() {

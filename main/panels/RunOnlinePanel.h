@@ -20,9 +20,6 @@ class RunOnlinePanel final : public QWidget {
 public:
     RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidget *parent = nullptr);
 
-    // The controller was told to stop whatever group plays (the stored groups' Stop): a run
-    // under way has ended with it.
-    void stoppedElsewhere();
     void fit(PanelFit fit);
 
 signals:
@@ -33,10 +30,8 @@ private:
     void runClicked();
     void rowStarted(int row, int run);
     void runOver(int run);
-    // The upload of a run failed: the failure is shown; a run still current has ended.
-    void uploadFailed(TransferResult::Failure failure, bool current);
-    // The port went away under a run: the window ends it and says so.
-    void portLost();
+    // The upload of a run failed or was cancelled: the run has ended before it began.
+    void uploadFailed(const TransferResult &result);
     void showRunning(ArmModes::Mode mode);
     void relabel();
 

@@ -8,7 +8,7 @@
 #include "Language.h"
 #include "LayoutKit.h"
 #include "PanelContext.h"
-#include "TransferPanel.h"
+#include "TransferNotice.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -61,7 +61,8 @@ StoredGroupsPanel::StoredGroupsPanel(PanelContext &context, const ActionGroup &g
         numbers.append(QString::number(number));
     m_groupBox->addItems(numbers);
     // The worker reads the group number when a download runs; it may not touch the box.
-    connect(m_groupBox, &QComboBox::currentTextChanged, &context.arm(), &Arm::setGroupNumber);
+    connect(m_groupBox, &QComboBox::currentTextChanged, &context.arm().groups(),
+            &GroupStore::setGroupNumber);
     groupRow->addStretch(1);
     groupRow->addWidget(m_groupLabel);
     groupRow->addStretch(1);
@@ -96,16 +97,12 @@ StoredGroupsPanel::StoredGroupsPanel(PanelContext &context, const ActionGroup &g
     runRow->addWidget(m_stop);
     layout->addLayout(runRow);
 
-    Arm &arm = context.arm();
-    connect(&arm, &Arm::downloadFinished, this, &StoredGroupsPanel::downloadFinished);
-    connect(&arm, &Arm::eraseFinished, this, &StoredGroupsPanel::eraseFinished,
-            Qt::QueuedConnection);
-    connect(
-        &arm, &Arm::groupNotStored, this,
-        [this](const QString &name) {
-            m_context.tellError(m_context.language().text("run_group_not_stored", name));
-        },
-        Qt::QueuedConnection);
+    GroupStore &groups = context.arm().groups();
+    connect(&groups, &GroupStore::downloadFinished, this, &StoredGroupsPanel::downloadFinished);
+    connect(&groups, &GroupStore::eraseFinished, this, &StoredGroupsPanel::eraseFinished);
+    connect(&groups, &GroupStore::groupNotStored, this, [this](const QString &name) {
+        m_context.tellError(m_context.language().text("run_group_not_stored", name));
+    });
     connect(&context.language(), &Language::changed, this, &StoredGroupsPanel::relabel);
     relabel();
 }
@@ -140,17 +137,18 @@ void StoredGroupsPanel::download() {
                                         language.text("download_add_first"));
         return;
     }
-    m_download->setEnabled(false);
-    m_context.arm().download(m_group.actions());
+    if (m_context.arm().groups().download(m_group.actions())) m_download->setEnabled(false);
 }
 
-void StoredGroupsPanel::downloadFinished(bool ok, TransferResult::Failure failure) {
-    const Language &language = m_context.language();
-    // A failed download says what it left on the controller.
-    if (ok)
-        m_context.tellSuccess(language.text("download_success"));
+// A download's end says what the controller holds under the group number now.
+void StoredGroupsPanel::downloadFinished(const TransferResult &result, const QString &group) {
+    const TransferNotice notice = TransferNotice::ofDownload(result);
+    const QString text = notice.namesGroup ? m_context.language().text(notice.key, group)
+                                           : m_context.language().text(notice.key);
+    if (notice.success)
+        m_context.tellSuccess(text);
     else
-        m_context.tellError(language.text(TransferPanel::failureKey(failure)));
+        m_context.tellError(text);
     m_download->setEnabled(true);
 }
 
@@ -163,7 +161,7 @@ void StoredGroupsPanel::eraseOne() {
     if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
                                       language.text("delete_file_tip", groupName)))
         return;
-    m_context.arm().eraseOne(fileName);
+    m_context.arm().groups().erase(fileName);
     Console::printLine(fileName);
 }
 
@@ -173,29 +171,28 @@ void StoredGroupsPanel::eraseAll() {
     if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
                                       language.text("delete_all_file_tip")))
         return;
-    m_context.arm().eraseAll();
+    m_context.arm().groups().erase();
 }
 
-void StoredGroupsPanel::eraseFinished(bool all, bool ok) {
-    const Language &language = m_context.language();
-    if (ok)
-        m_context.tellSuccess(
-            language.text(all ? "delete_all_file_success" : "delete_file_success"));
+void StoredGroupsPanel::eraseFinished(const TransferResult &result, const QString &fileName) {
+    const TransferNotice notice = TransferNotice::ofErase(result, fileName.isEmpty());
+    const QString text = m_context.language().text(notice.key);
+    if (notice.success)
+        m_context.tellSuccess(text);
     else
-        m_context.tellError(language.text("delete_file_fail"));
+        m_context.tellError(text);
 }
 
 void StoredGroupsPanel::run() {
     // Refused while recording: a group playing would move the arm being taught.
     if (m_context.refused(Command::RunGroup)) return;
-    m_context.arm().runGroup(m_groupBox->currentText());
+    m_context.arm().groups().run(m_groupBox->currentText());
 }
 
 void StoredGroupsPanel::stop() {
     if (m_context.refused(Command::StopGroup)) return;
-    m_context.arm().stopStoredGroup();
-    // The controller stops whatever group plays, the online run's too.
-    emit groupStopped();
+    // The controller stops whatever group plays; an online run ends with it.
+    m_context.arm().groups().stop();
 }
 
 void StoredGroupsPanel::relabel() {

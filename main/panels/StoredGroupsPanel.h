@@ -21,16 +21,13 @@ public:
 
     void fit(PanelFit fit);
 
-signals:
-    // The group stored on the controller was told to stop.
-    void groupStopped();
-
 private:
     void download();
-    void downloadFinished(bool ok, TransferResult::Failure failure);
+    void downloadFinished(const TransferResult &result, const QString &group);
     void eraseOne();
     void eraseAll();
-    void eraseFinished(bool all, bool ok);
+    // fileName: the file erased; empty for all.
+    void eraseFinished(const TransferResult &result, const QString &fileName);
     void run();
     void stop();
     void relabel();

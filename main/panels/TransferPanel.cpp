@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 const QString kBarStyle = QStringLiteral(
@@ -38,10 +37,10 @@ TransferPanel::TransferPanel(PanelContext &context, const ActionGroup &group, QW
 
     Arm &arm = context.arm();
     connect(&arm, &Arm::transferProgress, this, &TransferPanel::showProgress);
-    connect(&arm, &Arm::downloadFinished, this, &TransferPanel::transferEnded);
-    connect(&arm, &Arm::runUploadFailed, this, &TransferPanel::transferEnded);
-    connect(&arm, &Arm::runStarted, this, &TransferPanel::runStarted);
-    connect(&arm, &Arm::rowStarted, this, &TransferPanel::showRow);
+    connect(&arm.onlineRun(), &OnlineRun::runStarted, this, &TransferPanel::runStarted);
+    connect(&arm.onlineRun(), &OnlineRun::rowStarted, this, &TransferPanel::showRow);
+    // A transfer's progress shows as long as the arm's mode holds the transfer: however it
+    // ends (done, failed, cancelled, the port gone), the bar and its Cancel go with it.
     connect(&arm, &Arm::modeChanged, this, &TransferPanel::modeChanged);
     connect(&context.language(), &Language::changed, this, &TransferPanel::relabel);
     relabel();
@@ -58,22 +57,6 @@ QString TransferPanel::progressText(const QString &pattern, const QString &leftP
     return text + QStringLiteral(" · ") + LanguageTool::fill(leftPattern, QString::number(leftS));
 }
 
-const char *TransferPanel::failureKey(TransferResult::Failure failure) {
-    switch (failure) {
-    case TransferResult::Failure::NotStored:
-        return "download_fail_not_stored";
-    case TransferResult::Failure::Mismatch:
-        return "download_fail_verify";
-    case TransferResult::Failure::PartLeft:
-        return "download_fail_partial";
-    case TransferResult::Failure::Cancelled:
-        return "download_cancelled";
-    case TransferResult::Failure::Other:
-        break;
-    }
-    return "download_fail";
-}
-
 void TransferPanel::showProgress(int sent, int total) {
     if (m_showing != Showing::Transfer || sent == 0) {
         // A new transfer: its pace counts from its first piece on.
@@ -88,25 +71,8 @@ void TransferPanel::showProgress(int sent, int total) {
     showState();
 }
 
-void TransferPanel::transferEnded() {
-    if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
-    if (m_showing != Showing::Transfer) return;
-    m_showing = Showing::Nothing;
-    hide();
-}
-
-void TransferPanel::cancelThen(std::function<void()> then, int timeoutMs) {
-    m_afterCancel = std::move(then);
-    cancel();
-    QTimer::singleShot(timeoutMs, this, [this] {
-        if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
-    });
-}
-
 void TransferPanel::runStarted(int run) {
-    // A cancel that came after the run's file was in place: the upload has ended all the same.
-    if (m_afterCancel) std::exchange(m_afterCancel, nullptr)();
-    if (!m_context.arm().isCurrentRun(run)) return;
+    if (!m_context.arm().onlineRun().isCurrent(run)) return;
     m_showing = Showing::Run;
     m_row = -1;
     m_pass = 1;
@@ -116,7 +82,7 @@ void TransferPanel::runStarted(int run) {
 }
 
 void TransferPanel::showRow(int row, int run) {
-    if (m_showing != Showing::Run || !m_context.arm().isCurrentRun(run)) return;
+    if (m_showing != Showing::Run || !m_context.arm().onlineRun().isCurrent(run)) return;
     // The run starts again from its first row at each pass of a loop.
     if (row == 0 && m_row >= 0) ++m_pass;
     m_row = row;
@@ -124,10 +90,12 @@ void TransferPanel::showRow(int row, int run) {
 }
 
 void TransferPanel::modeChanged(ArmModes::Mode mode) {
-    if (m_showing == Showing::Run && mode != ArmModes::Mode::OnlineRun) {
-        m_showing = Showing::Nothing;
-        hide();
-    }
+    const bool transferring = mode == ArmModes::Mode::Transfer || mode == ArmModes::Mode::RunUpload;
+    const bool ended =
+        m_showing == Showing::Transfer ? !transferring : mode != ArmModes::Mode::OnlineRun;
+    if (m_showing == Showing::Nothing || !ended) return;
+    m_showing = Showing::Nothing;
+    hide();
 }
 
 void TransferPanel::cancel() {

@@ -1,12 +1,9 @@
 #pragma once
 
 #include "ArmModes.h"
-#include "FileTransfer.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
-
-#include <functional>
 
 class ActionGroup;
 class PanelContext;
@@ -22,23 +19,16 @@ class TransferPanel final : public QWidget {
 public:
     TransferPanel(PanelContext &context, const ActionGroup &group, QWidget *parent = nullptr);
 
-    // Cancels the transfer under way and calls then once it has ended (its temporary file
-    // removed), or after timeoutMs should the line not answer.
-    void cancelThen(std::function<void()> then, int timeoutMs);
-
     // The text for pieces sent of total after elapsedMs: the time left at that pace, none
     // before the first piece.
     static QString progressText(const QString &pattern, const QString &leftPattern, int sent,
                                 int total, qint64 elapsedMs);
-    // The language key of the notice a failed download or upload shows.
-    static const char *failureKey(TransferResult::Failure failure);
 
 private:
     enum class Showing { Nothing, Transfer, Run };
 
     void showProgress(int sent, int total);
     void showRow(int row, int run);
-    void transferEnded();
     void runStarted(int run);
     void modeChanged(ArmModes::Mode mode);
     void cancel();
@@ -56,5 +46,4 @@ private:
     int m_total = 0;
     int m_row = -1;
     int m_pass = 1;
-    std::function<void()> m_afterCancel;
 };

@@ -136,19 +136,28 @@ public:
 
     // A jog is sent, answered and shown: the worker takes tasks and the line works.
     void verifyJogConfirmed() {
-        const int y = w().arm().working().y + w().jog().step();
+        const int y = w().arm().motion().working().y + w().jog().step();
         click(control<ControlView>(w(), "controlView")->upBtn);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w(), "yValueLabel")->text(),
                                   QStringLiteral("Y:%1mm").arg(y), kHangMs);
         QCOMPARE(control<QLabel>(w(), "xyzSetStatusLabel")->text(), text("set_success"));
     }
 
-    // A jog reaches the arm: the worker took the task after the failed one.
-    void verifyJogSent() {
-        const ArmPosition at = w().arm().working();
-        const QString statement = Statements::setPosition(at.x, at.y - w().jog().step(), at.z, 50);
+    // A controller that leaves even the interrupt unanswered is typed nothing more, or it could
+    // run it whenever it wakes: a jog asks for its prompt with an interrupt, finds none, and
+    // says so.
+    void verifyNothingTypedBehind() {
+        auto *status = control<QLabel>(w(), "xyzSetStatusLabel");
+        status->clear();
+        const int steps = a.sentStartingWith(QStringLiteral("arm.set_position(")).size();
         click(control<ControlView>(w(), "controlView")->downBtn);
-        QVERIFY2(a.waitForStatement(statement, kHangMs), qPrintable(statement));
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), text("pos_set_fail"), kHangMs);
+        // The arm logs every line even while it answers none, in order: once this one is
+        // there, everything typed before it is too.
+        const QString sentinel = QStringLiteral("print('after the jog')");
+        w().arm().link().write(sentinel);
+        QVERIFY(a.waitForStatement(sentinel, kHangMs));
+        QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), steps);
     }
 
 private:
@@ -172,13 +181,13 @@ private slots:
 
     void cableLost_duringDownload_failsAndRecovers_data();
     void cableLost_duringDownload_failsAndRecovers();
-    void cableLost_duringOnlineRun_endsRunAndSaysSo_data();
-    void cableLost_duringOnlineRun_endsRunAndSaysSo();
+    void cableLost_duringOnlineRun_endsTheRun_data();
+    void cableLost_duringOnlineRun_endsTheRun();
     void cableLost_duringHeldJog_skipsStepsAndRecovers_data();
     void cableLost_duringHeldJog_skipsStepsAndRecovers();
-    void endMarker_handledWithPortClosed_showsStopBox();
-    void cableLost_withEraseQueued_reportsEraseFailure_data();
-    void cableLost_withEraseQueued_reportsEraseFailure();
+    void endMarker_afterPortLost_changesNothing();
+    void erase_duringDownload_refusedNotQueued_data();
+    void erase_duringDownload_refusedNotQueued();
     void misbehavingArm_failsWithMessage_data();
     void misbehavingArm_failsWithMessage();
     void tracebackMidUpload_failsAndWorkerGoesOn_data();
@@ -235,13 +244,15 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     f.verifyJogConfirmed();
 }
 
-void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo_data() {
+void TestFaults::cableLost_duringOnlineRun_endsTheRun_data() {
     QTest::addColumn<bool>("hangUp");
     QTest::newRow("link removed after the first row started") << false;
     QTest::newRow("line hung up right after the start") << true;
 }
 
-void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
+// The run ends with its port, and the arm says what ended: the window shows no run, the table
+// may be changed, and the next run is a new one.
+void TestFaults::cableLost_duringOnlineRun_endsTheRun() {
     QFETCH(bool, hangUp);
     const QVector<ActionInfo> actions = reachableActions(3, 1000);
     VirtualArmOptions options;
@@ -257,7 +268,8 @@ void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
     FaultCase f;
     QVERIFY(f.start(options, actions));
     MainWindow &w = f.w();
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
+    QSignalSpy lost(&w.arm(), &Arm::portLost);
     click(control<QPushButton>(w, "runOnlineBtn"));
     if (hangUp) {
         QVERIFY(f.a.arm.waitForExit(kHangMs));
@@ -268,12 +280,13 @@ void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.arm().isOpen());
 
-    // The window can no longer follow the run: it ends there and says so, the run button
-    // shows play again, and the next run or jog waits only for a port.
+    QCOMPARE(lost.size(), 1);
+    const auto ended = lost.first().at(0).value<ArmWork>();
+    QVERIFY2(ended == ArmWork::OnlineRun || (hangUp && ended == ArmWork::RunUpload),
+             qPrintable(QString::number(int(ended))));
+    // The window can no longer follow the run: it ends there, the run button shows play
+    // again, and the next run or jog waits only for a port.
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
-    QCOMPARE(f.a.h->dialogs.informations.size(), 1);
-    QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
-    QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("play-online.png")));
@@ -282,6 +295,7 @@ void TestFaults::cableLost_duringOnlineRun_endsRunAndSaysSo() {
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
 
     QVERIFY(f.reconnect(hangUp));
+    QVERIFY(f.a.h->dialogs.informations.isEmpty());
     f.verifyJogConfirmed(); // the progress loop let go of the worker
     f.verifyUntouched();
 }
@@ -312,9 +326,9 @@ void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
     // Steps the held button queued after the loss are skipped, not stuck.
-    QTRY_COMPARE_WITH_TIMEOUT(w.arm().queuedTasks(), 0, kHangMs);
+    QTRY_COMPARE_WITH_TIMEOUT(w.arm().worker().queued(), 0, kHangMs);
     int confirmedY = 0;
-    { confirmedY = w.arm().confirmed().y; }
+    { confirmedY = w.arm().motion().confirmed().y; }
     QVERIFY2(confirmedY < -160, "the steps before the loss were confirmed");
     QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:%1mm").arg(confirmedY));
     f.verifyUntouched();
@@ -324,55 +338,60 @@ void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
     f.verifyJogConfirmed();
 }
 
-void TestFaults::endMarker_handledWithPortClosed_showsStopBox() {
+// The end marker of a run, read just before the port went and handled after: the run ended
+// with its port, so the late end changes nothing and shows no box.
+void TestFaults::endMarker_afterPortLost_changesNothing() {
     // Declared first: the window's threads report into them until it is gone.
-    QSemaphore lost;
     QSemaphore ended;
     FaultCase f;
     VirtualArmOptions options;
     options.speed = 1;
     QVERIFY(f.start(options, reachableActions(1, 1500)));
     MainWindow &w = f.w();
-    connect(
-        &w.arm(), &Arm::portLost, &w, [&lost] { lost.release(); }, Qt::DirectConnection);
-    connect(
-        &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy lost(&w.arm(), &Arm::portLost);
+    // The worker prints the end marker it read just before it hands the end to the window.
+    Console::setSink([&ended](const QString &line) {
+        if (line == QLatin1String("runonline:end")) ended.release();
+    });
+    QSignalSpy started(&w.arm().onlineRun(), &OnlineRun::runStarted);
+    QSignalSpy overs(&w.arm().onlineRun(), &OnlineRun::runOver);
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(marks.wait(kHangMs)); // the row started; the end follows 1.5 s later
+    QVERIFY(started.wait(kHangMs)); // the row plays; the end follows 1.5 s later
 
     // The interface thread now takes no events, as if busy: the cable is pulled while the
     // worker still reads the line, the end arrives, and the port check finds the port gone
     // before the end is handled.
     f.a.arm.pullCable();
     QVERIFY(ended.tryAcquire(1, kHangMs));
-    QCOMPARE(lost.available(), 0);
-    w.arm().checkPortPresence();
-    QVERIFY(lost.tryAcquire(1, 0));
+    QVERIFY(lost.isEmpty());
+    w.arm().link().checkPresence();
+    QCOMPARE(lost.size(), 1);
+    QCOMPARE(lost.first().at(0).value<ArmWork>(), ArmWork::OnlineRun);
+    QCoreApplication::sendPostedEvents(); // the late end is handled here
 
-    QTRY_COMPARE_WITH_TIMEOUT(w.arm().mode(), ArmModes::Mode::Disconnected, kHangMs);
-    QCOMPARE(f.a.h->dialogs.informations.size(), 1);
-    QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_stop"));
-    QCOMPARE(f.a.h->dialogs.informations.at(0).text, f.text("disconnect_to_stop"));
+    QVERIFY(overs.isEmpty());
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
+    QVERIFY(f.a.h->dialogs.informations.isEmpty());
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("play-online.png")));
     click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(f.a.h->noticeShows(f.text("connect_first")));
-    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
 
     QVERIFY(f.reconnect(false));
     f.verifyJogConfirmed();
     f.verifyUntouched();
 }
 
-void TestFaults::cableLost_withEraseQueued_reportsEraseFailure_data() {
+void TestFaults::erase_duringDownload_refusedNotQueued_data() {
     QTest::addColumn<Operation>("operation");
     QTest::newRow("erase one") << Operation::EraseOne;
     QTest::newRow("erase all") << Operation::EraseAll;
 }
 
-void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
+// Nothing waits behind a download, to run long after it was meant: an erase pressed meanwhile
+// is refused with a notice, and the download's loss leaves the group it would have erased.
+void TestFaults::erase_duringDownload_refusedNotQueued() {
     QFETCH(Operation, operation);
     FaultCase f;
     VirtualArmOptions options;
@@ -383,14 +402,16 @@ void TestFaults::cableLost_withEraseQueued_reportsEraseFailure() {
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("229"));
     click(control<ImagButton>(w, "downloadBtn"));
     QVERIFY(f.a.arm.waitForLog(isCall("file.write"), kHangMs));
-    // The erase waits behind the download and finds the port gone when its turn comes.
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
     click(operation == Operation::EraseOne ? control<ImagButton>(w, "eraseSingleBtn")
                                            : control<ImagButton>(w, "eraseAllBtn"));
+    QVERIFY(f.a.h->noticeShows(f.text("transfer_busy")));
+    QVERIFY(f.a.h->dialogs.questions.isEmpty());
     f.a.arm.pullCable();
 
-    QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(f.text("delete_file_fail")), kHangMs);
+    QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
     QVERIFY(!w.arm().isOpen());
+    QVERIFY(f.a.sentStartingWith(Statements::removeFile(QStringLiteral("5.rob"))).isEmpty());
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
     f.verifyUntouched();
 }
@@ -410,8 +431,9 @@ void TestFaults::misbehavingArm_failsWithMessage_data() {
         row("read-back", Operation::ReadBack, "read_angle_fail");
         row("erase one", Operation::EraseOne, "delete_file_fail");
         row("erase all", Operation::EraseAll, "delete_file_fail");
-        row("download", Operation::Download, "download_fail");
-        row("online run", Operation::OnlineRun, "download_fail");
+        // Nothing was stored before the silence: the group stored before is kept.
+        row("download", Operation::Download, "download_late_kept");
+        row("online run", Operation::OnlineRun, "runonline_unanswered");
     }
 }
 
@@ -426,7 +448,8 @@ void TestFaults::misbehavingArm_failsWithMessage() {
     MainWindow &w = f.w();
     QVERIFY(f.a.arm.storeFile(QStringLiteral("5.rob"), "{}"));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
-    const QString message = f.text(key.constData());
+    // The group's number fills the notices that name it.
+    const QString message = LanguageTool::fill(f.text(key.constData()), QStringLiteral("5"));
 
     switch (operation) {
     case Operation::Jog:
@@ -442,10 +465,11 @@ void TestFaults::misbehavingArm_failsWithMessage() {
     case Operation::Origin:
         click(control<ControlView>(w, "controlView")->centerBtn);
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(message), kHangMs);
-        // The arm is taken to be at its usual origin, and is still sent home.
+        // The arm is taken to be at its usual origin; a controller that answers nothing is not
+        // sent home behind its silence.
         QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-163mm"));
         QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:213mm"));
-        QVERIFY(f.a.waitForStatement(Statements::goHome(), kHangMs));
+        QVERIFY(f.a.sentStartingWith(Statements::goHome()).isEmpty());
         break;
     case Operation::ReadBack:
         click(control<ImagButton>(w, "readAngleBtn"));
@@ -472,7 +496,7 @@ void TestFaults::misbehavingArm_failsWithMessage() {
         QVERIFY(f.a.sentStartingWith(QStringLiteral("fp")).isEmpty());
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // Nothing runs: the window is idle again, not left marked as running.
-        QVERIFY(!w.arm().runningOnline());
+        QVERIFY(!runsOnline(w.arm()));
         QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                     ->styleSheet()
                     .contains(QLatin1String("play-online.png")));
@@ -481,7 +505,7 @@ void TestFaults::misbehavingArm_failsWithMessage() {
     QVERIFY(f.a.arm.storedFiles().contains(QStringLiteral("5.rob")));
     f.verifyUntouched();
     if (QTest::currentTestFailed()) return;
-    f.verifyJogSent();
+    f.verifyNothingTypedBehind();
 }
 
 void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn_data() {
@@ -513,7 +537,7 @@ void TestFaults::tracebackMidUpload_failsAndWorkerGoesOn() {
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(notStored), kHangMs);
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
         // The failed run is over: the window is idle, not left marked as running.
-        QVERIFY(!w.arm().runningOnline());
+        QVERIFY(!runsOnline(w.arm()));
         QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                     ->styleSheet()
                     .contains(QLatin1String("play-online.png")));
@@ -556,7 +580,7 @@ void TestFaults::storedCopyDiffers_failsAndLeavesNoGroup() {
         QTRY_VERIFY_WITH_TIMEOUT(f.a.h->noticeShows(mismatch), kHangMs);
         // The arm never plays a copy that differs from the table.
         QVERIFY(f.a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
-        QVERIFY(!w.arm().runningOnline());
+        QVERIFY(!runsOnline(w.arm()));
     }
     QVERIFY(!f.a.arm.storedFiles().contains(name));
     if (operation == Operation::Download) {
@@ -586,17 +610,17 @@ void TestFaults::nulByteAhead_doesNotHideAnswer() {
     // The arm prints a NUL byte, as line noise would, just ahead of what the program waits
     // for; the statements spell the markers with chr() so that their echo holds none.
     if (operation == Operation::Jog) {
-        w.arm().write(QStringLiteral("print(chr(0))"));
+        w.arm().link().write(QStringLiteral("print(chr(0))"));
         click(control<ControlView>(w, "controlView")->upBtn);
         QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w, "yValueLabel")->text(),
                                   QStringLiteral("Y:-152mm"), kHangMs);
         QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), f.text("set_success"));
     } else {
-        QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+        QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
         click(control<QPushButton>(w, "runOnlineBtn"));
         QVERIFY(marks.wait(kHangMs)); // the only row plays for ten seconds
-        w.arm().write(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 5000);
+        w.arm().link().write(QStringLiteral("print(chr(0)+chr(36)*2+'>end<'+chr(36)*2)"));
+        QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 5000);
         QCOMPARE(f.a.h->dialogs.informations.size(), 1);
         QCOMPARE(f.a.h->dialogs.informations.at(0).title, f.text("runonline_over"));
     }

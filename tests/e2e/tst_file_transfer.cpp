@@ -1,7 +1,9 @@
 // Writing and removing files on the controller through its prompt, against the virtual arm.
 #include "ActionFile.h"
 #include "FileTransfer.h"
+#include "PromptExchange.h"
 #include "SerialLink.h"
+#include "Statements.h"
 #include "StopSignal.h"
 #include "VirtualArm.h"
 
@@ -58,9 +60,9 @@ private slots:
     void upload_verifiesStoredFile();
     void upload_traceback_removesTheFile_data();
     void upload_traceback_removesTheFile();
-    void upload_partNotRemoved_isToldLeft_data();
     void upload_partNotRemoved_isToldLeft();
-    void upload_silentController_failsWithinASecond();
+    void upload_openNeverAnswered_isInterruptedAndLookedUp();
+    void upload_silentController_interruptsAndTypesNothingMore();
     void upload_closedPort_fails();
     void closedPort_everyTransferFailsWithItsReason_data();
     void closedPort_everyTransferFailsWithItsReason();
@@ -75,6 +77,7 @@ private:
 
     StopSignal m_stop;
     std::unique_ptr<SerialLink> m_link;
+    std::unique_ptr<PromptExchange> m_prompt; // the one exchange with the arm's prompt
     QTemporaryDir m_dir;
 };
 
@@ -85,6 +88,7 @@ bool TestFileTransfer::connect(VirtualArm &arm, const VirtualArmOptions &options
     }
     m_link = std::make_unique<SerialLink>();
     m_link->setStopSignal(&m_stop);
+    m_prompt = std::make_unique<PromptExchange>(*m_link);
     const QString error = m_link->open(arm.portPath());
     if (!error.isEmpty()) qWarning() << error;
     return error.isEmpty();
@@ -153,7 +157,7 @@ void TestFileTransfer::upload_storesTextWithCarriageReturns() {
     VirtualArmOptions options;
     options.baud = baud;
     QVERIFY(connect(arm, options));
-    FileTransfer transfer(*m_link, m_stop);
+    FileTransfer transfer(*m_prompt, m_stop);
     const TransferResult result = transfer.upload(writeLocal(local), QStringLiteral("7.rob"));
     QVERIFY2(result, qPrintable(result.reason));
     // Done means checked: the controller was asked for the stored file's size and checksum.
@@ -213,7 +217,7 @@ void TestFileTransfer::upload_verifiesStoredFile() {
     QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
     const QByteArray local = actionFile(rows);
     const QString path = writeLocal(local);
-    const TransferResult result = FileTransfer(*m_link, m_stop).upload(path, "7.rob");
+    const TransferResult result = FileTransfer(*m_prompt, m_stop).upload(path, "7.rob");
     QCOMPARE(bool(result), stored);
     QCOMPARE(countCalls(arm, QStringLiteral("os.stat")), 1);
     QCOMPARE(countCalls(arm, QStringLiteral("binascii.crc32")) > 0, checksumAsked);
@@ -248,7 +252,7 @@ void TestFileTransfer::upload_traceback_removesTheFile() {
     options.fault = QStringLiteral("traceback-on-write %1").arg(failingWrite);
     QVERIFY(connect(arm, options));
     QVERIFY(arm.storeFile(QStringLiteral("3.rob"), "{\"Actions\": []}"));
-    FileTransfer transfer(*m_link, m_stop);
+    FileTransfer transfer(*m_prompt, m_stop);
     const TransferResult result = transfer.upload(writeLocal(actionFile(5)), "3.rob");
     QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
     QCOMPARE(result.failure, TransferResult::Failure::NotStored);
@@ -262,30 +266,19 @@ void TestFileTransfer::upload_traceback_removesTheFile() {
     QCOMPARE(arm.storedFile(QStringLiteral("3.rob")), QByteArray("{\"Actions\": []}"));
 }
 
-void TestFileTransfer::upload_partNotRemoved_isToldLeft_data() {
-    QTest::addColumn<QString>("fault");
-    QTest::addColumn<bool>("renameReplaces");
-    // An open never answered may have created the file: it is removed like any other.
-    QTest::newRow("open never answered") << QStringLiteral("silent-open") << true;
-    // The old group will not give way, nor the temporary file after it: a Traceback is no
-    // removal.
-    QTest::newRow("removal refused") << QStringLiteral("refuse-remove") << false;
-}
-
 // Whenever the temporary file may still be there, the result says so, and the group stored
-// before is untouched.
+// before is untouched: here the old group will not give way, nor the temporary file after it,
+// and a Traceback is no removal.
 void TestFileTransfer::upload_partNotRemoved_isToldLeft() {
-    QFETCH(QString, fault);
-    QFETCH(bool, renameReplaces);
     VirtualArm arm;
     VirtualArmOptions options;
-    options.fault = fault;
-    options.renameReplaces = renameReplaces;
+    options.fault = QStringLiteral("refuse-remove");
+    options.renameReplaces = false;
     QVERIFY(connect(arm, options));
     const QByteArray before = withCarriageReturns(actionFile(4));
     QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
     const TransferResult result =
-        FileTransfer(*m_link, m_stop).upload(writeLocal(actionFile(3)), "7.rob");
+        FileTransfer(*m_prompt, m_stop).upload(writeLocal(actionFile(3)), "7.rob");
     QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
     QCOMPARE(result.failure, TransferResult::Failure::PartLeft);
     QVERIFY2(result.reason.contains(QLatin1String("7.rob.part may be left")),
@@ -298,28 +291,62 @@ void TestFileTransfer::upload_partNotRemoved_isToldLeft() {
     QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), before);
 }
 
-void TestFileTransfer::upload_silentController_failsWithinASecond() {
+// An open that never answers is interrupted at its time limit; it may have created the file,
+// so it is closed and removed, and the listing tells that nothing is left. Nothing typed
+// before the interrupt runs after it.
+void TestFileTransfer::upload_openNeverAnswered_isInterruptedAndLookedUp() {
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("silent-open");
+    QVERIFY(connect(arm, options));
+    const QByteArray before = withCarriageReturns(actionFile(4));
+    QVERIFY(arm.storeFile(QStringLiteral("7.rob"), before));
+    const TransferResult result =
+        FileTransfer(*m_prompt, m_stop).upload(writeLocal(actionFile(3)), "7.rob");
+    QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
+    QCOMPARE(result.failure, TransferResult::Failure::NotStored);
+    QCOMPARE(result.silence, TransferResult::Silence::LookedUp);
+    QVERIFY2(result.reason.contains(QLatin1String("7.rob.part is not on the controller")),
+             qPrintable(result.reason));
+    const QStringList sent = arm.statements();
+    const int open = sent.indexOf(Statements::openForWrite(QStringLiteral("7.rob.part")));
+    QVERIFY(open >= 0);
+    QCOMPARE(sent.mid(open + 1), QStringList({QStringLiteral("\u0003"), Statements::closeFile(),
+                                              Statements::removeFile(QStringLiteral("7.rob.part")),
+                                              Statements::listDir()}));
+    QCOMPARE(arm.storedFiles(), QStringList{QStringLiteral("7.rob")});
+    QCOMPARE(arm.storedFile(QStringLiteral("7.rob")), before);
+}
+
+// A controller that answers nothing, not even the interrupt, is typed nothing more: a statement
+// sent to it could run whenever it wakes, behind the ones typed later.
+void TestFileTransfer::upload_silentController_interruptsAndTypesNothingMore() {
     VirtualArm arm;
     VirtualArmOptions options;
     options.fault = QStringLiteral("silent");
     QVERIFY(connect(arm, options));
-    FileTransfer transfer(*m_link, m_stop);
-    QElapsedTimer clock;
-    clock.start();
+    FileTransfer transfer(*m_prompt, m_stop);
     const TransferResult result = transfer.upload(writeLocal(actionFile(3)), "3.rob");
-    const qint64 tookMs = clock.elapsed();
     QCOMPARE(result.outcome, TransferResult::Outcome::Failed);
     QCOMPARE(result.failure, TransferResult::Failure::Other);
-    // The first statement's prompt is given its second; only a hang takes far longer.
-    QVERIFY2(tookMs >= 950 && tookMs < 10000, qPrintable(QString::number(tookMs)));
-    QVERIFY(arm.waitForLog([](const QJsonObject &e) { return e.contains("statement"); }));
-    QCOMPARE(arm.statements(), QStringList{QStringLiteral("import os")});
+    // Nothing was stored before the silence: that much is known.
+    QCOMPARE(result.silence, TransferResult::Silence::LookedUp);
+    QVERIFY(!m_prompt->answering());
+    QVERIFY(arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("statement")).toString() == QLatin1String("\u0003");
+    }));
+    QCOMPARE(arm.statements(),
+             QStringList({QStringLiteral("import os"), QStringLiteral("\u0003")}));
+    // The next statement first asks for the prompt again, and is not typed without it.
+    QCOMPARE(m_prompt->ask(Statements::listDir()).kind, Answer::Kind::NotSent);
+    QVERIFY(!arm.statements().contains(Statements::listDir()));
 }
 
 void TestFileTransfer::upload_closedPort_fails() {
     SerialLink link;
     link.setStopSignal(&m_stop);
-    FileTransfer transfer(link, m_stop);
+    PromptExchange prompt(link);
+    FileTransfer transfer(prompt, m_stop);
     QVERIFY(!transfer.upload(writeLocal("{}"), QStringLiteral("1.rob")));
 }
 
@@ -336,7 +363,8 @@ void TestFileTransfer::closedPort_everyTransferFailsWithItsReason() {
     QFETCH(QString, reasonPart);
     SerialLink link;
     link.setStopSignal(&m_stop);
-    FileTransfer transfer(link, m_stop);
+    PromptExchange prompt(link);
+    FileTransfer transfer(prompt, m_stop);
     TransferResult result;
     try {
         result = operation == 0   ? transfer.upload(writeLocal("{}"), QStringLiteral("1.rob"))
@@ -353,7 +381,7 @@ void TestFileTransfer::deleteOne_removesOrReportsFailure() {
     VirtualArm arm;
     QVERIFY(connect(arm));
     QVERIFY(arm.storeFile(QStringLiteral("7.rob"), "{}"));
-    FileTransfer transfer(*m_link, m_stop);
+    FileTransfer transfer(*m_prompt, m_stop);
     QVERIFY(transfer.deleteOne(QStringLiteral("7.rob")));
     QVERIFY(!arm.storedFiles().contains(QStringLiteral("7.rob")));
     // The group was not there: the controller's Traceback is not reported as success.
@@ -365,7 +393,7 @@ void TestFileTransfer::deleteAll_removesOnlyActionFiles() {
     QVERIFY(connect(arm));
     for (const char *name : {"1.rob", "230.rob", "runonline.rob", "notes.txt"})
         QVERIFY(arm.storeFile(QString::fromLatin1(name), "{}"));
-    FileTransfer transfer(*m_link, m_stop);
+    FileTransfer transfer(*m_prompt, m_stop);
     QVERIFY(transfer.deleteAll());
     QCOMPARE(arm.storedFiles(), QStringList{QStringLiteral("notes.txt")});
     // A listing with nothing to remove is still a success.
@@ -412,7 +440,7 @@ void TestFileTransfer::erase_slowOrRefusingController_readsEachAnswer() {
     QVERIFY(connect(arm, options));
     for (const char *name : {"1.rob", "7.rob", "notes.txt"})
         QVERIFY(arm.storeFile(QString::fromLatin1(name), "{}"));
-    FileTransfer transfer(*m_link, m_stop);
+    FileTransfer transfer(*m_prompt, m_stop);
     const TransferResult result =
         erased.isEmpty() ? transfer.deleteAll() : transfer.deleteOne(erased);
     QVERIFY2(bool(result) == done, qPrintable(result.reason));

@@ -7,6 +7,7 @@
 #include "ControlView.h"
 #include "ImagButton.h"
 #include "NumberEdit.h"
+#include "Statements.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,8 +51,11 @@ void tapKey(MainWindow &w, int key) {
 // steps, one every 50 ms after the 0.3 s confirmation, plus one at the release. Empty when they
 // are not.
 QStringList heldStreamDown(ArmWindow &a) {
-    if (!QTest::qWaitFor([&] { return a.w().arm().queuedTasks() == 0; }, 5000)) return {};
-    QTest::qWait(200);
+    if (!QTest::qWaitFor([&] { return !a.w().arm().motion().jogBusy(); }, 5000)) return {};
+    // Statements reach the arm in order: once this one is there, every step is there too.
+    const QString sentinel = QStringLiteral("print('after the hold')");
+    a.w().arm().link().write(sentinel);
+    if (!a.waitForStatement(sentinel)) return {};
     const QStringList steps = a.sentStartingWith(QStringLiteral("arm.set_position("));
     if (steps.size() < 6 || steps.size() > 20) {
         qWarning("%lld steps", static_cast<long long>(steps.size()));
@@ -76,7 +80,7 @@ private slots:
     void jog_accepted_showsConfirmedPosition_data();
     void jog_accepted_showsConfirmedPosition();
     void jog_outOfReach_restoresConfirmedPosition();
-    void jog_silentArm_failsAfterFourReplies();
+    void jog_silentArm_toldAtOnceAndNothingTypedBehind();
     void centre_readsOriginAndGoesHome();
     void jog_clickIsOneStep_holdRepeats();
     void jog_holdRepeatsNoSoonerThanConfirmation();
@@ -107,7 +111,7 @@ void TestLinkAndJog::selector_connectsAndDisconnects() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     QVERIFY(a.showsPicture("connect.png"));
-    QCOMPARE(w.arm().currentPort(), a.arm.portName());
+    QCOMPARE(w.arm().link().currentPort(), a.arm.portName());
 
     // While connected the list holds one entry only: disconnect.
     QTest::mousePress(control<ComboBox>(w, "comCombox"), Qt::LeftButton);
@@ -119,7 +123,7 @@ void TestLinkAndJog::selector_connectsAndDisconnects() {
     control<ComboBox>(w, "comCombox")->setCurrentIndex(0);
     QVERIFY(!w.arm().isOpen());
     QVERIFY(a.showsPicture("disconnect.png"));
-    QCOMPARE(w.arm().currentPort(), QString());
+    QCOMPARE(w.arm().link().currentPort(), QString());
     QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
 }
 
@@ -144,7 +148,7 @@ void TestLinkAndJog::selector_openFailure_showsSystemMessage() {
     QVERIFY2(box.text.size() > prefix.size(), qPrintable(box.text));
     QVERIFY(a.showsPicture("disconnect.png"));
     QCOMPARE(control<ComboBox>(a.w(), "comCombox")->currentText(), QStringLiteral("broken"));
-    QCOMPARE(a.w().arm().currentPort(), QString());
+    QCOMPARE(a.w().arm().link().currentPort(), QString());
 }
 
 void TestLinkAndJog::jog_accepted_showsConfirmedPosition_data() {
@@ -194,9 +198,9 @@ void TestLinkAndJog::jog_accepted_showsConfirmedPosition() {
     QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
     QVERIFY(control<QLabel>(w, "xyzSetStatusLabel")->styleSheet().contains(QLatin1String("green")));
     QCOMPARE(QStringLiteral("X:%1mm Y:%2mm Z:%3mm")
-                 .arg(w.arm().confirmed().x)
-                 .arg(w.arm().confirmed().y)
-                 .arg(w.arm().confirmed().z),
+                 .arg(w.arm().motion().confirmed().x)
+                 .arg(w.arm().motion().confirmed().y)
+                 .arg(w.arm().motion().confirmed().z),
              shown);
 }
 
@@ -207,34 +211,46 @@ void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
     click(control<QPushButton>(w, "stepBtns4")); // 10 mm
     QVERIFY(!control<QPushButton>(w, "stepBtns4")->isEnabled());
     QVERIFY(control<QPushButton>(w, "stepBtns3")->isEnabled());
-    w.arm().moveTo({0, -160, 295}, 50);
+    w.arm().motion().moveTo({0, -160, 295}, 50);
     QTRY_COMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:295mm"));
     click(control<QPushButton>(w, "zAddBtn")); // 305 mm is above the arm's reach
     QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_exceeded"));
     QVERIFY(control<QLabel>(w, "xyzSetStatusLabel")->styleSheet().contains(QLatin1String("red")));
-    QCOMPARE(w.arm().working().z, 295);
+    QCOMPARE(w.arm().motion().working().z, 295);
     QCOMPARE(control<QLabel>(w, "zValueLabel")->text(),
              QStringLiteral("Z:295mm")); // never confirmed, never shown
     QVERIFY(!a.sentStartingWith(QStringLiteral("arm.set_position((0,-160,305),50)")).isEmpty());
 }
 
-void TestLinkAndJog::jog_silentArm_failsAfterFourReplies() {
+// A step that gets no answer is interrupted at its time limit and told at once. It may have
+// moved the arm, so the next step reads where the arm is first; and a controller that leaves
+// even the interrupt unanswered is typed no step more, since it could run it any time later.
+void TestLinkAndJog::jog_silentArm_toldAtOnceAndNothingTypedBehind() {
     ArmWindow a;
     VirtualArmOptions options;
     options.fault = QStringLiteral("silent 2"); // the connect's position read is answered
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    for (int i = 1; i <= 3; ++i)
-        click(control<ControlView>(w, "controlView")->leftBtn);
-    QTRY_COMPARE(w.arm().silentReplies(), 3);
-    QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), QStringLiteral("    "));
+    auto *status = control<QLabel>(w, "xyzSetStatusLabel");
     click(control<ControlView>(w, "controlView")->leftBtn);
-    QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_set_fail"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), a.h->text("pos_set_fail"), 10000);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
-    // Every further silent reply says it again until the arm answers.
-    control<QLabel>(w, "xyzSetStatusLabel")->clear();
+    QCOMPARE(w.arm().motion().working(), w.arm().motion().confirmed());
+    // The next click says it again, and types nothing but interrupts asking for a prompt.
+    status->clear();
     click(control<ControlView>(w, "controlView")->leftBtn);
-    QTRY_COMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("pos_set_fail"));
+    QTRY_COMPARE_WITH_TIMEOUT(status->text(), a.h->text("pos_set_fail"), 20000);
+    QTRY_VERIFY(!w.arm().motion().jogBusy());
+    // The arm logs every line even while it answers none, in order: once this one is there,
+    // everything typed before it is too.
+    const QString sentinel = QStringLiteral("print('after the silence')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QStringList sent = a.statementsAfterConnect();
+    QCOMPARE(sent.takeFirst(), Statements::setPosition(8, -160, 210, 50));
+    QCOMPARE(sent.takeLast(), sentinel);
+    for (const QString &statement : qAsConst(sent))
+        QCOMPARE(statement, QStringLiteral("\u0003"));
 }
 
 void TestLinkAndJog::centre_readsOriginAndGoesHome() {
@@ -249,8 +265,8 @@ void TestLinkAndJog::centre_readsOriginAndGoesHome() {
     QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-164mm"));
     QCOMPARE(control<QLabel>(w, "zValueLabel")->text(), QStringLiteral("Z:212mm"));
     QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
-    QCOMPARE(w.arm().working().y, -164);
-    QCOMPARE(w.arm().confirmed().z, 212);
+    QCOMPARE(w.arm().motion().working().y, -164);
+    QCOMPARE(w.arm().motion().confirmed().z, 212);
     QVERIFY(a.arm.statements().indexOf(QStringLiteral("arm.ORIGIN")) <
             a.arm.statements().indexOf(QStringLiteral("arm.go_home(1500)")));
 }
@@ -263,8 +279,8 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     // Y- keeps every step within the arm's reach, so no answer restores an earlier position.
     ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     click(down);
+    QCOMPARE(w.jog().held(), 0); // the release ended the press check: no stream can follow
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for the press check to have mistaken the click for a hold
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
@@ -325,12 +341,12 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
     QVERIFY(!w.arm().isOpen());
 
     // Held well past the 300 ms confirmation, as a person holds it.
-    const int yBefore = w.arm().working().y;
+    const int yBefore = w.arm().motion().working().y;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
     QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
     QTest::qWait(1500);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
-    QCOMPARE(w.arm().working().y, yBefore);
+    QCOMPARE(w.arm().motion().working().y, yBefore);
     QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-160mm"));
 
     QVERIFY(a.pick(a.arm.portName()));
@@ -345,7 +361,7 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     const auto y = [&w] { // the held button steps it too
-        return w.arm().working().y;
+        return w.arm().motion().working().y;
     };
     ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
@@ -353,7 +369,8 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
     a.arm.pullCable();
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     const int yAtLoss = y();
-    QTest::qWait(500); // ten ticks: a repeat that went on would have stepped each time
+    // The loss ended the hold: its repeat is gone, not merely refused.
+    QCOMPARE(w.jog().held(), 0);
     QCOMPARE(y(), yAtLoss);
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
@@ -362,17 +379,20 @@ void TestLinkAndJog::jog_portLostMidHold_stopsRepeatAtOnce() {
 
 void TestLinkAndJog::jog_refusedWithNoticeDuringOnlineRun() {
     ArmWindow a;
-    QVERIFY(a.start());
+    VirtualArmOptions options;
+    options.speed = 1; // the run's one row plays for seconds
+    QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    w.arm().startOnlineRun({});
+    QVERIFY(w.arm().onlineRun().start({{5000, 0, -160, 210, 0, 0}}) != 0); // where it stands
+    QTRY_COMPARE_WITH_TIMEOUT(w.arm().mode(), ArmModes::Mode::OnlineRun, 20000);
     ControlButton *up = control<ControlView>(w, "controlView")->upBtn;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
     QCOMPARE(w.jog().held(), 0);
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     click(control<QPushButton>(w, "zMinusBtn"));
-    QCOMPARE(w.arm().working().y, -160);
+    QCOMPARE(w.arm().motion().working().y, -160);
     QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
-    w.arm().stopOnlineRun();
+    w.arm().onlineRun().stop();
     // Nothing was queued: the first step to reach the arm is the one after the run.
     click(up);
     QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-152mm"));
@@ -419,8 +439,13 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     QVERIFY(activate(w));
     const QString prefix = QStringLiteral("arm.set_position(");
     tapKey(w, Qt::Key_Down);
+    // The key's release is taken once it is sure to be no repeat of the keyboard; it ends the
+    // press check, so no stream can follow.
+    QTRY_COMPARE(w.jog().held(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-168,210),50)")));
-    QTest::qWait(500); // long enough for the press check to have mistaken the tap for a hold
+    const QString sentinel = QStringLiteral("print('after the tap')");
+    w.arm().link().write(sentinel); // statements reach the arm in order
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     // Held for a second while the keyboard repeats the key on its own, as X11 does it: a
@@ -469,9 +494,12 @@ void TestLinkAndJog::keys_ignoredWhileTextHasFocus() {
         QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((0,-152,210),50)")));
         return;
     }
-    QTest::qWait(500); // a step on its way would be in the log by now
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the key')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
-    QCOMPARE(w.arm().working().y, -160);
+    QCOMPARE(w.arm().motion().working().y, -160);
     if (focus == QLatin1String("actionTimeEdit"))
         QCOMPARE(control<NumberEdit>(w, "actionTimeEdit")->text(),
                  QStringLiteral("1001")); // the field took the key
@@ -512,7 +540,7 @@ void TestLinkAndJog::teach_readBackAddsRow() {
     QCOMPARE(w.group().at(0).action.xValue, 150);
     QVERIFY(w.document().unsaved());
     // The next jog starts from the position read, and the display shows it.
-    QCOMPARE(w.arm().working().x, 150);
+    QCOMPARE(w.arm().motion().working().x, 150);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:150mm"));
 }
 
@@ -528,11 +556,12 @@ void TestLinkAndJog::pulledCable_closesLinkAndStaysClosed() {
     qInfo() << "link closed" << clock.elapsed() << "ms after the cable was pulled";
     QVERIFY(a.showsPicture("disconnect.png"));
     QCOMPARE(control<ComboBox>(w, "comCombox")->currentIndex(), -1);
-    QCOMPARE(w.arm().currentPort(), a.arm.portName()); // kept after a loss
+    QCOMPARE(w.arm().link().currentPort(), a.arm.portName()); // kept after a loss
 
     // Plugged back in: the port is listed again, but nothing reconnects by itself.
     QVERIFY(QFile::link(device, a.arm.portPath()));
-    QTest::qWait(600);
+    w.arm().link().checkPresence(); // what the port check does every 250 ms
+    w.arm().link().checkPresence();
     QVERIFY(!w.arm().isOpen());
     QVERIFY(a.pick(a.arm.portName()));
     QVERIFY(a.showsPicture("connect.png"));
@@ -560,11 +589,11 @@ void TestLinkAndJog::jog_afterArmMovedAlone_startsWhereItIs() {
         QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(),
                      QStringLiteral("Y:-210mm")); // follows the samples
         click(control<ImagButton>(w, "recordBtn"));
-        QTRY_VERIFY(!w.arm().recording());
+        QTRY_VERIFY(!isRecording(w.arm()));
     } else {
         click(control<ImagButton>(w, "manualBtn"));
         QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
-        QVERIFY(w.arm().teaching());
+        QVERIFY(w.arm().motion().teaching());
         QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("teach_note"));
         if (before == QLatin1String("read")) {
             click(control<ImagButton>(w, "readAngleBtn"));
@@ -578,7 +607,7 @@ void TestLinkAndJog::jog_afterArmMovedAlone_startsWhereItIs() {
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList{step});
     QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-208mm"));
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
-    QVERIFY(!w.arm().teaching()); // the motion ended teach mode
+    QVERIFY(!w.arm().motion().teaching()); // the motion ended teach mode
     QCOMPARE(control<QLabel>(w, "xyzSetStatusLabel")->text(), a.h->text("set_success"));
 }
 
@@ -607,7 +636,7 @@ void TestLinkAndJog::connect_silentPort_noArmAnswersAndCloses() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 5000);
     QVERIFY(h.noticeShows(LanguageTool::fill(h.text("no_arm_answers"), arm.portName())));
     QVERIFY(connectionShows(w, "disconnect.png"));
-    QCOMPARE(w.arm().currentPort(), QString());
+    QCOMPARE(w.arm().link().currentPort(), QString());
     // A jog now asks for a port instead of going nowhere.
     click(control<ControlView>(w, "controlView")->upBtn);
     QVERIFY(h.noticeShows(h.text("connect_first")));
@@ -642,39 +671,68 @@ void TestLinkAndJog::hold_intoOnlineRun_endsAndNeverResumes() {
     click(control<QPushButton>(w, "runOnlineBtn"));
     QTRY_COMPARE(w.jog().held(), 0);
     QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('runonline',1)")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 10000);
-    QTest::qWait(300);
-    const int afterRun = a.sentStartingWith(prefix).size();
-    QTest::qWait(700); // fourteen ticks of a hold that went on
-    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+    QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 10000);
+    QCOMPARE(w.jog().held(), 0); // the key is still down, but its hold has ended
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
-    QTest::qWait(200);
-    QCOMPARE(a.sentStartingWith(prefix).size(), afterRun);
+    QCOMPARE(w.jog().held(), 0);
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the run')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    const QStringList sent = a.arm.statements();
+    QVERIFY(sent.lastIndexOf(QRegularExpression(QStringLiteral("^arm\\.set_position\\("))) <
+            sent.indexOf(QStringLiteral("robot.runActionGroup('runonline',1)")));
 }
 
-// At 9600 baud a step takes longer than the tick: the hold streams at the line's pace, and
-// after the release at most the step in flight reaches the arm.
+// At 9600 baud a step takes longer than the tick: the hold streams at the line's pace, one step
+// in flight and none waiting, so after the release only the release's own click follows; and
+// no step reaches the line before the one ahead of it was answered.
 void TestLinkAndJog::hold_slowLine_stopsWithinOneStepOfRelease() {
     ArmWindow a;
     VirtualArmOptions options;
     options.baud = 9600;
+    // Each step takes the arm a while, so the hold's repeat ticks many times per step.
+    options.fault = QStringLiteral("slow-moves 300");
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     const auto sentSteps = [&a] {
         return a.h->printed.statements().filter(QStringLiteral("arm.set_position(")).size();
     };
+    // The steps the arm has answered so far.
+    const auto stepsAnswered = [&a] {
+        int answered = 0;
+        for (const QJsonObject &entry : a.arm.log())
+            if (entry.value(QStringLiteral("call")).toString() == QLatin1String("arm.set_position"))
+                ++answered;
+        return answered;
+    };
     ControlButton *down = control<ControlView>(w, "controlView")->downBtn;
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
-    QTest::qWait(4000);
+    QTRY_VERIFY_WITH_TIMEOUT(stepsAnswered() >= 3, 20000); // held for three steps
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
     const int atRelease = sentSteps();
-    QVERIFY2(atRelease >= 3, qPrintable(QString::number(atRelease)));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().jogBusy() && w.arm().queuedTasks() == 0, 10000);
-    QTest::qWait(300);
-    // The step the worker was typing, and the click every release brings.
-    QVERIFY2(sentSteps() <= atRelease + 2,
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().motion().jogBusy(), 10000);
+    // Statements reach the arm in order: once this one is there, every step is there too.
+    const QString sentinel = QStringLiteral("print('after the release')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    // The step on its way at the release is counted in it; only the release's click follows.
+    QVERIFY2(sentSteps() <= atRelease + 1,
              qPrintable(QStringLiteral("%1 steps after the release").arg(sentSteps() - atRelease)));
-    QTRY_COMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), sentSteps());
+    QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")).size(), sentSteps());
+    // One step in flight: each was answered before the next reached the line.
+    bool inFlight = false;
+    for (const QJsonObject &entry : a.arm.log()) {
+        if (entry.value(QStringLiteral("statement"))
+                .toString()
+                .startsWith(QLatin1String("arm.set_position("))) {
+            QVERIFY2(!inFlight, "a step reached the line before the one ahead was answered");
+            inFlight = true;
+        } else if (entry.value(QStringLiteral("call")).toString() ==
+                   QLatin1String("arm.set_position")) {
+            inFlight = false;
+        }
+    }
 }
 
 void TestLinkAndJog::jog_duringDownload_refusedNotQueued() {
@@ -688,11 +746,14 @@ void TestLinkAndJog::jog_duringDownload_refusedNotQueued() {
     click(control<ImagButton>(w, "downloadBtn"));
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Transfer);
     click(control<ControlView>(w, "controlView")->upBtn);
-    QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
+    QVERIFY(a.h->noticeShows(a.h->text("transfer_busy")));
     click(control<QPushButton>(w, "suckUpBtn"));
-    QVERIFY(a.h->noticeShows(a.h->text("arm_busy")));
+    QVERIFY(a.h->noticeShows(a.h->text("transfer_busy")));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("download_success")), 60000);
-    QTest::qWait(300);
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the download')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(QStringLiteral("arm.set_position(")), QStringList());
     QCOMPARE(a.sentStartingWith(QStringLiteral("nozzle.")), QStringList());
 }

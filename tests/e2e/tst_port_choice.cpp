@@ -25,7 +25,7 @@ void TestPortChoice::demoEntry_connects_andStopsWithTheWindow() {
     QVERIFY(pickInSelector(w, h.text("demo_arm")));
     QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen(), 20000);
     QVERIFY(connectionShows(w, "connect.png"));
-    const QString location = w.arm().link().location();
+    const QString location = w.arm().link().serial().location();
     QVERIFY(QFileInfo::exists(location));
 
     control<ControlView>(w, "controlView")->upBtn->click(); // a jog, answered by the demo arm
@@ -80,7 +80,7 @@ void TestPortChoice::lastPort_isTheOneAnArmAnsweredOn() {
         WindowHarness h(QString(), settings.path());
         MainWindow &w = *h.window;
         QVERIFY(pickInSelector(w, answering.portName()));
-        QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen() && !w.arm().jogBusy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.arm().isOpen() && !w.arm().motion().jogBusy(), 10000);
         QVERIFY(pickInSelector(w, h.text("disconnect")));
         QVERIFY(!w.arm().isOpen());
         QVERIFY(pickInSelector(w, silent.portName()));

@@ -81,11 +81,11 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
     QVERIFY(pickInSelector(w, QStringLiteral("deaf-arm")));
     QVERIFY(w.arm().isOpen());
 
-    // Far more than the line holds waits to be sent, so the next jog's drain waits.
-    w.arm().write(QString(1 << 20, QLatin1Char('x')));
+    // Far more than the line holds waits to be sent, so the next jog waits for an answer that
+    // cannot come.
+    w.arm().link().write(QString(1 << 20, QLatin1Char('x')));
     click(control<ControlView>(w, "controlView")->upBtn);
-    QTRY_COMPARE(w.arm().queuedTasks(), 0); // the worker took the jog
-    QTest::qWait(200);                      // and its drain is waiting by now
+    QTRY_VERIFY(w.arm().link().serial().readWaiting()); // the worker waits on the line
 
     QElapsedTimer clock;
     clock.start();
@@ -95,7 +95,7 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
         QVERIFY2(clock.elapsed() < WindowHarness::kEndsAtOnceMs,
                  qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!w.arm().isOpen());
-        QCOMPARE(w.arm().currentPort(), QString());
+        QCOMPARE(w.arm().link().currentPort(), QString());
         break;
     case Way::CablePulled:
         QVERIFY(ports.pull(QStringLiteral("deaf-arm")));
@@ -103,7 +103,7 @@ void TestPortClose::close_whileDrainWaitsOnDeafDevice_endsAtOnce() {
         // The port check notices within some 250 ms; a close that waits for the drain takes
         // seconds.
         QVERIFY2(clock.elapsed() < kLossNoticedMs, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(w.arm().currentPort(), QStringLiteral("deaf-arm"));
+        QCOMPARE(w.arm().link().currentPort(), QStringLiteral("deaf-arm"));
         break;
     case Way::WindowClosed:
         w.close();
@@ -145,14 +145,14 @@ void TestPortClose::lossNotice_closesOnlyThePortItNames() {
     if (fromCheck) {
         // The port check looks for the port open now, whatever went away.
         QVERIFY(ports.pull(about));
-        w.arm().checkPortPresence();
+        w.arm().link().checkPresence();
     } else {
-        emit w.arm().link().portLost(ports.path(about));
+        emit w.arm().link().serial().portLost(ports.path(about));
         QCoreApplication::sendPostedEvents(); // the link's notice is queued
     }
 
     QCOMPARE(w.arm().isOpen(), aboutEarlierPort);
-    QCOMPARE(w.arm().currentPort(), QStringLiteral("arm-b"));
+    QCOMPARE(w.arm().link().currentPort(), QStringLiteral("arm-b"));
     QVERIFY(connectionShows(w, aboutEarlierPort ? "connect.png" : "disconnect.png"));
 }
 

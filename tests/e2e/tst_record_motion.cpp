@@ -36,6 +36,15 @@ int durationOf(const MainWindow &w, int row) {
     return TableText::column(w.group(), ActionGroup::Time).at(row).toInt();
 }
 
+// The position reads the arm has answered so far.
+int readsAnswered(const ArmWindow &a) {
+    int reads = 0;
+    for (const QJsonObject &entry : a.arm.log())
+        if (entry.value(QStringLiteral("call")).toString() == QLatin1String("arm.read_position"))
+            ++reads;
+    return reads;
+}
+
 // Statements other than the recording's own reads and its teach mode.
 QStringList otherStatements(const ArmWindow &a) {
     QStringList other;
@@ -76,14 +85,17 @@ void TestRecordMotion::record_rowsFollowHandPath() {
     click(control<ImagButton>(w, "recordBtn"));
     QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("stop_record"));
     QVERIFY(a.waitForStatement(Statements::teachingMode()));
-    click(control<ImagButton>(
-        w, "eraseAllBtn")); // queued: runs once the recording has let the worker go
+    // An erase is a transfer of its own: refused while the hand moves the arm, not queued.
+    click(control<ImagButton>(w, "eraseAllBtn"));
+    QVERIFY(a.h->noticeShows(a.h->text("recording_busy")));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 10000);
-    QTest::qWait(3 * kOneSampleMs); // the hand rests: nothing more comes
-    QVERIFY(!a.arm.statements().contains(Statements::listDir()));
+    // The hand rests: three more reads bring no row.
+    const int reads = readsAnswered(a);
+    QTRY_VERIFY_WITH_TIMEOUT(readsAnswered(a) >= reads + 3, 10000);
+    QCOMPARE(w.group().size(), 4);
     click(control<ImagButton>(w, "recordBtn"));
     QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
-    QVERIFY(a.waitForStatement(Statements::listDir()));
+    QVERIFY(a.h->dialogs.questions.isEmpty());
 
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,200", "40,-150,180", "80,-140,150"}));
     QCOMPARE(durationOf(w, 0), 800); // the move to where the recording began: the typed time
@@ -133,7 +145,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     a.arm.pullCable();
     // Two notices of one loss, each queued on its own: the worker's failed read ends the
     // recording, the link's loss (or the port check) closes the port.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRecording(w.arm()), 3000);
     QTRY_VERIFY_WITH_TIMEOUT(!w.arm().isOpen(), 3000);
     QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
     // Said once, whichever notice of the loss came first.
@@ -148,6 +160,9 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
     QCOMPARE(w.group().size(), 4);
 }
 
+// An arm that stops answering ends the recording: its first silent read is interrupted, and
+// it is typed nothing more (the next reads ask for a prompt with an interrupt, which it leaves
+// unanswered too), so four reads in a row come to nothing.
 void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     ArmWindow a;
     VirtualArmOptions options;
@@ -155,12 +170,23 @@ void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(control<ImagButton>(w, "recordBtn"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().recording(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRecording(w.arm()), 10000);
     QVERIFY(a.h->noticeShows(a.h->text("read_angle_fail")));
     QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
-    // The connect's read, four silent samples, then the three tries of the read that asks
-    // where the recording left the arm.
-    QTRY_COMPARE(a.sentStartingWith(Statements::readPosition()).size(), 1 + 4 + 3);
+    // The connect's read and the first sample; after it only interrupts.
+    QTRY_VERIFY(!w.arm().motion().jogBusy()); // the read of where the recording left the arm
+    // The arm logs every line even while it answers none, in order: once this one is there,
+    // everything typed before it is too.
+    const QString sentinel = QStringLiteral("print('after the silence')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QCOMPARE(a.sentStartingWith(Statements::readPosition()).size(), 1 + 1);
+    QStringList sent = a.statementsAfterConnect();
+    const int sample = sent.indexOf(Statements::readPosition());
+    QVERIFY(sample > 0);
+    QCOMPARE(sent.takeLast(), sentinel);
+    for (const QString &statement : sent.mid(sample + 1))
+        QCOMPARE(statement, QStringLiteral("\u0003"));
     QCOMPARE(w.group().size(), 0);
     QVERIFY(w.arm().isOpen());
 }
@@ -176,7 +202,7 @@ void TestRecordMotion::record_scatteredMissedReads_keepRecording() {
     MainWindow &w = a.w();
     click(control<ImagButton>(w, "recordBtn"));
     QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 4, 15000);
-    QVERIFY(w.arm().recording());
+    QVERIFY(isRecording(w.arm()));
     QVERIFY(a.sentStartingWith(Statements::readPosition()).size() >= 4 * 3);
     click(control<ImagButton>(w, "recordBtn"));
     QCOMPARE(positions(w), (QStringList{"0,-160,210", "0,-150,210", "0,-140,210", "0,-130,210"}));
@@ -229,14 +255,17 @@ void TestRecordMotion::record_refusesJogRunDownloadAndEditing() {
         click(button);
     }
     QTRY_VERIFY(a.h->noticeShows(a.h->text("recording_busy")));
-    QVERIFY(w.arm().recording());
+    QVERIFY(isRecording(w.arm()));
     QCOMPARE(positions(w), rowsBefore);
     QCOMPARE(w.document().undoStack().count(), stepsBefore);
     QVERIFY(a.h->dialogs.fileCaptions.isEmpty());
     QVERIFY(a.h->dialogs.informations.isEmpty());
-    QVERIFY(!w.arm().runningOnline());
-    QTest::qWait(kOneSampleMs); // a statement on its way would be in the log by now
-    QCOMPARE(otherStatements(a), QStringList());
+    QVERIFY(!runsOnline(w.arm()));
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the click')");
+    w.arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QCOMPARE(otherStatements(a), QStringList{sentinel});
 }
 
 void TestRecordMotion::record_closeWindow_endsAtOnce() {
@@ -273,7 +302,7 @@ void TestRecordMotion::record_closeWindowAndSave_writesEveryRow() {
     const ActionFile::ReadResult written = ActionFile::read(saved.readAll());
     QCOMPARE(written.rows.size(), w.group().size());
     QVERIFY(!w.document().unsaved());
-    QVERIFY(!w.arm().recording());
+    QVERIFY(!isRecording(w.arm()));
 }
 
 QTEST_MAIN(TestRecordMotion)

@@ -20,7 +20,8 @@
 namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
-        w.arm().setWorking({100 + i, w.arm().working().y, w.arm().working().z});
+        w.arm().motion().setWorking(
+            {100 + i, w.arm().motion().working().y, w.arm().motion().working().z});
         control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
         control<ImagButton>(w, "addActionBtn")->click();
     }
@@ -65,7 +66,7 @@ private slots:
     void onlineRun_ignoresMarkersBeyondTable();
     void onlineRun_stoppedWithEndPending_staysStopped_data();
     void onlineRun_stoppedWithEndPending_staysStopped();
-    void onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce();
+    void onlineRun_pressedDuringDownload_isRefused();
     void onlineRun_stoppedDuringUpload_neverStarts();
     void close_duringUpload_endsAtOnce();
     void close_duringOnlineRun_endsAtOnce();
@@ -91,9 +92,12 @@ void TestStoredGroups::download_usesGroupNumberWhenTaskRuns() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     addRows(w, 1);
-    w.arm().goHome(); // keeps the worker busy for a while
+    // The worker is held: the download waits for it while the number changes.
+    w.arm().worker().hold();
     click(control<ImagButton>(w, "downloadBtn"));
+    QTRY_VERIFY(w.arm().worker().held());
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("12"));
+    w.arm().worker().release();
     QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), 20000);
     QVERIFY(a.arm.storedFiles().contains(QStringLiteral("12.rob")));
     QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
@@ -121,7 +125,7 @@ void TestStoredGroups::download_refusedWithoutRows() {
     QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("download"));
     QCOMPARE(a.h->dialogs.informations.at(0).text, a.h->text("download_add_first"));
     QVERIFY(control<ImagButton>(a.w(), "downloadBtn")->isEnabled());
-    QCOMPARE(a.w().arm().queuedTasks(), 0);
+    QCOMPARE(a.w().arm().worker().queued(), 0);
 }
 
 void TestStoredGroups::upload_afterUnreadTraceback_succeeds_data() {
@@ -147,7 +151,7 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
     }));
     if (online) {
         click(control<QPushButton>(w, "runOnlineBtn"));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 20000);
         QCOMPARE(a.h->dialogs.informations.size(), 1);
         QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
         QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(),
@@ -218,7 +222,7 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QCOMPARE(a.h->dialogs.questions.at(0).text,
              LanguageTool::fill(a.h->text("delete_file_tip"),
                                 LanguageTool::fill(a.h->text("action_group_name"), "12")));
-    QCOMPARE(w.arm().queuedTasks(), 0);
+    QCOMPARE(w.arm().worker().queued(), 0);
 
     a.h->dialogs.answerYes = true;
     click(control<ImagButton>(w, "eraseSingleBtn"));
@@ -249,8 +253,12 @@ void TestStoredGroups::eraseAll_answeredNo_sendsNothing() {
     a.h->dialogs.answerYes = false;
     click(control<ImagButton>(a.w(), "eraseAllBtn"));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
-    QTest::qWait(500); // an erase on its way would be in the log by now
-    QCOMPARE(a.statementsAfterConnect(), QStringList());
+    QCOMPARE(a.w().arm().mode(), ArmModes::Mode::Idle);
+    // Statements reach the arm in order: once this one is there, nothing was sent before it.
+    const QString sentinel = QStringLiteral("print('after the answer')");
+    a.w().arm().link().write(sentinel);
+    QVERIFY(a.waitForStatement(sentinel));
+    QCOMPARE(a.statementsAfterConnect(), QStringList{sentinel});
     QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
 }
 
@@ -285,7 +293,7 @@ void TestStoredGroups::run_notStored_isNamed() {
         QVERIFY(a.arm.storeFile(QStringLiteral("7.rob"),
                                 ActionFile::write({{100, 0, -160, 210, 0, 0}})));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
-    QSignalSpy notStored(&w.arm(), &Arm::groupNotStored);
+    QSignalSpy notStored(&w.arm().groups(), &GroupStore::groupNotStored);
     click(control<ImagButton>(w, "runBtn"));
     QVERIFY(a.waitForStatement(QStringLiteral("robot.runActionGroup('7',1)")));
     const QString notice =
@@ -295,7 +303,7 @@ void TestStoredGroups::run_notStored_isNamed() {
             return e.value(QStringLiteral("event")).toString() == QLatin1String("marker");
         }));
         // The worker answers in order: once a later read is back, the run's answer was read.
-        QSignalSpy read(&w.arm(), &Arm::positionRead);
+        QSignalSpy read(&w.arm().motion(), &ArmMotion::positionRead);
         click(control<ImagButton>(w, "readAngleBtn"));
         QVERIFY(read.wait(10000));
         QCOMPARE(notStored.count(), 0);
@@ -334,7 +342,7 @@ void TestStoredGroups::run_playedToItsEnd_showsWhereItLeftTheArm() {
     QTRY_COMPARE_WITH_TIMEOUT(x->text(), QStringLiteral("X:140mm"), 10000);
     QCOMPARE(y->text(), QStringLiteral("Y:-170mm"));
     QCOMPARE(z->text(), QStringLiteral("Z:60mm"));
-    QCOMPARE(w.arm().confirmed(), (ArmPosition{140, -170, 60}));
+    QCOMPARE(w.arm().motion().confirmed(), (ArmPosition{140, -170, 60}));
     QVERIFY(a.sentStartingWith(QStringLiteral("arm.set_position(")).isEmpty());
 
     // The position read at the end is known: the jog goes out at once, without another read.
@@ -354,13 +362,13 @@ void TestStoredGroups::onlineRun_marksRowsAndEnds() {
     // Only the first marker of a read counts: rows long enough that no stall of a loaded
     // machine lets two markers arrive in one read.
     addRows(w, 3, 1000);
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(w.arm().runningOnline());
+    QVERIFY(runsOnline(w.arm()));
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("pause-online.png")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 20000);
     QCOMPARE(rowsOf(marks), QList<int>({0, 1, 2}));
     QCOMPARE(currentRow(w), 2);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:102mm"));
@@ -381,21 +389,21 @@ void TestStoredGroups::onlineRun_loopsUntilStopped() {
     addRows(w, 2, 300);
     QTest::mousePress(control<SwitchButton>(w, "loopSwitch"), Qt::LeftButton);
     QVERIFY(control<SwitchButton>(w, "loopSwitch")->state());
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
     // Started again after the end: the marker goes back to the first row at once.
     QTRY_VERIFY_WITH_TIMEOUT(
         a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size() >= 2,
         20000);
     QTRY_VERIFY(rowsOf(marks).count(0) >= 2);
-    QVERIFY(w.arm().runningOnline());
+    QVERIFY(runsOnline(w.arm()));
     QVERIFY(a.h->dialogs.informations.isEmpty());
 
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(!w.arm().runningOnline());
+    QVERIFY(!runsOnline(w.arm()));
     QVERIFY(a.waitForStatement(QStringLiteral("robot.stopActionGroup()")));
     // The worker is free again within a read: a queued read-back runs.
-    w.arm().readPosition();
+    w.arm().motion().readPosition();
     QTRY_VERIFY_WITH_TIMEOUT(a.waitForStatement(QStringLiteral("arm.read_position()"), 100), 5000);
 }
 
@@ -404,20 +412,20 @@ void TestStoredGroups::onlineRun_ignoresMarkersBeyondTable() {
     QVERIFY(a.start());
     MainWindow &w = a.w();
     addRows(w, 2, 30000); // the group stays on its first row while the markers below arrive
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(marks.wait(20000));
     QCOMPARE(currentRow(w), 0);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
     // A marker the arm prints for a row the table does not have; chr() keeps it out of the
     // echo.
-    w.arm().write(QStringLiteral("print(chr(36)*2+'>5<'+chr(36)*2)"));
+    w.arm().link().write(QStringLiteral("print(chr(36)*2+'>5<'+chr(36)*2)"));
     QTRY_VERIFY_WITH_TIMEOUT(rowsOf(marks).contains(5), 5000);
     QCoreApplication::processEvents(); // the window's queued copy of the marker
     QCOMPARE(w.group().markedRow(), 0);
     QCOMPARE(currentRow(w), 0);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:100mm"));
-    w.arm().write(QStringLiteral("print(chr(36)*2+'>1<'+chr(36)*2)"));
+    w.arm().link().write(QStringLiteral("print(chr(36)*2+'>1<'+chr(36)*2)"));
     QTRY_COMPARE_WITH_TIMEOUT(currentRow(w), 1, 5000);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:101mm"));
     click(control<QPushButton>(w, "runOnlineBtn"));
@@ -441,27 +449,32 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
     options.speed = 1;
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    addRows(w, 1, 300);
+    addRows(w, 1, 1000); // long enough that the run's start is seen before its end
     if (loop) QTest::mousePress(control<SwitchButton>(w, "loopSwitch"), Qt::LeftButton);
     QCOMPARE(control<SwitchButton>(w, "loopSwitch")->state(), loop);
-    connect(
-        &w.arm(), &Arm::runOver, &w, [&ended] { ended.release(); }, Qt::DirectConnection);
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    // The worker prints the end marker it read just before it hands the end to the window.
+    Console::setSink([&ended](const QString &line) {
+        if (line == QLatin1String("runonline:end")) ended.release();
+    });
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
+    QSignalSpy started(&w.arm().onlineRun(), &OnlineRun::runStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(started.wait(20000));
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::OnlineRun);
     // The interface thread takes no events, as if busy, until the end marker waits to be
     // handled; then the user stops the run before that notice is seen.
     QVERIFY(ended.tryAcquire(1, 20000));
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(!w.arm().runningOnline());
+    QVERIFY(!runsOnline(w.arm()));
     if (startAgain) click(control<QPushButton>(w, "runOnlineBtn"));
     const int marksAtStop = marks.size();
     QCoreApplication::sendPostedEvents(); // the late end notice is handled here
     const QString start = QStringLiteral("robot.runActionGroup('runonline',1)");
     if (startAgain) {
         // The old run's end does not end the new one: it plays and ends by itself.
-        QVERIFY(w.arm().runningOnline());
+        QVERIFY(runsOnline(w.arm()));
         QVERIFY(a.h->dialogs.informations.isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 20000);
         QCOMPARE(a.sentStartingWith(start).size(), 2);
         QCOMPARE(a.h->dialogs.informations.size(), 1);
         QCOMPARE(a.h->dialogs.informations.at(0).title, a.h->text("runonline_over"));
@@ -470,18 +483,20 @@ void TestStoredGroups::onlineRun_stoppedWithEndPending_staysStopped() {
 
     // Statements reach the arm in order: once this one is there, nothing was sent before it.
     const QString sentinel = QStringLiteral("print('after the stop')");
-    w.arm().write(sentinel);
+    w.arm().link().write(sentinel);
     QVERIFY(a.waitForStatement(sentinel));
     QCOMPARE(a.sentStartingWith(start).size(), 1);
     QCOMPARE(marks.size(), marksAtStop);
-    QVERIFY(!w.arm().runningOnline());
+    QVERIFY(!runsOnline(w.arm()));
     QVERIFY(control<QPushButton>(w, "runOnlineBtn")
                 ->styleSheet()
                 .contains(QLatin1String("play-online.png")));
     QVERIFY(a.h->dialogs.informations.isEmpty());
 }
 
-void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
+// Nothing waits behind a download: run clicks meanwhile are refused with a notice, and no run
+// starts when it ends.
+void TestStoredGroups::onlineRun_pressedDuringDownload_isRefused() {
     ArmWindow a;
     VirtualArmOptions options;
     options.baud = 9600; // some 36 pieces on a slow line: the download takes seconds
@@ -492,18 +507,20 @@ void TestStoredGroups::onlineRun_stoppedAndStartedWhileWorkerBusy_runsOnce() {
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
-    // Start, stop, start: two run tasks wait behind the download, but only one run is asked for.
-    click(control<QPushButton>(w, "runOnlineBtn"));
-    click(control<QPushButton>(w, "runOnlineBtn"));
-    click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(w.arm().runningOnline());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 30000);
-    QCOMPARE(a.sentStartingWith(Statements::openForWrite(
-                                    FileTransfer::temporaryName(QStringLiteral("runonline.rob"))))
-                 .size(),
-             1);
-    QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 1);
-    QCOMPARE(a.h->dialogs.informations.size(), 1);
+    for (int i = 0; i < 3; ++i) {
+        click(control<QPushButton>(w, "runOnlineBtn"));
+        QVERIFY(a.h->noticeShows(a.h->text("transfer_busy")));
+        QCOMPARE(w.arm().mode(), ArmModes::Mode::Transfer);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("download_success")), 30000);
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Idle);
+    QVERIFY(a.sentStartingWith(Statements::openForWrite(
+                                   FileTransfer::temporaryName(QStringLiteral("runonline.rob"))))
+                .isEmpty());
+    QVERIFY(a.sentStartingWith(QStringLiteral("robot.runActionGroup(")).isEmpty());
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
 }
 
 // Stop pressed while the run's file is still being typed: the upload may finish, but the arm
@@ -520,11 +537,9 @@ void TestStoredGroups::onlineRun_stoppedDuringUpload_neverStarts() {
         return e.value(QStringLiteral("call")).toString() == QLatin1String("file.write");
     }));
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(!w.arm().runningOnline());
-    // The worker takes its tasks in order: once a later read is back, the upload has ended.
-    QSignalSpy read(&w.arm(), &Arm::positionRead);
-    click(control<ImagButton>(w, "readAngleBtn"));
-    QVERIFY(read.wait(60000));
+    // The upload stops before its next statement and cleans up; until then the mode is its.
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::RunUpload);
+    QTRY_COMPARE_WITH_TIMEOUT(w.arm().mode(), ArmModes::Mode::Idle, 20000);
     QCOMPARE(a.sentStartingWith(QStringLiteral("robot.runActionGroup('runonline',1)")).size(), 0);
 }
 
@@ -550,7 +565,7 @@ void TestStoredGroups::close_duringOnlineRun_endsAtOnce() {
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     addRows(w, 2, 5000);
-    QSignalSpy marks(&w.arm(), &Arm::rowStarted);
+    QSignalSpy marks(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
     QVERIFY(marks.wait(20000));
     w.close();

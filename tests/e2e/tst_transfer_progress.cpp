@@ -18,7 +18,7 @@
 namespace {
 void addRows(MainWindow &w, int count, int duration = 1000) {
     for (int i = 0; i < count; ++i) {
-        w.arm().setWorking({100 + 3 * i, -160 - 2 * i, 150 + i});
+        w.arm().motion().setWorking({100 + 3 * i, -160 - 2 * i, 150 + i});
         control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
         control<ImagButton>(w, "addActionBtn")->click();
     }
@@ -37,9 +37,9 @@ bool storeOnArm(const ArmWindow &a, const QString &name, const QByteArray &conte
 
 // The worker goes on after work was stopped: it takes the next task and reports it.
 bool workerAnswers(MainWindow &w) {
-    QSignalSpy read(&w.arm(), &Arm::positionRead);
-    QSignalSpy unread(&w.arm(), &Arm::positionUnread);
-    w.arm().readPosition();
+    QSignalSpy read(&w.arm().motion(), &ArmMotion::positionRead);
+    QSignalSpy unread(&w.arm().motion(), &ArmMotion::positionUnread);
+    w.arm().motion().readPosition();
     return QTest::qWaitFor([&] { return read.size() + unread.size() == 1; }, 10000);
 }
 } // namespace
@@ -102,9 +102,9 @@ void TestTransferProgress::cancelDownload_stopsWithinOneStatementAndKeepsOldGrou
     QCOMPARE(a.arm.storedFile(QStringLiteral("1.rob")), kOldGroup);
 
     // The worker goes on: it takes the next task and reports it.
-    QSignalSpy read(&w.arm(), &Arm::positionRead);
-    QSignalSpy unread(&w.arm(), &Arm::positionUnread);
-    w.arm().readPosition();
+    QSignalSpy read(&w.arm().motion(), &ArmMotion::positionRead);
+    QSignalSpy unread(&w.arm().motion(), &ArmMotion::positionUnread);
+    w.arm().motion().readPosition();
     QTRY_VERIFY_WITH_TIMEOUT(read.size() + unread.size() == 1, 10000);
 }
 
@@ -135,17 +135,18 @@ void TestTransferProgress::closeDuringDownload_asksFirst() {
     if (!stop) {
         // Going on is the default: the download continues with the window.
         QVERIFY(w.isVisible());
-        QVERIFY(w.arm().transferring());
+        QVERIFY(transferring(w.arm()));
         click(w.findChild<QPushButton *>(QStringLiteral("cancelTransferBtn")));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.arm().transferring(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!transferring(w.arm()), 10000);
         QVERIFY(w.isVisible());
         return;
     }
-    // Stopped: the window closes once the controller removed the partial file.
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+    // Stopped: the window goes at once (the end gives the cancelled download a moment to
+    // remove its partial file, no more), and no group was stored.
+    QVERIFY(!w.isVisible());
     QCOMPARE(a.h->dialogs.questions.size(), 1);
-    QVERIFY(a.arm.storedFiles().isEmpty());
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
+    QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("1.rob")));
 }
 
 // The upload of an online run is cancelled as a download is: the run never starts, the file
@@ -162,16 +163,16 @@ void TestTransferProgress::cancelRunUpload_endsRunAndKeepsOldGroup() {
     addRows(w, 40);
     auto *bar = control<QProgressBar>(w, "transferProgress");
     auto *cancel = control<QPushButton>(w, "cancelTransferBtn");
-    QSignalSpy started(&w.arm(), &Arm::runStarted);
+    QSignalSpy started(&w.arm().onlineRun(), &OnlineRun::runStarted);
     QSignalSpy progress(&w.arm(), &Arm::transferProgress);
     click(control<QPushButton>(w, "runOnlineBtn"));
-    QVERIFY(w.arm().runningOnline());
+    QVERIFY(runsOnline(w.arm()));
 
     QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible() && bar->value() >= 2, 20000);
     QVERIFY(cancel->isVisible() && cancel->isEnabled());
     const int writesAtCancel = writesSent(a);
     click(cancel);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 10000);
     QVERIFY(writesSent(a) <= writesAtCancel + 1);
     QVERIFY(writesSent(a) < progress.last().at(1).toInt());
     QVERIFY(a.h->noticeShows(a.h->text("download_cancelled")));
@@ -203,10 +204,10 @@ void TestTransferProgress::closeDuringOnlineRun_asksFirst() {
     w.show();
     addRows(w, 3, 1500);
     w.document().undoStack().setClean(); // no unsaved question besides ours
-    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
     // Playing, as the window knows it: the upload's end has reached it as well.
-    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && !w.arm().transferring(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && !transferring(w.arm()), 20000);
 
     a.h->dialogs.answerYes = stop;
     w.close();
@@ -216,15 +217,15 @@ void TestTransferProgress::closeDuringOnlineRun_asksFirst() {
     if (!stop) {
         // Going on is the default: the run plays on with the window.
         QVERIFY(w.isVisible());
-        QVERIFY(w.arm().runningOnline());
+        QVERIFY(runsOnline(w.arm()));
         QVERIFY(!a.arm.statements().contains(stopStatement));
         QTRY_VERIFY_WITH_TIMEOUT(rows.last().at(0).toInt() >= 1, 10000);
-        QVERIFY(w.arm().runningOnline());
+        QVERIFY(runsOnline(w.arm()));
         return;
     }
     // Stopped: the arm is told to stop, the run has ended, and the window closes at once.
     QVERIFY(!w.isVisible());
-    QVERIFY(!w.arm().runningOnline());
+    QVERIFY(!runsOnline(w.arm()));
     QVERIFY(a.waitForStatement(stopStatement));
     QCOMPARE(a.h->dialogs.questions.size(), 1);
     VERIFY_WINDOW_ENDS_AT_ONCE(*a.h);
@@ -258,21 +259,28 @@ void TestTransferProgress::closeDuringRecording_asksFirst() {
     QVERIFY(w.isVisible());
     if (!stop) {
         // Going on is the default: the hand's next moves still become rows.
-        QVERIFY(w.arm().recording());
+        QVERIFY(isRecording(w.arm()));
         QVERIFY(a.h->dialogs.unsavedQuestions.isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(w.group().size(), 5, 10000);
         click(record);
-        QVERIFY(!w.arm().recording());
+        QVERIFY(!isRecording(w.arm()));
         return;
     }
     // Stopped: the recording has ended, its rows stay in the table, unsaved, and the hand's
-    // later moves add none.
-    QVERIFY(!w.arm().recording());
+    // later moves add none: nothing reads them but a sample on its way at the stop and the one
+    // read of where the hand left it.
+    QVERIFY(!isRecording(w.arm()));
     QCOMPARE(a.h->dialogs.unsavedQuestions.size(), 1);
     QCOMPARE(record->labelText(), a.h->text("record"));
     QCOMPARE(w.group().size(), 3);
     QVERIFY(w.document().unsaved());
-    QTest::qWait(2800);
+    const int readsAtStop = a.sentStartingWith(Statements::readPosition()).size();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().motion().jogBusy(), 10000);
+    const QString sentinel = QStringLiteral("print('after the stop')");
+    w.arm().link().write(sentinel); // statements reach the arm in order
+    QVERIFY(a.waitForStatement(sentinel));
+    QVERIFY(a.sentStartingWith(Statements::readPosition()).size() <= readsAtStop + 2);
+    QCoreApplication::processEvents();
     QCOMPARE(w.group().size(), 3);
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Idle);
     QVERIFY(workerAnswers(w));
@@ -288,15 +296,15 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     auto *view = w.findChild<WorkspaceView *>(QStringLiteral("workspaceView"));
     QVERIFY(view && view->nozzle());
 
-    QSignalSpy confirmed(&w.arm(), &Arm::positionConfirmed);
+    QSignalSpy confirmed(&w.arm().motion(), &ArmMotion::positionConfirmed);
     click(control<QPushButton>(w, "zAddBtn"));
     QVERIFY(confirmed.wait(10000));
-    const ArmPosition at = w.arm().confirmed();
+    const ArmPosition at = w.arm().motion().confirmed();
     QCOMPARE(*view->nozzle(), QVector3D(float(at.x), float(at.y), float(at.z)));
 
     addRows(w, 3, 1500);
     auto *bar = w.findChild<QProgressBar *>(QStringLiteral("transferProgress"));
-    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     click(control<QPushButton>(w, "runOnlineBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(!rows.isEmpty() && rows.last().at(0).toInt() == 1, 20000);
     const ActionInfo second = w.group().at(1).action;
@@ -307,7 +315,7 @@ void TestTransferProgress::nozzle_followsJogAndOnlineRun() {
     // The run shows the row playing of the total.
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->text(), LanguageTool::fill(a.h->text("run_row"), QStringLiteral("2 / 3")));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.arm().runningOnline(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 20000);
     QVERIFY(!bar->isVisible());
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr int kHangMs = 15000;
 
 void addRow(MainWindow &w, const ArmPosition &at, int duration) {
-    w.arm().setWorking(at);
+    w.arm().motion().setWorking(at);
     control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
     click(control<ImagButton>(w, "addActionBtn"));
 }
@@ -47,7 +47,7 @@ QString labelsOf(const ArmPosition &at) {
 // A jog is sent, answered and shown: nothing holds the arm any more.
 void verifyJogConfirmed(ArmWindow &a) {
     MainWindow &w = a.w();
-    const int y = w.arm().working().y + w.jog().step();
+    const int y = w.arm().motion().working().y + w.jog().step();
     click(control<ControlView>(w, "controlView")->upBtn);
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w, "yValueLabel")->text(),
                               QStringLiteral("Y:%1mm").arg(y), kHangMs);
@@ -85,7 +85,7 @@ void TestWindowFollowsArm::groupStop_duringOnlineRun_endsTheRunInTheWindow() {
     options.speed = 1;
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
-    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     QVERIFY(startLongRun(a, rows));
     QTRY_VERIFY(control<QWidget>(w, "transferPanel")->isVisibleTo(&w));
     auto *runButton = control<QPushButton>(w, "runOnlineBtn");
@@ -105,7 +105,7 @@ void TestWindowFollowsArm::refusedMove_showsWhereTheArmWasConfirmed() {
     ArmWindow a;
     QVERIFY(a.start());
     MainWindow &w = a.w();
-    const ArmPosition confirmed = w.arm().confirmed();
+    const ArmPosition confirmed = w.arm().motion().confirmed();
     QTRY_COMPARE(viewNozzle(w), std::optional<QVector3D>(vector(confirmed)));
     addRow(w, {400, -160, 100}, 1000); // 431 mm out: beyond the arm's reach
     clickCell(w, w.group().index(0, ActionGroup::Marker));
@@ -169,7 +169,7 @@ void TestWindowFollowsArm::commandDuringOnlineRun_saysWhy() {
     w.show();
     QApplication::setActiveWindow(&w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QSignalSpy rows(&w.arm(), &Arm::rowStarted);
+    QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     QVERIFY(startLongRun(a, rows));
     const QString kept = files.filePath(QStringLiteral("kept.rob"));
     w.group().setPath(kept); // Save writes here without asking, when it may

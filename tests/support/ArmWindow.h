@@ -30,7 +30,8 @@ struct ArmWindow {
     // the position read that checks for an arm has been answered.
     bool pick(const QString &entry) {
         return pickInSelector(w(), entry) && w().arm().isOpen() &&
-               QTest::qWaitFor([this] { return !w().arm().jogBusy(); }, 5000) && w().arm().isOpen();
+               QTest::qWaitFor([this] { return !w().arm().motion().jogBusy(); }, 5000) &&
+               w().arm().isOpen();
     }
 
     // The statements after the position read that follows every connect.

@@ -32,8 +32,12 @@ struct VirtualArmOptions {
     // "silent-open [N]" (the Nth open() hangs until interrupted, default the 1st),
     // "refuse-remove [N]" (os.remove fails from the Nth on, default the 1st),
     // "slow-crc [US]" (binascii.crc32 takes US microseconds a byte, default 2000),
-    // "slow-files [MS]" (os.listdir, os.remove and os.rename take MS ms, default 300) or
-    // "miss-read [N]" (every Nth arm.read_position() prints nothing, default every 3rd);
+    // "slow-files [MS]" (os.listdir, os.remove and os.rename take MS ms, default 300),
+    // "late-files [MS]" (os.remove and os.rename are done at once, answered MS ms later),
+    // "hung-files [MS]" (os.remove and os.rename wait MS ms before acting; an interrupt leaves
+    // them undone), "slow-moves [MS]" (arm.set_position waits MS ms before the arm goes; an
+    // interrupt leaves it where it stood) or "miss-read [N]" (every Nth arm.read_position()
+    // prints nothing, default every 3rd);
     // see tools/virtual-arm/README.md
     QString fault;
     QString origin;        // "x,y,z" for arm.ORIGIN; empty: (0.0, -163.5, 212.5)

@@ -16,6 +16,7 @@
 #include "LanguageTool.h"
 #include "MainWindow.h"
 #include "NumberEdit.h"
+#include "PtyPair.h"
 #include "SwitchButton.h"
 #include "TableText.h"
 #include "ToastTip.h"
@@ -124,6 +125,51 @@ inline bool pickInSelector(MainWindow &w, const QString &entry) {
     box->setCurrentIndex(index);
     return true;
 }
+
+// The arm's mode, as the tests ask it: an online run (its file typed, or playing), a recording,
+// a transfer under way.
+inline bool runsOnline(const Arm &arm) {
+    return arm.mode() == ArmModes::Mode::OnlineRun || arm.mode() == ArmModes::Mode::RunUpload;
+}
+inline bool isRecording(const Arm &arm) {
+    return arm.mode() == ArmModes::Mode::Recording;
+}
+inline bool transferring(const Arm &arm) {
+    return arm.transfer() != nullptr;
+}
+
+// The nozzle as a row's marker click leaves it while no port is open: new rows take it.
+inline void setNozzle(MainWindow &w, int angle, bool suction) {
+    const ArmPosition at = w.arm().motion().working();
+    w.arm().motion().moveToRow({1000, at.x, at.y, at.z, angle, suction ? 1 : 0});
+}
+
+// The window's arm held in an online run, whatever the test does meanwhile: a port nobody
+// answers on, and the worker held, so neither the port's first read nor the run's upload ever
+// runs. Its end closes the port and lets the worker go.
+class HeldOnlineRun final {
+public:
+    explicit HeldOnlineRun(MainWindow &w) : m_w(w) {
+        w.arm().worker().hold();
+        m_started = m_device.isValid() && w.arm().open(m_device.slavePath(), QString()).isEmpty() &&
+                    w.arm().onlineRun().start({{1000, 150, -160, 100, 0, 0}}) != 0;
+    }
+    ~HeldOnlineRun() { end(); }
+    Q_DISABLE_COPY_MOVE(HeldOnlineRun)
+
+    bool started() const { return m_started; }
+    void end() {
+        if (!m_started) return;
+        m_started = false;
+        m_w.arm().close();
+        m_w.arm().worker().release();
+    }
+
+private:
+    MainWindow &m_w;
+    PtyPair m_device;
+    bool m_started = false;
+};
 
 // Whether the connection picture beside the selector is resources/<name>.
 inline bool connectionShows(const MainWindow &w, const char *name) {

@@ -75,6 +75,9 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("cli_more_than_one_file"),
     QStringLiteral("jog_name"),
     QStringLiteral("step_name"),
+    QStringLiteral("download_late_stored"),
+    QStringLiteral("download_late_kept"),
+    QStringLiteral("download_late_unknown"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch
@@ -110,6 +113,10 @@ const QStringList kRequiredKeys = {
     "key_page_down", "key_home",
     // recording a motion taught by hand
     "record", "stop_record", "recording_busy",
+    // what a transfer or a run refuses, and what a controller that answered late left
+    "transfer_busy", "run_busy", "download_late_stored", "download_late_kept",
+    "download_late_unknown", "erase_late_done", "erase_late_kept", "erase_late_unknown",
+    "runonline_unanswered",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
     "view_grid", "view_enlarge", "view_restore", "view_refused", "view_refused_row", "view_name",
@@ -119,8 +126,7 @@ const QStringList kRequiredKeys = {
     "view_slider", "view_slider_name", "view_speed", "view_following",
     // what the mode rule says, and the names a screen reader gives the controls whose name
     // follows their state
-    "arm_busy", "run_busy", "connection_on", "connection_off", "run_online_start",
-    "run_online_stop",
+    "arm_busy", "connection_on", "connection_off", "run_online_start", "run_online_stop",
     // the console at the arm's prompt
     "console_heading", "console_hide_markers", "console_hide_markers_tip", "console_hide_jogs",
     "console_hide_jogs_tip", "console_copy", "console_copy_tip", "console_clear",

@@ -52,6 +52,8 @@ private slots:
     void answerTo();
     void printedNumber_data();
     void printedNumber();
+    void interruptAnswered_data();
+    void interruptAnswered();
 
 private:
     // Shared columns of the two position parsers: on success the position, else a fragment
@@ -432,6 +434,29 @@ void TestReplies::printedNumber() {
     QFETCH(QString, answer);
     QFETCH(std::optional<qint64>, number);
     QCOMPARE(Replies::printedNumber(answer), number);
+}
+
+void TestReplies::interruptAnswered_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("at an idle prompt") << "\r\nKeyboardInterrupt\r\n>>> " << true;
+    QTest::newRow("a statement stopped")
+        << "Traceback (most recent call last):\r\n  File \"<stdin>\", line 1, in <module>\r\n"
+           "KeyboardInterrupt\r\n>>> "
+        << true;
+    QTest::newRow("the empty line after it too") << "\r\nKeyboardInterrupt\r\n>>> \r\n>>> " << true;
+    QTest::newRow("not yet its prompt") << "\r\nKeyboardInterrupt\r\n" << false;
+    // The late prompt of what was interrupted is no answer to the interrupt.
+    QTest::newRow("a prompt before it only") << "\r\n>>> " << false;
+    QTest::newRow("a prompt, then the interrupt's line") << ">>> \r\nKeyboardInterrupt" << false;
+    QTest::newRow("silence") << "" << false;
+    QTest::newRow("a marker amid it") << "\r\nKeyboard$$>3<$$Interrupt\r\n>>> " << true;
+}
+
+void TestReplies::interruptAnswered() {
+    QFETCH(QString, received);
+    QFETCH(bool, answered);
+    QCOMPARE(Replies::interruptAnswered(received), answered);
 }
 
 QTEST_GUILESS_MAIN(TestReplies)

@@ -224,7 +224,7 @@ void TestSerialLink::readSome_waiting_endsOnStopOrClose() {
             threw = true;
         }
     });
-    QTest::qWait(100); // let the read start waiting first
+    QTRY_VERIFY(m_link->readWaiting()); // the read waits first
     byClose ? m_link->close() : stop.requestStop();
     worker.join();
     QVERIFY(threw.load());
@@ -269,7 +269,7 @@ void TestSerialLink::drain_stuckLine_endsOnStopOrClose() {
             threw = true;
         }
     });
-    QTest::qWait(200); // let the drain get stuck first
+    QTRY_VERIFY(m_link->draining()); // the drain is stuck first
     QElapsedTimer timer;
     timer.start();
     byClose ? m_link->close() : stop.requestStop();

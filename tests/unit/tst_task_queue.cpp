@@ -1,4 +1,4 @@
-#include "Arm.h"
+#include "ArmWorker.h"
 #include "StopSignal.h"
 #include "TaskQueue.h"
 
@@ -9,6 +9,13 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+
+namespace {
+// A task that says, when run, which producer queued it and as which of its tasks.
+ArmTask numbered(int producer, int index, QVector<QPair<int, int>> &ran) {
+    return {ArmTask::Kind::Erase, [&ran, producer, index] { ran.append({producer, index}); }};
+}
+} // namespace
 
 // The worker's two waiting primitives: the task queue and the stop flag.
 class TestTaskQueue : public QObject {
@@ -26,29 +33,23 @@ void TestTaskQueue::take_keepsEachProducersOrder() {
     constexpr int producers = 4;
     constexpr int perProducer = 500;
     TaskQueue<ArmTask> queue;
+    QVector<QPair<int, int>> ran; // filled by the tasks, run on this thread only
     std::vector<std::thread> threads;
     for (int p = 0; p < producers; ++p) {
-        threads.emplace_back([&queue, p] {
-            for (int k = 0; k < perProducer; ++k) {
-                ArmTask task;
-                task.kind = ArmTask::Kind::EraseOne;
-                task.argument = QString::number(p);
-                task.session = k;
-                queue.put(task);
-            }
+        threads.emplace_back([&queue, &ran, p] {
+            for (int k = 0; k < perProducer; ++k)
+                queue.put(numbered(p, k, ran));
         });
     }
-    QVector<ArmTask> taken;
     for (int i = 0; i < producers * perProducer; ++i)
-        taken << queue.take();
+        queue.take().work();
     for (auto &t : threads)
         t.join();
 
     QCOMPARE(queue.size(), 0);
     QHash<int, int> next;
-    for (const ArmTask &task : qAsConst(taken)) {
-        const int producer = task.argument.toInt();
-        QCOMPARE(task.session, next.value(producer));
+    for (const auto &[producer, index] : qAsConst(ran)) {
+        QCOMPARE(index, next.value(producer));
         ++next[producer];
     }
     for (int p = 0; p < producers; ++p)
@@ -63,14 +64,14 @@ void TestTaskQueue::take_blocksUntilPut() {
         task = queue.take();
         taken = true;
     });
-    QTest::qWait(100); // long enough for a take that does not block to have returned
+    // Waiting inside take: a take that did not block would have returned by then.
+    QTRY_COMPARE(queue.waiting(), 1);
     const bool takenEarly = taken.load();
-    ArmTask eraseAll;
-    eraseAll.kind = ArmTask::Kind::EraseAll;
-    queue.put(eraseAll);
+    queue.put({ArmTask::Kind::Erase, {}});
     worker.join(); // hangs (and the ctest time-out fails the test) if put does not wake take
     QVERIFY(!takenEarly);
-    QCOMPARE(task.kind, ArmTask::Kind::EraseAll);
+    QCOMPARE(task.kind, ArmTask::Kind::Erase);
+    QCOMPARE(queue.waiting(), 0);
 }
 
 // The worker waits this way while it watches a playing group: a task put meanwhile must be
@@ -82,14 +83,12 @@ void TestTaskQueue::takeWithWait_endsOnPutOrRunsOut() {
     QElapsedTimer timer;
     timer.start();
     std::thread worker([&] { taken = queue.take(20000); });
-    QTest::qWait(100); // long enough for the worker to be waiting
-    ArmTask eraseAll;
-    eraseAll.kind = ArmTask::Kind::EraseAll;
-    queue.put(eraseAll);
+    QTRY_COMPARE(queue.waiting(), 1);
+    queue.put({ArmTask::Kind::Erase, {}});
     worker.join();
     QVERIFY2(timer.elapsed() < 5000, "a put did not end the wait");
     QVERIFY(taken);
-    QCOMPARE(taken->kind, ArmTask::Kind::EraseAll);
+    QCOMPARE(taken->kind, ArmTask::Kind::Erase);
     QCOMPARE(queue.size(), 0);
 }
 

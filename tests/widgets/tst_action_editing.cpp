@@ -19,7 +19,7 @@ QList<int> markedRows(const MainWindow &w) {
 
 // Adds a row at x with the given duration text.
 void addRowAt(MainWindow &w, int x, const QString &duration = QStringLiteral("1000")) {
-    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({x, w.arm().motion().working().y, w.arm().motion().working().z});
     control<NumberEdit>(w, "actionTimeEdit")->setText(duration);
     control<ImagButton>(w, "addActionBtn")->click();
 }
@@ -53,8 +53,7 @@ private:
 
 void TestActionEditing::add_appendsCurrentStateAndMarksIt() {
     MainWindow &w = *h->window;
-    w.arm().setNozzleAngle(30);
-    w.arm().setSuctionOn(true);
+    setNozzle(w, 30, true);
     addRowAt(w, 5);
     addRowAt(w, 6, QStringLiteral("1500"));
     QCOMPARE(w.group().size(), 2);
@@ -89,7 +88,7 @@ void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     setCurrentCell(control<QTableView>(w, "actionList"), -1, -1);
-    w.arm().setWorking({9, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({9, w.arm().motion().working().y, w.arm().motion().working().z});
     control<ImagButton>(w, "insertActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3"}));
@@ -97,7 +96,7 @@ void TestActionEditing::insert_withoutCurrentRow_goesToTop() {
     QCOMPARE(w.group().at(0).action.xValue, 9);
 
     setCurrentCell(control<QTableView>(w, "actionList"), 2, 3);
-    w.arm().setWorking({7, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({7, w.arm().motion().working().y, w.arm().motion().working().z});
     control<ImagButton>(w, "insertActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"9", "1", "7", "2"}));
     QCOMPARE(column(w, 1), QStringList({"1", "2", "3", "4"}));
@@ -108,7 +107,7 @@ void TestActionEditing::update_rewritesCurrentRowOnly() {
     addRowAt(w, 1);
     addRowAt(w, 2);
     setCurrentCell(control<QTableView>(w, "actionList"), 0, 3);
-    w.arm().setWorking({42, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({42, w.arm().motion().working().y, w.arm().motion().working().z});
     control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("3000"));
     control<ImagButton>(w, "updateActionBtn")->click();
     QCOMPARE(w.group().size(), 2);
@@ -173,8 +172,9 @@ void TestActionEditing::onlineRun_ignoresAllButAdd() {
     MainWindow &w = *h->window;
     addRowAt(w, 1);
     setCurrentCell(control<QTableView>(w, "actionList"), 0, 3);
-    w.arm().startOnlineRun({});
-    w.arm().setWorking({50, w.arm().working().y, w.arm().working().z});
+    HeldOnlineRun run(w);
+    QVERIFY(run.started());
+    w.arm().motion().setWorking({50, w.arm().motion().working().y, w.arm().motion().working().z});
     control<ImagButton>(w, "insertActionBtn")->click();
     control<ImagButton>(w, "updateActionBtn")->click();
     control<ImagButton>(w, "deleteActionBtn")->click();
@@ -182,7 +182,6 @@ void TestActionEditing::onlineRun_ignoresAllButAdd() {
     QCOMPARE(column(w, 3), QStringList({"1"}));
     control<ImagButton>(w, "addActionBtn")->click();
     QCOMPARE(column(w, 3), QStringList({"1", "50"}));
-    w.arm().endOnlineRun();
 }
 
 void TestActionEditing::clickValueCell_onlyMovesMarker() {
@@ -193,14 +192,14 @@ void TestActionEditing::clickValueCell_onlyMovesMarker() {
     setCurrentCell(control<QTableView>(w, "actionList"), 0, 4);
     clickCell(w, w.group().index(0, ActionGroup::Y));
     QCOMPARE(markedRows(w), QList<int>{0});
-    QCOMPARE(w.arm().queuedTasks() + h->printed.statements().size(), 0);
+    QCOMPARE(w.arm().worker().queued() + h->printed.statements().size(), 0);
     QCOMPARE(control<QLabel>(w, "xValueLabel")->text(), QStringLiteral("X:0mm"));
 }
 
 void TestActionEditing::clickMarkerCell_movesArmToRow() {
     MainWindow &w = *h->window;
-    w.arm().setWorking({w.arm().working().x, -200, w.arm().working().z});
-    w.arm().setNozzleAngle(0);
+    w.arm().motion().setWorking({w.arm().motion().working().x, -200, w.arm().motion().working().z});
+    setNozzle(w, 0, false);
     addRowAt(w, 120, QStringLiteral("700"));
     QVERIFY(typeInCell(w, 0, ActionGroup::Angle, QStringLiteral("45")));
     QVERIFY(typeInCell(w, 0, ActionGroup::Suction, QStringLiteral("1")));
@@ -212,7 +211,7 @@ void TestActionEditing::clickMarkerCell_movesArmToRow() {
     QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-200mm"));
     QCOMPARE(markedRows(w), QList<int>{0});
     QCOMPARE(control<QSlider>(w, "nozzleSlider")->value(), 45);
-    QVERIFY(w.arm().suctionOn());
+    QVERIFY(w.arm().motion().suctionOn());
     // With the port closed the statements are printed but not sent.
     QCOMPARE(h->printed.statements(), QStringList({"nozzle.set_angle(45,1000)", "nozzle.on()"}));
 }

@@ -54,9 +54,8 @@ private:
 void TestActionFiles::addRows(const QList<ActionInfo> &rows) {
     MainWindow &w = *h->window;
     for (const ActionInfo &a : rows) {
-        w.arm().setWorking({a.xValue, a.yValue, a.zValue});
-        w.arm().setNozzleAngle(a.nozzleValue);
-        w.arm().setSuctionOn(a.suck == 1);
+        w.arm().motion().setWorking({a.xValue, a.yValue, a.zValue});
+        setNozzle(w, a.nozzleValue, a.suck == 1);
         control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(a.duration));
         control<ImagButton>(w, "addActionBtn")->click();
     }

@@ -25,7 +25,7 @@ Q_DECLARE_METATYPE(RecoveryAnswer)
 
 namespace {
 void addRowAt(MainWindow &w, int x) {
-    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({x, w.arm().motion().working().y, w.arm().motion().working().z});
     control<NumberEdit>(w, "actionTimeEdit")->setText(QStringLiteral("1000"));
     control<ImagButton>(w, "addActionBtn")->click();
 }

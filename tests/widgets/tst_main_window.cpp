@@ -153,7 +153,7 @@ QList<Standing> standingTexts(MainWindow &w, const LanguageTool::Table &table) {
     text("nozzle_control", control<QLabel>(w, "nozzleLabel")->text());
     text("turn_left", control<QLabel>(w, "leftLabel")->text());
     text("turn_right", control<QLabel>(w, "rightLabel")->text());
-    text(w.arm().suctionOn() ? "click_release" : "click_suck",
+    text(w.arm().motion().suctionOn() ? "click_release" : "click_suck",
          control<QPushButton>(w, "suckUpBtn")->text());
     text("manual", control<ImagButton>(w, "manualBtn")->labelText());
     text("read_angle", control<ImagButton>(w, "readAngleBtn")->labelText());
@@ -286,12 +286,12 @@ void TestMainWindow::languageSwitch_suctionTextFollowsState() {
     MainWindow &w = *h.window;
     auto *suction = control<QPushButton>(w, "suckUpBtn");
     auto *languages = control<QComboBox>(w, "lanCombox");
-    w.arm().setSuctionOn(true); // as a row's marker click with suction on leaves it
+    setNozzle(w, 0, true); // as a row's marker click with suction on leaves it
     languages->setCurrentIndex(0);
     QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_release")));
     languages->setCurrentIndex(1);
     QCOMPARE(suction->text(), LanguageTool::enList.value(QStringLiteral("click_release")));
-    w.arm().setSuctionOn(false);
+    setNozzle(w, 0, false);
     languages->setCurrentIndex(0);
     QCOMPARE(suction->text(), LanguageTool::cnList.value(QStringLiteral("click_suck")));
 }
@@ -338,7 +338,7 @@ void TestMainWindow::nozzleSlider_wheelTurnsItOnlyWithFocus() {
     slider->setFocus();
     QVERIFY(wheelOver(slider, -120));
     QVERIFY(slider->value() != 0);
-    QCOMPARE(w.arm().nozzleAngle(), slider->value());
+    QCOMPARE(w.arm().motion().nozzleAngle(), slider->value());
 }
 
 void TestMainWindow::missingEnglishTable_leavesTextsBlank() {
@@ -376,8 +376,8 @@ void TestMainWindow::commandWithoutPort_showsConnectFirst() {
     h.printed.clear();
     QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     QVERIFY(h.noticeShows(h.text("connect_first")));
-    QCOMPARE(w.arm().queuedTasks(), 0);
-    QVERIFY(!w.arm().suctionOn());
+    QCOMPARE(w.arm().worker().queued(), 0);
+    QVERIFY(!w.arm().motion().suctionOn());
     QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
     QVERIFY(h.dialogs.questions.isEmpty());
 }
@@ -458,15 +458,12 @@ void TestMainWindow::stuckWorker_stopFailsAtDeadline() {
     QSemaphore entered;
     QSemaphore release;
     WindowHarness h;
-    // The worker prints why a task failed; held in that print, it is inside a call that
-    // ignores the stop signal.
-    Console::setSink([&](const QString &line) {
-        if (!line.startsWith(QLatin1String("task "))) return;
-        entered.release();
-        release.acquire();
-    });
+    // A task held inside a call that ignores the stop signal.
     const auto unblock = qScopeGuard([&release] { release.release(); }); // also on failure
-    h.window->arm().readPosition(); // fails at once: no port is open
+    h.window->arm().worker().put({ArmTask::Kind::Wake, [&] {
+                                      entered.release();
+                                      release.acquire();
+                                  }});
     QVERIFY(entered.tryAcquire(1, 5000));
 
     QElapsedTimer clock;

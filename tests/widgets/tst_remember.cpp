@@ -283,7 +283,8 @@ void TestRemember::languageSwitch_relabelsWhatIsShowing() {
     WindowHarness h;
     MainWindow &w = *h.window;
     control<QComboBox>(w, "lanCombox")->setCurrentIndex(1);
-    emit w.arm().positionConfirmed({0, -160, 210}); // a jog answered: the status line shows it
+    emit w.arm().motion().positionConfirmed(
+        {0, -160, 210}); // a jog answered: the status line shows it
     QCoreApplication::processEvents();
     w.notice().showText(QStringLiteral("success"), h.text("open_file"));
     emit w.document().saveReminder(true);

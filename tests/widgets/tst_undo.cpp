@@ -27,7 +27,7 @@ QStringList describe(const MainWindow &w) {
 }
 
 void addRowAt(MainWindow &w, int x, int duration = 1000) {
-    w.arm().setWorking({x, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({x, w.arm().motion().working().y, w.arm().motion().working().z});
     control<NumberEdit>(w, "actionTimeEdit")->setText(QString::number(duration));
     control<ImagButton>(w, "addActionBtn")->click();
 }
@@ -72,7 +72,7 @@ void TestUndo::init() {
 
 void TestUndo::apply(Edit edit) {
     MainWindow &w = *h->window;
-    w.arm().setWorking({77, w.arm().working().y, w.arm().working().z});
+    w.arm().motion().setWorking({77, w.arm().motion().working().y, w.arm().motion().working().z});
     control<NumberEdit>(w, "actionTimeEdit")
         ->setText(QStringLiteral("0250")); // kept as typed in the cell
     switch (edit) {
@@ -108,7 +108,7 @@ void TestUndo::apply(Edit edit) {
                            : control<ImagButton>(w, "integFileBtn")->click();
         break;
     case Edit::ReadBack:
-        emit w.arm().positionRead({150, -100, 50});
+        emit w.arm().motion().positionRead({150, -100, 50});
         QCoreApplication::processEvents(); // the window takes it queued, from the arm's worker
         break;
     }
@@ -224,12 +224,13 @@ void TestUndo::undoRedo_refusedDuringOnlineRun() {
     addRowAt(w, 2);
     control<QAction>(w, "undoAction")->trigger();
     const QStringList before = describe(w);
-    w.arm().startOnlineRun({});
+    HeldOnlineRun run(w);
+    QVERIFY(run.started());
     control<QAction>(w, "undoAction")->trigger();
     QCOMPARE(describe(w), before);
     control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(describe(w), before);
-    w.arm().endOnlineRun();
+    run.end();
     control<QAction>(w, "redoAction")->trigger();
     QCOMPARE(w.group().size(), 2);
 }

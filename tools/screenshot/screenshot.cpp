@@ -78,9 +78,8 @@ public:
                                {1200, -90, -220, 60, -45, 1},
                                {600, 0, -160, 210, 0, 0}};
         for (const auto &row : rows) {
-            window.arm().setWorking({row[1], row[2], row[3]});
-            window.arm().setNozzleAngle(row[4]);
-            window.arm().setSuctionOn(row[5] == 1);
+            // Without a port the controls take a row as a marker's click gives it them.
+            window.arm().motion().moveToRow({row[0], row[1], row[2], row[3], row[4], row[5]});
             control<NumberEdit>(window, "actionTimeEdit")->setText(QString::number(row[0]));
             control<ImagButton>(window, "addActionBtn")->click();
         }
@@ -161,7 +160,7 @@ public:
             QStringLiteral("cannot create the folder /home/student/.local/share/kestro/recovery"));
         grabNextBox(out.filePath(QStringLiteral("record-port-lost-%1.png").arg(language)),
                     QString(), &ok);
-        emit window.arm().portLost(true);
+        emit window.arm().portLost(ArmWork::Recording);
         const auto grabNotice = [&](const char *name) {
             settle(200);
             ok = saved(window.notice().grab(), out.filePath(QStringLiteral("notice-%1-%2.png")
@@ -176,7 +175,7 @@ public:
         empty.close();
         window.openPath(empty.fileName(), false);
         grabNotice("open-empty");
-        emit window.arm().groupNotStored(QStringLiteral("7"));
+        emit window.arm().groups().groupNotStored(QStringLiteral("7"));
         grabNotice("group-not-stored");
         window.document().markSaved();
         return ok;
@@ -211,7 +210,9 @@ public:
         settle(300);
         bool ok = true;
         for (const auto &[name, failure] : notices) {
-            emit window.arm().downloadFinished(!failure, failure.value_or(Failure::Other));
+            emit window.arm().groups().downloadFinished(
+                failure ? TransferResult::failed(QString(), *failure) : TransferResult::done(),
+                QStringLiteral("1"));
             settle(100);
             ok = saved(window.notice().grab(),
                        QDir(outDir).filePath(QStringLiteral("notice-%1-%2.png")
@@ -405,7 +406,7 @@ public:
         window.setRecoveryFolder(recovery.path());
         connectTo(window, portName);
         for (int row = 0; row < 40; ++row) {
-            window.arm().setWorking({100 + 3 * row, -160 - 2 * row, 150 + row});
+            window.arm().motion().setWorking({100 + 3 * row, -160 - 2 * row, 150 + row});
             control<NumberEdit>(window, "actionTimeEdit")->setText(QStringLiteral("1000"));
             control<ImagButton>(window, "addActionBtn")->click();
         }
@@ -431,9 +432,9 @@ public:
         grabNextBox(out.filePath(QStringLiteral("close-during-download-%1.png").arg(language)),
                     QString(), &ok);
         window.close();
-        ok = window.isVisible() && window.arm().transferring() && ok;
+        ok = window.isVisible() && window.arm().transfer() && ok;
         cancel->click();
-        ok = settleUntil([&window] { return !window.arm().transferring(); }, 20000) && ok;
+        ok = settleUntil([&window] { return !window.arm().transfer(); }, 20000) && ok;
         window.close();
         return ok;
     }

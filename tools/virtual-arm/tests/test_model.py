@@ -50,6 +50,17 @@ class ReachTest(unittest.TestCase):
                 self.assertEqual(log.entries[0]["call"], "arm.set_position")
                 self.assertIs(log.entries[0]["result"], reachable)
 
+    def test_slow_move_waits_before_the_arm_goes(self):
+        seen = []
+        log = ListLog()
+        arm = Arm(log, slow_move_s=2.0,
+                  wait=lambda seconds: seen.append((seconds, arm.read_position())))
+        self.assertIs(arm.set_position((0, -150, 210), 50), True)
+        self.assertEqual(seen, [(2.0, START_POSITION)])  # still where it stood while it waited
+        self.assertEqual(arm.read_position(), (0, -150, 210))
+        self.assertEqual([e["fault"] for e in log.entries if e.get("event") == "fault"],
+                         ["slow-moves"])
+
     def test_bad_arguments_raise(self):
         arm = Arm(ListLog())
         for args in [((0, -152), 50), (("a", -152, 210), 50), (5, 50), ((0, -152, 210), -1),
@@ -424,6 +435,26 @@ class FileAreaTest(unittest.TestCase):
         self.assertEqual([e.get("call") for e in log.entries if e.get("event") == "fault"],
                          ["os.listdir", "os.rename", "os.remove", "os.remove"])
 
+    def test_late_files_answer_after_the_change_and_hung_files_before_it(self):
+        for fault, present_during_wait in (("late", False), ("hung", True)):
+            with self.subTest(fault=fault):
+                log = ListLog()
+                seen = []
+                area = FileArea(self.root, log, wait=lambda _: seen.append(
+                    sorted(os.listdir(self.root))), **{fault + "_s": 2.0})
+                os_stand_in = OsStandIn(area)
+                area.open("a.rob", "w").close()
+                self.assertEqual(os_stand_in.listdir(), ["a.rob"])  # the listing never waits
+                os_stand_in.rename("a.rob", "b.rob")
+                os_stand_in.remove("b.rob")
+                # What the file area held while each call waited: before or after its change.
+                self.assertEqual(seen, [["a.rob"], ["b.rob"]] if present_during_wait
+                                 else [["b.rob"], []])
+                self.assertEqual([(e.get("fault"), e.get("call")) for e in log.entries
+                                  if e.get("event") == "fault"],
+                                 [(fault + "-files", "os.rename"),
+                                  (fault + "-files", "os.remove")])
+
     def test_rename_replaces_or_refuses_an_existing_target(self):
         rows = [("new name", True, ["a.rob"], ("a.rob", "b.rob"), None, {"b.rob": b"a"}),
                 ("over a file: replaced", True, ["a.rob", "b.rob"], ("a.rob", "b.rob"), None,
@@ -502,6 +533,8 @@ class FaultTest(unittest.TestCase):
                 (["silent-open", "2"], "silent-open 2"), (["refuse-remove"], "refuse-remove 1"),
                 (["slow-crc"], "slow-crc 2000"), (["slow-crc", "500"], "slow-crc 500"),
                 (["slow-files"], "slow-files 300"), (["slow-files", "50"], "slow-files 50"),
+                (["late-files"], "late-files 3000"), (["hung-files", "400"], "hung-files 400"),
+                (["slow-moves"], "slow-moves 2000"),
                 (["miss-read"], "miss-read 3"), (["miss-read=1"], "miss-read 1")]
         for words, text in rows:
             with self.subTest(words=words):

@@ -47,6 +47,39 @@ class PromptTest(unittest.TestCase):
                 with open(os.path.join(arm.files, "7.rob"), "rb") as stored:
                     self.assertEqual(stored.read(), piece)
 
+    def test_interrupt_leaves_a_late_change_made_and_a_hung_one_undone(self):
+        rows = [("late-files", "b.rob"), ("hung-files", "a.rob")]
+        for fault, left in rows:
+            with self.subTest(fault=fault):
+                arm, client = self.start("--fault", fault, "5000")
+                self.assertEqual(client.ask("fp = open('a.rob','w')"), b">>> ")
+                self.assertEqual(client.ask("fp.close()"), b">>> ")
+                client.statement("import os")
+                client.statement("os.rename('a.rob','b.rob')")
+                # Interrupted once the rename runs, as a client does after its answer's time.
+                deadline = time.monotonic() + 5
+                while not any(e.get("fault") == fault for e in arm.entries()):
+                    self.assertLess(time.monotonic(), deadline)
+                    time.sleep(0.01)
+                client.send(b"\x03\r\n")
+                answer = client.read_until(lambda got: b"KeyboardInterrupt" in got
+                                           and got.endswith(b">>> "), deadline_s=4.0)
+                self.assertIn(b"KeyboardInterrupt", answer)  # well before the 5 s were over
+                self.assertEqual(client.ask("os.listdir()"), f"['{left}']\r\n>>> ".encode())
+
+    def test_interrupted_slow_move_leaves_the_arm_where_it_stood(self):
+        arm, client = self.start("--fault", "slow-moves", "5000")
+        client.statement("arm.set_position((0,-150,210),50)")
+        deadline = time.monotonic() + 5
+        while not any(e.get("fault") == "slow-moves" for e in arm.entries()):
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.01)
+        client.send(b"\x03\r\n")
+        answer = client.read_until(lambda got: b"KeyboardInterrupt" in got
+                                   and got.endswith(b">>> "), deadline_s=4.0)
+        self.assertIn(b"KeyboardInterrupt", answer)  # well before the 5 s were over
+        self.assertEqual(client.ask("arm.read_position()"), b"(0, -160, 210)\r\n>>> ")
+
     def test_modules_offered(self):
         crc = str(zlib.crc32(b"hello world")).encode() + b"\r\n>>> "
         failed = b"Traceback (most recent call last):"

@@ -89,6 +89,13 @@ fault modes (--fault):
                        about 2 s a kilobyte) before it answers
   slow-files [MS]      os.listdir, os.remove and os.rename take MS milliseconds
                        (default: 300) before they answer, as a busy flash file system
+  late-files [MS]      os.remove and os.rename are done at once but answered only after
+                       MS milliseconds (default: 3000); os.listdir answers at once
+  hung-files [MS]      os.remove and os.rename hang MS milliseconds (default: 3000) before
+                       they act, so an interrupt leaves them undone; os.listdir answers
+                       at once
+  slow-moves [MS]      arm.set_position waits MS milliseconds (default: 2000) before the arm
+                       goes, so an interrupt leaves it where it stood
   miss-read [N]        every Nth arm.read_position() (default: every 3rd) prints
                        nothing, only the next prompt
 

@@ -72,7 +72,8 @@ class VirtualArm:
             drop_write=fault(Fault.DROP_BYTES), flip_write=fault(Fault.FLIP_BYTE),
             extra_write=fault(Fault.EXTRA_BYTE), silent_open=fault(Fault.SILENT_OPEN),
             refuse_remove_from=fault(Fault.REFUSE_REMOVE),
-            rename_replaces=options.rename_replaces, slow_s=fault(Fault.SLOW_FILES) / 1e3)
+            rename_replaces=options.rename_replaces, slow_s=fault(Fault.SLOW_FILES) / 1e3,
+            late_s=fault(Fault.LATE_FILES) / 1e3, hung_s=fault(Fault.HUNG_FILES) / 1e3)
         self._received = Pacer(options.baud)
         self.master = -1
         self.device = None
@@ -108,7 +109,8 @@ class VirtualArm:
         hand = HandPathFile(self.options.hand_path, self.log) if self.options.hand_path else None
         arm = Arm(self.log, self.options.origin, self.options.teach_position,
                   start=self.options.start, hand=hand,
-                  miss_read_every=self.fault.count_for(Fault.MISS_READ))
+                  miss_read_every=self.fault.count_for(Fault.MISS_READ),
+                  slow_move_s=self.fault.count_for(Fault.SLOW_MOVES) / 1e3)
         nozzle = Nozzle(self.log)
         self.robot = Robot(self.log, self.area, arm, nozzle, self.line.write, self.options.speed)
         binascii = (BinasciiStandIn(self.log, self.fault.count_for(Fault.SLOW_CRC) / 1e6)

@@ -38,7 +38,7 @@ class FileArea:
 
     def __init__(self, root, log, fail_writes=False, drop_write=0, fail_from=0, flip_write=0,
                  extra_write=0, silent_open=0, refuse_remove_from=0, rename_replaces=True,
-                 slow_s=0.0, wait=None):
+                 slow_s=0.0, late_s=0.0, hung_s=0.0, wait=None):
         self.root = os.path.abspath(root)
         self.log = log
         # The board's file system renames over an existing file; some refuse to.
@@ -54,6 +54,11 @@ class FileArea:
         self.refuse_remove_from = refuse_remove_from  # this removal and all after it fail
         # A busy flash file system: a listing, removal or rename takes this long; 0: no wait.
         self.slow_s = slow_s
+        # A removal or rename that is done at once but answered this late (late_s), or that
+        # hangs this long before it is done (hung_s, so an interrupt leaves it undone); the
+        # listing answers at once, so what happened can be looked up. 0: neither.
+        self.late_s = late_s
+        self.hung_s = hung_s
         self._wait = wait or interruptible_sleep
         self._writes = 0
         self._opens = 0
@@ -79,6 +84,23 @@ class FileArea:
             self.log.record(event="fault", fault="slow-files", call=call, delay=self.slow_s)
             self._wait(self.slow_s)
 
+    def _hang(self, call):
+        """A change that waits before it is made: interrupted, it is never made."""
+        if self.hung_s:
+            self.log.record(event="fault", fault="hung-files", call=call, delay=self.hung_s)
+            self._wait(self.hung_s)
+
+    @contextlib.contextmanager
+    def _late(self, call):
+        """The change is made at once; its answer (or its failure) comes late."""
+        try:
+            yield
+        finally:
+            if self.late_s:
+                self.log.record(event="fault", fault="late-files", call=call,
+                                delay=self.late_s)
+                self._wait(self.late_s)
+
     def listdir(self):
         self._busy("os.listdir")
         return sorted(os.listdir(self.root))
@@ -86,9 +108,10 @@ class FileArea:
     def remove(self, name):
         path = self.path(name)
         self._busy("os.remove")
+        self._hang("os.remove")
         if self.refuse_remove_from and self._next("_removals") >= self.refuse_remove_from:
             raise OSError(errno.EACCES, "EACCES")
-        with area_errors(name):
+        with self._late("os.remove"), area_errors(name):
             if os.path.isdir(path) and not os.path.islink(path):
                 raise OSError(errno.EISDIR, "Is a directory")
             os.unlink(path)
@@ -96,7 +119,8 @@ class FileArea:
     def rename(self, source, target):
         source_path, target_path = self.path(source), self.path(target)
         self._busy("os.rename")
-        with self._lock, area_errors(source):
+        self._hang("os.rename")
+        with self._late("os.rename"), self._lock, area_errors(source):
             if not os.path.lexists(source_path):
                 raise OSError(errno.ENOENT, f"No such file or directory: {source!r}")
             if os.path.isdir(source_path) and not os.path.islink(source_path):

@@ -7,6 +7,7 @@ import time
 
 from .calllog import Logged, logged
 from .checks import real, triple
+from .files import interruptible_sleep
 from .hand import HandPath
 
 DEFAULT_ORIGIN = (0.0, -163.5, 212.5)
@@ -22,9 +23,14 @@ class Arm(Logged):
     In teach mode a hand may move the arm along a path (hand.HandPathFile)."""
 
     def __init__(self, log, origin=DEFAULT_ORIGIN, teach_position=None, start=START_POSITION,
-                 hand=None, clock=time.monotonic, miss_read_every=0):
+                 hand=None, clock=time.monotonic, miss_read_every=0, slow_move_s=0.0,
+                 wait=None):
         self._log = log
         self._miss_read_every = miss_read_every  # every Nth read prints nothing; 0: none
+        # A move takes this long before the arm goes, so an interrupt leaves it where it
+        # stood; 0: at once.
+        self._slow_move_s = slow_move_s
+        self._wait = wait or interruptible_sleep
         self._reads = 0
         self._lock = threading.Lock()
         self.ORIGIN = tuple(float(c) for c in origin)
@@ -90,6 +96,9 @@ class Arm(Logged):
         target = triple(position, "position")
         if real(ms, "duration") < 0:
             raise ValueError("duration must not be negative")
+        if self._slow_move_s:
+            self._log.record(event="fault", fault="slow-moves", delay=self._slow_move_s)
+            self._wait(self._slow_move_s)
         return self.move_to(target)
 
     @logged("arm.read_position")

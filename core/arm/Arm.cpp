@@ -116,7 +116,8 @@ ArmWork Arm::work() const {
     case ArmModes::Mode::Recording:
         return ArmWork::Recording;
     case ArmModes::Mode::Idle:
-        return m_groups->playing() ? ArmWork::StoredGroup : ArmWork::None;
+        if (m_groups->playing()) return ArmWork::StoredGroup;
+        return m_motion->moving() ? ArmWork::Motion : ArmWork::None;
     case ArmModes::Mode::Disconnected:
         return ArmWork::None;
     }

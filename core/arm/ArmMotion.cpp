@@ -130,6 +130,7 @@ void ArmMotion::applyNozzle(int degrees, bool suction) {
 
 int ArmMotion::queueMove(const ArmPosition &to, int durationMs) {
     ++m_inFlight;
+    ++m_movesInFlight;
     const int move = ++m_moves;
     m_working = to;
     const QString statement = Statements::setPosition(to.x, to.y, to.z, durationMs);
@@ -144,6 +145,7 @@ int ArmMotion::queueMove(const ArmPosition &to, int durationMs) {
 
 void ArmMotion::applyMove(int move, const ArmPosition &target, MoveAnswer answer) {
     m_inFlight = std::max(0, m_inFlight - 1);
+    m_movesInFlight = std::max(0, m_movesInFlight - 1);
     const std::optional<FollowUp> followUp = m_followUp && m_followUp->move == move
                                                  ? std::exchange(m_followUp, std::nullopt)
                                                  : std::nullopt;
@@ -294,6 +296,7 @@ void ArmMotion::goHome() {
     if (!allows(ArmModes::Command::Jog)) return;
     setTeaching(false);
     ++m_inFlight; // until the origin is read
+    ++m_movesInFlight;
     m_worker.put(
         {ArmTask::Kind::Home, [this] {
              std::optional<Replies::Position> origin;
@@ -319,6 +322,13 @@ void ArmMotion::goHome() {
 
 void ArmMotion::applyHome(const ArmPosition &position, bool read) {
     m_inFlight = std::max(0, m_inFlight - 1);
+    m_movesInFlight = std::max(0, m_movesInFlight - 1);
+    // The port went on the way: nothing was read, and no usual origin is assumed for an arm
+    // that is not there.
+    if (!m_link.isOpen()) {
+        sendWaitingJog();
+        return;
+    }
     m_working = m_confirmed = position;
     emit homeReached(position, read);
     emit positionKnown(position);

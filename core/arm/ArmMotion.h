@@ -49,6 +49,9 @@ public:
     void jog(int index, int step);
     // A jog or a position read is in flight or waiting to be sent.
     bool jogBusy() const { return m_inFlight > 0 || !m_waitingJogs.isEmpty(); }
+    // A jog, a move or the way home is waiting or sent and not yet answered: the arm may be
+    // moving.
+    bool moving() const { return m_movesInFlight > 0 || !m_waitingJogs.isEmpty(); }
     // Puts the arm in teach mode: a hand may move it until the next motion, which reads where
     // it was left first.
     void teach();
@@ -147,6 +150,7 @@ private:
     bool m_teaching = false;
     bool m_positionKnown = false; // read or confirmed since the arm may last have moved alone
     int m_inFlight = 0;           // moves and position reads queued and not yet answered
+    int m_movesInFlight = 0;      // of them, the moves (and the ways home)
     int m_moves = 0;              // moves queued so far, so an answer finds its follow-up
     QVector<WaitingJog> m_waitingJogs;
     std::optional<FollowUp> m_followUp;

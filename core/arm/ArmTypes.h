@@ -22,6 +22,7 @@ enum class ArmWork {
     OnlineRun,
     Recording,
     StoredGroup, // a group stored on the controller was playing
+    Motion,      // a jog, a move to a row or the way home was sent or waiting, not yet answered
 };
 
 Q_DECLARE_METATYPE(ArmPosition)

@@ -48,6 +48,7 @@ void TestArm::portLost_endsTheWorkAndSaysWhich_data() {
     QTest::newRow("an online run") << ArmWork::OnlineRun;
     QTest::newRow("a recording") << ArmWork::Recording;
     QTest::newRow("a stored group") << ArmWork::StoredGroup;
+    QTest::newRow("a jog not yet answered") << ArmWork::Motion;
 }
 
 // Whatever the arm was doing ends with its port, and the loss names it, so the window can say
@@ -58,6 +59,7 @@ void TestArm::portLost_endsTheWorkAndSaysWhich() {
     VirtualArmOptions options;
     options.speed = 1; // rows of seconds
     if (work == ArmWork::Download || work == ArmWork::RunUpload) options.baud = 9600;
+    if (work == ArmWork::Motion) options.fault = QStringLiteral("slow-moves 10000");
     QVERIFY2(virtualArm.start(options), qPrintable(virtualArm.errorString()));
     QVERIFY(virtualArm.storeFile(QStringLiteral("4.rob"), ActionFile::write(rows(3, 5000))));
     Arm arm;
@@ -87,6 +89,14 @@ void TestArm::portLost_endsTheWorkAndSaysWhich() {
         QVERIFY(arm.groups().run(QStringLiteral("4")));
         QVERIFY(virtualArm.waitForLog(isCall("robot.runActionGroup"), kHangMs));
         break;
+    case ArmWork::Motion:
+        arm.motion().jog(1, 2);
+        QVERIFY(virtualArm.waitForLog(
+            [](const QJsonObject &e) {
+                return e.value(QStringLiteral("fault")).toString() == QLatin1String("slow-moves");
+            },
+            kHangMs));
+        break;
     default:
         break;
     }
@@ -102,6 +112,7 @@ void TestArm::portLost_endsTheWorkAndSaysWhich() {
     QTRY_VERIFY(arm.worker().waitUntilIdle(0));
     QCoreApplication::processEvents();
     QCOMPARE(arm.mode(), ArmModes::Mode::Disconnected);
+    QVERIFY(!arm.motion().moving());
     QVERIFY(arm.shutdown(kHangMs));
 }
 

@@ -50,6 +50,7 @@ JogPanel::JogPanel(PanelContext &context, QWidget *parent)
     connect(&motion, &ArmMotion::homeReached, this, &JogPanel::homeReached);
     connect(&motion, &ArmMotion::positionKnown, this, &JogPanel::showPosition);
     connect(&motion, &ArmMotion::teachingChanged, this, &JogPanel::showTeaching);
+    connect(&arm, &Arm::portLost, this, &JogPanel::portLost);
     connect(&arm, &Arm::modeChanged, this, [this](ArmModes::Mode mode) {
         // A run, a transfer, a recording or a lost port ends a hold: its release is never
         // ignored.
@@ -262,6 +263,14 @@ void JogPanel::showTeaching(bool on) {
         m_statusKey = nullptr;
         m_status->clear();
     }
+}
+
+void JogPanel::portLost(ArmWork ended) {
+    if (ended != ArmWork::Motion) return;
+    // The last status was of a step before: this one has none.
+    m_statusKey = nullptr;
+    m_status->clear();
+    m_context.tellError(m_context.language().text("motion_port_lost"));
 }
 
 void JogPanel::relabel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArmTypes.h"
 #include "PanelFit.h"
 
 #include <QList>
@@ -12,7 +13,6 @@ class PanelContext;
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-struct ArmPosition;
 
 // Jogging the nozzle tip: the direction pad and the Z buttons (held, they repeat; the keyboard
 // does the same), the step size, the position the arm confirmed and how the last move went.
@@ -40,6 +40,9 @@ private:
     void homeReached(const ArmPosition &position, bool read);
     void showStatus(bool good, const char *key);
     void showTeaching(bool on);
+    // The arm went with a move unanswered: the hold has ended with the mode; the notice says
+    // the move was not confirmed.
+    void portLost(ArmWork ended);
     void relabel();
 
     PanelContext &m_context;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace LayoutKit;
 
@@ -74,6 +75,7 @@ RunOnlinePanel::RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidge
     connect(&run, &OnlineRun::rowStarted, this, &RunOnlinePanel::rowStarted);
     connect(&run, &OnlineRun::runOver, this, &RunOnlinePanel::runOver);
     connect(&run, &OnlineRun::uploadFailed, this, &RunOnlinePanel::uploadFailed);
+    connect(&arm, &Arm::portLost, this, &RunOnlinePanel::portLost);
     connect(&context.language(), &Language::changed, this, &RunOnlinePanel::relabel);
     relabel();
 }
@@ -112,7 +114,7 @@ void RunOnlinePanel::runClicked() {
                                         m_context.language().text("add_action_first"));
         return;
     }
-    arm.onlineRun().start(m_group.actions());
+    if (arm.onlineRun().start(m_group.actions()) != 0) m_uploadEndedByLoss = false;
 }
 
 void RunOnlinePanel::rowStarted(int row, int run) {
@@ -141,7 +143,21 @@ void RunOnlinePanel::runOver(int run) {
 }
 
 void RunOnlinePanel::uploadFailed(const TransferResult &result) {
-    m_context.tellError(m_context.language().text(TransferNotice::ofRunUpload(result).key));
+    // After a lost arm, what its upload left says no more than the loss did.
+    const char *key = std::exchange(m_uploadEndedByLoss, false)
+                          ? "runupload_port_lost"
+                          : TransferNotice::ofRunUpload(result).key;
+    m_context.tellError(m_context.language().text(key));
+}
+
+// The arm has closed the port by then and ended the run; the button follows the mode.
+void RunOnlinePanel::portLost(ArmWork ended) {
+    if (ended == ArmWork::RunUpload) {
+        m_uploadEndedByLoss = true;
+        m_context.tellError(m_context.language().text("runupload_port_lost"));
+    } else if (ended == ArmWork::OnlineRun) {
+        m_context.tellError(m_context.language().text("disconnect_to_stop"));
+    }
 }
 
 void RunOnlinePanel::relabel() {

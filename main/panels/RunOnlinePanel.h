@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ArmModes.h"
+#include "ArmTypes.h"
 #include "FileTransfer.h"
 #include "PanelFit.h"
 
@@ -32,6 +33,8 @@ private:
     void runOver(int run);
     // The upload of a run failed or was cancelled: the run has ended before it began.
     void uploadFailed(const TransferResult &result);
+    // The arm went during the run or its upload: the run has ended, and the notice says so.
+    void portLost(ArmWork ended);
     void showRunning(ArmModes::Mode mode);
     void relabel();
 
@@ -41,6 +44,7 @@ private:
     QLabel *m_loopLabel;
     SwitchButton *m_loop;
     QPushButton *m_run;
-    bool m_running = false; // the button shows the pause picture
+    bool m_running = false;           // the button shows the pause picture
+    bool m_uploadEndedByLoss = false; // until the upload's failure arrives
     PanelFit m_fit;
 };

@@ -13,6 +13,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QListView>
+#include <utility>
 
 using namespace LayoutKit;
 using ArmModes::Command;
@@ -103,6 +104,7 @@ StoredGroupsPanel::StoredGroupsPanel(PanelContext &context, const ActionGroup &g
     connect(&groups, &GroupStore::groupNotStored, this, [this](const QString &name) {
         m_context.tellError(m_context.language().text("run_group_not_stored", name));
     });
+    connect(&context.arm(), &Arm::portLost, this, &StoredGroupsPanel::portLost);
     connect(&context.language(), &Language::changed, this, &StoredGroupsPanel::relabel);
     relabel();
 }
@@ -137,7 +139,9 @@ void StoredGroupsPanel::download() {
                                         language.text("download_add_first"));
         return;
     }
-    if (m_context.arm().groups().download(m_group.actions())) m_download->setEnabled(false);
+    if (!m_context.arm().groups().download(m_group.actions())) return;
+    m_download->setEnabled(false);
+    m_endedByLoss = ArmWork::None;
 }
 
 // A download's end says what the controller holds under the group number now.
@@ -145,10 +149,7 @@ void StoredGroupsPanel::downloadFinished(const TransferResult &result, const QSt
     const TransferNotice notice = TransferNotice::ofDownload(result);
     const QString text = notice.namesGroup ? m_context.language().text(notice.key, group)
                                            : m_context.language().text(notice.key);
-    if (notice.success)
-        m_context.tellSuccess(text);
-    else
-        m_context.tellError(text);
+    tellTransferEnd(notice, text);
     m_download->setEnabled(true);
 }
 
@@ -161,7 +162,7 @@ void StoredGroupsPanel::eraseOne() {
     if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
                                       language.text("delete_file_tip", groupName)))
         return;
-    m_context.arm().groups().erase(fileName);
+    if (m_context.arm().groups().erase(fileName)) m_endedByLoss = ArmWork::None;
     Console::printLine(fileName);
 }
 
@@ -171,16 +172,51 @@ void StoredGroupsPanel::eraseAll() {
     if (!m_context.dialogs().question(&m_context.window(), language.text("delete_tip"),
                                       language.text("delete_all_file_tip")))
         return;
-    m_context.arm().groups().erase();
+    if (m_context.arm().groups().erase()) m_endedByLoss = ArmWork::None;
 }
 
 void StoredGroupsPanel::eraseFinished(const TransferResult &result, const QString &fileName) {
     const TransferNotice notice = TransferNotice::ofErase(result, fileName.isEmpty());
-    const QString text = m_context.language().text(notice.key);
-    if (notice.success)
-        m_context.tellSuccess(text);
-    else
+    tellTransferEnd(notice, m_context.language().text(notice.key));
+}
+
+void StoredGroupsPanel::tellTransferEnd(const TransferNotice &notice, const QString &text) {
+    const Language &language = m_context.language();
+    const ArmWork endedByLoss = std::exchange(m_endedByLoss, ArmWork::None);
+    if (notice.success) {
+        m_context.tellSuccess(text); // it was done before the arm went
+    } else if (endedByLoss == ArmWork::Download) {
+        // The loss stopped it, not the user; what it left on the controller is worth knowing.
+        const bool cancelledByLoss = qstrcmp(notice.key, "download_cancelled") == 0;
+        const QString lost = language.text("download_port_lost");
+        m_context.tellError(cancelledByLoss ? lost : lost + QLatin1Char('\n') + text);
+    } else if (endedByLoss == ArmWork::Erase) {
+        // Its failure says no more than the loss did.
+        m_context.tellError(language.text("erase_port_lost"));
+    } else {
         m_context.tellError(text);
+    }
+}
+
+// The arm has closed the port by then. A transfer's own end follows and is told with it.
+void StoredGroupsPanel::portLost(ArmWork ended) {
+    const Language &language = m_context.language();
+    switch (ended) {
+    case ArmWork::Download:
+        m_endedByLoss = ended;
+        m_download->setEnabled(true);
+        m_context.tellError(language.text("download_port_lost"));
+        break;
+    case ArmWork::Erase:
+        m_endedByLoss = ended;
+        m_context.tellError(language.text("erase_port_lost"));
+        break;
+    case ArmWork::StoredGroup:
+        m_context.tellError(language.text("group_port_lost"));
+        break;
+    default:
+        break;
+    }
 }
 
 void StoredGroupsPanel::run() {

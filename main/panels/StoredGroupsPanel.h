@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ArmTypes.h"
 #include "FileTransfer.h"
 #include "PanelFit.h"
 
@@ -11,6 +12,7 @@ class PanelContext;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
+struct TransferNotice;
 
 // The groups stored on the controller: the group number, download the table under it, erase
 // one or all, run one and stop it.
@@ -28,6 +30,10 @@ private:
     void eraseAll();
     // fileName: the file erased; empty for all.
     void eraseFinished(const TransferResult &result, const QString &fileName);
+    // The arm went during work of this panel: what ended is said, its controls are reset.
+    void portLost(ArmWork ended);
+    // The notice of a transfer's end: a failure after the arm went says first that it went.
+    void tellTransferEnd(const TransferNotice &notice, const QString &text);
     void run();
     void stop();
     void relabel();
@@ -41,5 +47,7 @@ private:
     ImagButton *m_eraseAll;
     ImagButton *m_run;
     ImagButton *m_stop;
+    // The transfer the lost arm ended (a download or an erase), until its end arrives.
+    ArmWork m_endedByLoss = ArmWork::None;
     PanelFit m_fit;
 };

@@ -1,6 +1,7 @@
 // The window follows the arm: the group Stop ends an online run in the window too, a refused
-// move leaves the position where the arm was confirmed, the view's nozzle goes wherever a read
-// finds the arm, and what a run playing refuses it says why.
+// move leaves the position where the arm was confirmed and sends nothing after it, the view's
+// nozzle goes wherever a read finds the arm, what a run playing refuses it says why, and a lost
+// arm resets the controls of the work it ended and says what ended.
 #include "ArmWindow.h"
 #include "Controls.h"
 
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QVector3D>
 
@@ -44,6 +46,25 @@ QString labelsOf(const ArmPosition &at) {
     return QStringLiteral("X:%1mmY:%2mmZ:%3mm").arg(at.x).arg(at.y).arg(at.z);
 }
 
+std::function<bool(const QJsonObject &)> isCall(const char *name) {
+    return [name](const QJsonObject &entry) {
+        return entry.value(QStringLiteral("call")).toString() == QLatin1String(name);
+    };
+}
+
+std::function<bool(const QJsonObject &)> isFault(const char *name) {
+    return [name](const QJsonObject &entry) {
+        return entry.value(QStringLiteral("fault")).toString() == QLatin1String(name);
+    };
+}
+
+// Everything written before this reached the arm: it logs every line in order.
+bool armHasAllSent(ArmWindow &a) {
+    const QString sentinel = QStringLiteral("print('all sent')");
+    a.w().arm().link().write(sentinel);
+    return a.waitForStatement(sentinel, kHangMs);
+}
+
 // A jog is sent, answered and shown: nothing holds the arm any more.
 void verifyJogConfirmed(ArmWindow &a) {
     MainWindow &w = a.w();
@@ -64,6 +85,10 @@ bool startLongRun(ArmWindow &a, QSignalSpy &rows) {
 }
 } // namespace
 
+// What the position read that the window follows comes after.
+enum class ReadAfter { Connecting, StoredGroup, TeachThenReadBack, TeachThenJog };
+Q_DECLARE_METATYPE(ReadAfter)
+
 class TestWindowFollowsArm : public QObject {
     Q_OBJECT
 private slots:
@@ -71,6 +96,8 @@ private slots:
 
     void groupStop_duringOnlineRun_endsTheRunInTheWindow();
     void refusedMove_showsWhereTheArmWasConfirmed();
+    void lostArm_duringWork_resetsItsControlsAndSaysWhatEnded_data();
+    void lostArm_duringWork_resetsItsControlsAndSaysWhatEnded();
     void viewNozzle_followsEveryRead_data();
     void viewNozzle_followsEveryRead();
     void commandDuringOnlineRun_saysWhy_data();
@@ -100,7 +127,8 @@ void TestWindowFollowsArm::groupStop_duringOnlineRun_endsTheRunInTheWindow() {
 }
 
 // A row's marker sends the arm to a point it cannot reach: once it refuses, the position and
-// the view's nozzle are where the arm was confirmed, not the refused target.
+// the view's nozzle are where the arm was confirmed, not the refused target, and the row's
+// nozzle angle and suction, which were to follow the move, are not sent.
 void TestWindowFollowsArm::refusedMove_showsWhereTheArmWasConfirmed() {
     ArmWindow a;
     QVERIFY(a.start());
@@ -108,31 +136,151 @@ void TestWindowFollowsArm::refusedMove_showsWhereTheArmWasConfirmed() {
     const ArmPosition confirmed = w.arm().motion().confirmed();
     QTRY_COMPARE(viewNozzle(w), std::optional<QVector3D>(vector(confirmed)));
     addRow(w, {400, -160, 100}, 1000); // 431 mm out: beyond the arm's reach
+    QVERIFY(typeInCell(w, 0, ActionGroup::Angle, QStringLiteral("30")));
+    QVERIFY(typeInCell(w, 0, ActionGroup::Suction, QStringLiteral("1")));
     clickCell(w, w.group().index(0, ActionGroup::Marker));
     QVERIFY(a.waitForStatement(QStringLiteral("arm.set_position((400,-160,100),1000)")));
     QTRY_COMPARE_WITH_TIMEOUT(control<QLabel>(w, "xyzSetStatusLabel")->text(),
                               a.h->text("pos_exceeded"), kHangMs);
     QCOMPARE(labels(w), labelsOf(confirmed));
     QCOMPARE(viewNozzle(w), std::optional<QVector3D>(vector(confirmed)));
+
+    QVERIFY(armHasAllSent(a));
+    QVERIFY(a.sentStartingWith(QStringLiteral("nozzle.")).isEmpty());
+    QCOMPARE(control<QSlider>(w, "nozzleSlider")->value(), 0);
+    QCOMPARE(control<QPushButton>(w, "suckUpBtn")->text(), a.h->text("click_suck"));
     verifyJogConfirmed(a); // the next jog starts from there
 }
 
+void TestWindowFollowsArm::lostArm_duringWork_resetsItsControlsAndSaysWhatEnded_data() {
+    QTest::addColumn<ArmWork>("work");
+    QTest::addColumn<QString>("said"); // the language key of what the window says ended
+    QTest::newRow("a download") << ArmWork::Download << "download_port_lost";
+    QTest::newRow("an online run's upload") << ArmWork::RunUpload << "runupload_port_lost";
+    QTest::newRow("an online run") << ArmWork::OnlineRun << "disconnect_to_stop";
+    QTest::newRow("a recording: its rows stay") << ArmWork::Recording << "record_port_lost";
+    QTest::newRow("an erase") << ArmWork::Erase << "erase_port_lost";
+    QTest::newRow("a stored group playing") << ArmWork::StoredGroup << "group_port_lost";
+    QTest::newRow("a jog") << ArmWork::Motion << "motion_port_lost";
+}
+
+// The cable is pulled while the window has work under way: once the loss and whatever the
+// ended work reports late are handled, every control of that work is as at rest, the window
+// says what ended (a recording in its box, the rest in a notice) and nothing else, and the
+// position shows where the arm was last confirmed.
+void TestWindowFollowsArm::lostArm_duringWork_resetsItsControlsAndSaysWhatEnded() {
+    QFETCH(ArmWork, work);
+    QFETCH(QString, said);
+    ArmWindow a;
+    VirtualArmOptions options;
+    options.speed = 1; // rows of seconds
+    if (work == ArmWork::Download || work == ArmWork::RunUpload) options.baud = 9600;
+    if (work == ArmWork::Erase) options.fault = QStringLiteral("hung-files 10000");
+    if (work == ArmWork::Motion) options.fault = QStringLiteral("slow-moves 10000");
+    QVERIFY(a.start(options));
+    MainWindow &w = a.w();
+    for (int i = 0; i < 20; ++i)
+        addRow(w, {150 + i, -160, 100}, 3000);
+    QVERIFY(a.arm.storeFile(QStringLiteral("4.rob"), ActionFile::write(w.group().actions())));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("4"));
+    QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
+    QSignalSpy lost(&w.arm(), &Arm::portLost);
+    switch (work) {
+    case ArmWork::Download:
+        click(control<ImagButton>(w, "downloadBtn"));
+        QVERIFY(a.arm.waitForLog(isCall("file.write"), kHangMs));
+        break;
+    case ArmWork::RunUpload:
+        click(control<QPushButton>(w, "runOnlineBtn"));
+        QVERIFY(a.arm.waitForLog(isCall("file.write"), kHangMs));
+        break;
+    case ArmWork::OnlineRun:
+        click(control<QPushButton>(w, "runOnlineBtn"));
+        QVERIFY(rows.wait(kHangMs));
+        break;
+    case ArmWork::Recording:
+        click(control<ImagButton>(w, "recordBtn"));
+        QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()"), kHangMs));
+        break;
+    case ArmWork::Erase:
+        click(control<ImagButton>(w, "eraseSingleBtn"));
+        QVERIFY(a.arm.waitForLog(isFault("hung-files"), kHangMs));
+        break;
+    case ArmWork::StoredGroup:
+        click(control<ImagButton>(w, "runBtn"));
+        QVERIFY(a.arm.waitForLog(isCall("robot.runActionGroup"), kHangMs));
+        break;
+    case ArmWork::Motion:
+        click(control<ControlView>(w, "controlView")->upBtn);
+        QVERIFY(a.arm.waitForLog(isFault("slow-moves"), kHangMs));
+        break;
+    default:
+        QFAIL("no such work");
+    }
+    a.h->dialogs.informations.clear();
+    a.arm.pullCable();
+    QVERIFY(lost.wait(kHangMs));
+    QCOMPARE(lost.first().at(0).value<ArmWork>(), work);
+    // What the ended work reports late is handled too.
+    QTRY_VERIFY_WITH_TIMEOUT(w.arm().worker().waitUntilIdle(0), kHangMs);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(w.arm().mode(), ArmModes::Mode::Disconnected);
+    QVERIFY(a.showsPicture("disconnect.png"));
+    QVERIFY(control<ImagButton>(w, "downloadBtn")->isEnabled());
+    QVERIFY(!control<QWidget>(w, "transferPanel")->isVisibleTo(&w));
+    QVERIFY(control<QPushButton>(w, "runOnlineBtn")
+                ->styleSheet()
+                .contains(QLatin1String("play-online.png")));
+    QCOMPARE(control<ImagButton>(w, "recordBtn")->labelText(), a.h->text("record"));
+    // A run shows the rows it played; anything else, no target the arm did not confirm.
+    if (work != ArmWork::OnlineRun) QCOMPARE(labels(w), labelsOf(w.arm().motion().confirmed()));
+    if (work == ArmWork::Recording) {
+        QCOMPARE(a.h->dialogs.informations.size(), 1);
+        QCOMPARE(a.h->dialogs.informations.first().text, a.h->text("record_port_lost"));
+    } else {
+        QVERIFY(a.h->dialogs.informations.isEmpty());
+        const QString notice = w.notice().tipLabel->text();
+        QVERIFY2(w.notice().isShow && notice.startsWith(a.h->text(qPrintable(said))),
+                 qPrintable(notice));
+    }
+    // The controls ask for a port, as at rest.
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
+}
+
 void TestWindowFollowsArm::viewNozzle_followsEveryRead_data() {
-    QTest::addColumn<bool>("storedGroup");
-    QTest::newRow("read after connecting") << false;
-    QTest::newRow("read after a stored group played to its end") << true;
+    QTest::addColumn<ReadAfter>("after");
+    QTest::newRow("read after connecting") << ReadAfter::Connecting;
+    QTest::newRow("read after a stored group played to its end") << ReadAfter::StoredGroup;
+    QTest::newRow("read back after teaching by hand") << ReadAfter::TeachThenReadBack;
+    QTest::newRow("a jog after teaching by hand, from where the hand left it")
+        << ReadAfter::TeachThenJog;
 }
 
 // Wherever the program reads the arm's position, the labels and the view's nozzle show it.
 void TestWindowFollowsArm::viewNozzle_followsEveryRead() {
-    QFETCH(bool, storedGroup);
+    QFETCH(ReadAfter, after);
     ArmWindow a;
     VirtualArmOptions options;
     options.start = QStringLiteral("120,-200,150"); // not where the program starts its display
+    options.teachPosition = QStringLiteral("180,-120,90"); // where a hand leaves it
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     ArmPosition read{120, -200, 150};
-    if (storedGroup) {
+    if (after == ReadAfter::TeachThenReadBack || after == ReadAfter::TeachThenJog) {
+        QTRY_COMPARE_WITH_TIMEOUT(labels(w), labelsOf(read), kHangMs);
+        click(control<ImagButton>(w, "manualBtn"));
+        QVERIFY(a.waitForStatement(QStringLiteral("arm.teaching_mode()")));
+        read = {180, -120, 90};
+    }
+    if (after == ReadAfter::TeachThenReadBack) {
+        click(control<ImagButton>(w, "readAngleBtn"));
+    } else if (after == ReadAfter::TeachThenJog) {
+        // The jog leads on from where the hand left the arm, read first.
+        click(control<ControlView>(w, "controlView")->upBtn);
+        read.y += w.jog().step();
+    } else if (after == ReadAfter::StoredGroup) {
         ActionInfo last;
         last.duration = 200;
         last.xValue = 90;

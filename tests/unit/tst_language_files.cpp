@@ -117,6 +117,9 @@ const QStringList kRequiredKeys = {
     "transfer_busy", "run_busy", "download_late_stored", "download_late_kept",
     "download_late_unknown", "erase_late_done", "erase_late_kept", "erase_late_unknown",
     "runonline_unanswered",
+    // what ended with a lost arm
+    "download_port_lost", "runupload_port_lost", "erase_port_lost", "group_port_lost",
+    "motion_port_lost", "record_port_lost",
     // the workspace view's tooltips and legend, which the window hands it by key
     "view_top", "view_front", "view_side", "view_3d", "view_fit", "view_hint", "view_too_fast",
     "view_grid", "view_enlarge", "view_restore", "view_refused", "view_refused_row", "view_name",

@@ -219,8 +219,11 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
     if (fault.isEmpty()) f.a.arm.pullCable();
 
     QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
-    // The file was opened and could not be removed: the user is told it may be there.
-    QVERIFY(f.a.h->noticeShows(f.text("download_fail_partial")));
+    // The file was opened and could not be removed: the user is told it may be there (after
+    // the loss itself, when that was seen first).
+    const ToastTip &notice = w.notice();
+    QVERIFY2(notice.isShow && notice.tipLabel->text().endsWith(f.text("download_fail_partial")),
+             qPrintable(notice.tipLabel->text()));
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.arm().isOpen());
     QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());

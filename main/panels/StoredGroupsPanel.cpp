@@ -149,7 +149,7 @@ void StoredGroupsPanel::downloadFinished(const TransferResult &result, const QSt
     const TransferNotice notice = TransferNotice::ofDownload(result);
     const QString text = notice.namesGroup ? m_context.language().text(notice.key, group)
                                            : m_context.language().text(notice.key);
-    tellTransferEnd(notice, text);
+    tellTransferEnd(notice, text, result.failure == TransferResult::Failure::Cancelled);
     m_download->setEnabled(true);
 }
 
@@ -177,19 +177,20 @@ void StoredGroupsPanel::eraseAll() {
 
 void StoredGroupsPanel::eraseFinished(const TransferResult &result, const QString &fileName) {
     const TransferNotice notice = TransferNotice::ofErase(result, fileName.isEmpty());
-    tellTransferEnd(notice, m_context.language().text(notice.key));
+    tellTransferEnd(notice, m_context.language().text(notice.key), false);
 }
 
-void StoredGroupsPanel::tellTransferEnd(const TransferNotice &notice, const QString &text) {
+void StoredGroupsPanel::tellTransferEnd(const TransferNotice &notice, const QString &text,
+                                        bool cancelled) {
     const Language &language = m_context.language();
     const ArmWork endedByLoss = std::exchange(m_endedByLoss, ArmWork::None);
     if (notice.success) {
         m_context.tellSuccess(text); // it was done before the arm went
     } else if (endedByLoss == ArmWork::Download) {
-        // The loss stopped it, not the user; what it left on the controller is worth knowing.
-        const bool cancelledByLoss = qstrcmp(notice.key, "download_cancelled") == 0;
+        // The loss stopped it (the cancel was the loss's, not the user's); what it left on the
+        // controller is worth knowing.
         const QString lost = language.text("download_port_lost");
-        m_context.tellError(cancelledByLoss ? lost : lost + QLatin1Char('\n') + text);
+        m_context.tellError(cancelled ? lost : lost + QLatin1Char('\n') + text);
     } else if (endedByLoss == ArmWork::Erase) {
         // Its failure says no more than the loss did.
         m_context.tellError(language.text("erase_port_lost"));

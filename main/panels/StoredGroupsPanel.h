@@ -33,7 +33,7 @@ private:
     // The arm went during work of this panel: what ended is said, its controls are reset.
     void portLost(ArmWork ended);
     // The notice of a transfer's end: a failure after the arm went says first that it went.
-    void tellTransferEnd(const TransferNotice &notice, const QString &text);
+    void tellTransferEnd(const TransferNotice &notice, const QString &text, bool cancelled);
     void run();
     void stop();
     void relabel();

@@ -130,8 +130,16 @@ public:
         }
         // The arm looks for a client coming back only now and then; a jog sent before it has
         // seen the program would find it late for the jog's answer window.
-        return a.pick(a.arm.portName()) && a.showsPicture("connect.png") &&
-               QTest::qWaitFor([this] { return armSeesClient(a.arm.log(), true); }, kHangMs);
+        if (!a.pick(a.arm.portName())) {
+            qWarning("reconnect: the port did not open, or its first read did not end");
+            return false;
+        }
+        if (!QTest::qWaitFor([this] { return a.showsPicture("connect.png"); }, kHangMs)) {
+            qWarning("reconnect: the window does not show the arm connected (mode %d, %s)",
+                     int(w().arm().mode()), w().arm().isOpen() ? "open" : "closed");
+            return false;
+        }
+        return QTest::qWaitFor([this] { return armSeesClient(a.arm.log(), true); }, kHangMs);
     }
 
     // A jog is sent, answered and shown: the worker takes tasks and the line works.
@@ -220,10 +228,12 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers() {
 
     QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
     // The file was opened and could not be removed: the user is told it may be there (after
-    // the loss itself, when that was seen first).
+    // the loss itself, when that was seen first). The loss frees the button at once; what the
+    // download left is told when its own end comes through from the worker.
     const ToastTip &notice = w.notice();
-    QVERIFY2(notice.isShow && notice.tipLabel->text().endsWith(f.text("download_fail_partial")),
-             qPrintable(notice.tipLabel->text()));
+    QTRY_VERIFY2_WITH_TIMEOUT(notice.isShow &&
+                                  notice.tipLabel->text().endsWith(f.text("download_fail_partial")),
+                              qPrintable(notice.tipLabel->text()), kHangMs);
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.arm().isOpen());
     QVERIFY(f.a.sentStartingWith(Statements::closeFile()).isEmpty());
@@ -280,10 +290,12 @@ void TestFaults::cableLost_duringOnlineRun_endsTheRun() {
         QVERIFY(marks.wait(kHangMs));
         f.a.arm.pullCable();
     }
+    // A line hung up may first fail the run's own read, and only then be found gone: the loss
+    // is what ends the work, so wait for it rather than for the picture.
+    QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, kHangMs);
     QTRY_VERIFY_WITH_TIMEOUT(f.a.showsPicture("disconnect.png"), kHangMs);
     QVERIFY(!w.arm().isOpen());
 
-    QCOMPARE(lost.size(), 1);
     const auto ended = lost.first().at(0).value<ArmWork>();
     QVERIFY2(ended == ArmWork::OnlineRun || (hangUp && ended == ArmWork::RunUpload),
              qPrintable(QString::number(int(ended))));

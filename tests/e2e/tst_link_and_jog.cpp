@@ -50,15 +50,31 @@ void tapKey(MainWindow &w, int key) {
 // The Y- steps a hold from the start position sent, once the worker is done: a stream of 8 mm
 // steps, one every 50 ms after the 0.3 s confirmation, plus one at the release. Empty when they
 // are not.
-QStringList heldStreamDown(ArmWindow &a) {
+// A hold lasts until the arm has taken this many steps of it: a count, not a time, so a slow
+// machine holds longer rather than seeing fewer steps.
+constexpr int kStepsHeld = 6;
+
+bool waitForStepsHeld(ArmWindow &a) {
+    return QTest::qWaitFor(
+        [&] {
+            return a.sentStartingWith(QStringLiteral("arm.set_position(")).size() >= kStepsHeld;
+        },
+        20000);
+}
+
+// The steps of a hold on Y- released once the arm had `stepsAtRelease` of them: one Y- step
+// each, in order, and after the release at most the one then on its way, and for a key one
+// more that may start while its release is being confirmed.
+QStringList heldStreamDown(ArmWindow &a, int stepsAtRelease, int moreAfterRelease = 1) {
     if (!QTest::qWaitFor([&] { return !a.w().arm().motion().jogBusy(); }, 5000)) return {};
     // Statements reach the arm in order: once this one is there, every step is there too.
     const QString sentinel = QStringLiteral("print('after the hold')");
     a.w().arm().link().write(sentinel);
     if (!a.waitForStatement(sentinel)) return {};
     const QStringList steps = a.sentStartingWith(QStringLiteral("arm.set_position("));
-    if (steps.size() < 6 || steps.size() > 20) {
-        qWarning("%lld steps", static_cast<long long>(steps.size()));
+    if (steps.size() < kStepsHeld || steps.size() > stepsAtRelease + moreAfterRelease) {
+        qWarning("%lld steps, %d at the release", static_cast<long long>(steps.size()),
+                 stepsAtRelease);
         return {};
     }
     for (int i = 0; i < steps.size(); ++i)
@@ -284,9 +300,10 @@ void TestLinkAndJog::jog_clickIsOneStep_holdRepeats() {
     QCOMPARE(a.sentStartingWith(prefix).size(), 1);
 
     QTest::mousePress(down, Qt::LeftButton, {}, down->rect().center());
-    QTest::qWait(1000);
+    QVERIFY(waitForStepsHeld(a));
+    const int stepsAtRelease = a.sentStartingWith(prefix).size();
     QTest::mouseRelease(down, Qt::LeftButton, {}, down->rect().center());
-    const QStringList steps = heldStreamDown(a);
+    const QStringList steps = heldStreamDown(a, stepsAtRelease);
     QVERIFY(!steps.isEmpty());
     QTRY_COMPARE(control<QLabel>(w, "yValueLabel")->text(),
                  QStringLiteral("Y:%1mm").arg(-168 - 8 * (steps.size() - 1)));
@@ -344,7 +361,7 @@ void TestLinkAndJog::jog_withoutLink_firstJogAfterConnectIsOneStep() {
     const int yBefore = w.arm().motion().working().y;
     QTest::mousePress(up, Qt::LeftButton, {}, up->rect().center());
     QVERIFY(a.h->noticeShows(a.h->text("connect_first")));
-    QTest::qWait(1500);
+    QTest::qWait(1500); // a person's hold past the press check; nothing may come of it
     QTest::mouseRelease(up, Qt::LeftButton, {}, up->rect().center());
     QCOMPARE(w.arm().motion().working().y, yBefore);
     QCOMPARE(control<QLabel>(w, "yValueLabel")->text(), QStringLiteral("Y:-160mm"));
@@ -454,16 +471,17 @@ void TestLinkAndJog::keys_heldStreamsTapStepsOnce() {
     QVERIFY(control<ControlView>(w, "controlView")->downBtn->isDown());
     QElapsedTimer held;
     held.start();
-    while (held.elapsed() < 1000) {
-        QTest::qWait(30);
+    while (a.sentStartingWith(prefix).size() < kStepsHeld && held.elapsed() < 20000) {
+        QTest::qWait(30); // the keyboard's own repeat rate, not a wait for the program
         const ulong moment = keyMoment();
         sendKey(w, QEvent::KeyRelease, Qt::Key_Down, moment);
         sendKey(w, QEvent::KeyPress, Qt::Key_Down, moment);
     }
+    const int stepsAtRelease = a.sentStartingWith(prefix).size();
     sendKey(w, QEvent::KeyRelease, Qt::Key_Down);
     QTRY_VERIFY(!control<ControlView>(w, "controlView")->downBtn->isDown());
     // As a held button, each repeat of the keyboard ignored.
-    QVERIFY(!heldStreamDown(a).isEmpty());
+    QVERIFY(!heldStreamDown(a, stepsAtRelease, 2).isEmpty());
 }
 
 void TestLinkAndJog::keys_ignoredWhileTextHasFocus_data() {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -157,8 +158,10 @@ void TestKeyboardJog::keys() {
         keyEvent.setTimestamp(moment);
         QApplication::sendEvent(receiver ? receiver : QApplication::focusWidget(), &keyEvent);
     }
-    // A release is decided a moment after it came.
-    QTest::qWait(2 * KeyboardJog::kReleaseWaitMs);
+    // A release is decided a moment after it came: wait until none is left undecided.
+    auto *releaseWait = jog.findChild<QTimer *>();
+    QVERIFY(releaseWait);
+    QTRY_VERIFY(!releaseWait->isActive());
     QCOMPARE(got, reported);
     // Keys that jog do not also move the table's row; keys for typing are typed.
     if (focus == QLatin1String("table")) QCOMPARE(table->currentRow(), 0);

@@ -449,7 +449,7 @@ void TestMainWindow::closeDuringPressCheck_endsAtOnce() {
     // A held jog button as the press handler leaves it (with a port open): its press is being
     // confirmed for 300 ms.
     h.window->jog().press(1);
-    QTest::qWait(JogController::kPressConfirmMs / 3); // well inside the press check
+    QCoreApplication::processEvents(); // the press check has only begun
     h.window->close();
     VERIFY_WINDOW_ENDS_AT_ONCE(h);
 }

@@ -64,6 +64,7 @@ private slots:
     void initTestCase() { LanguageTool::loadAll(); }
 
     void typedStatement_answeredAsPrinted();
+    void typingWithoutPort_refused();
     void silentStatement_interrupted_nextAnswered();
     void typingDuringDownload_refused();
     void downloadAndOnlineRun_shownInOrder();
@@ -82,6 +83,20 @@ void TestConsoleWindow::typedStatement_answeredAsPrinted() {
     const int sent = lineIndex(lines, QStringLiteral("1+41"));
     QVERIFY2(sent >= 0 && lineIndex(lines, QStringLiteral("42"), sent + 1) > sent,
              qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// Without a port nothing is sent: the console and the notice over the window say to connect.
+void TestConsoleWindow::typingWithoutPort_refused() {
+    WindowHarness h;
+    MainWindow &w = *h.window;
+    QVERIFY(showConsole(w));
+    QSignalSpy answered(&w.arm().console(), &ArmConsole::answered);
+    type(w, QStringLiteral("1+41"));
+    const QString refusal = h.text("connect_first");
+    QVERIFY(h.noticeShows(refusal));
+    QVERIFY(showsLine(w, refusal));
+    QVERIFY(answered.isEmpty());
+    QVERIFY(control<QLineEdit>(w, "consoleInput")->text().isEmpty()); // in the history instead
 }
 
 // A statement still running at its time limit is interrupted, the console says so, and the

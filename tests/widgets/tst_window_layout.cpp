@@ -237,6 +237,14 @@ void TestWindowLayout::console_keyOrButton_placeAndRemembered() {
         QCOMPARE(w.jog().step(), step);
         QCOMPARE(w.jog().held(), 0);
 
+        // Relabelled with the window's language, the switch too.
+        control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
+        QCOMPARE(control<QLabel>(w, "consoleHeading")->text(),
+                 LanguageTool::getTranslateStr("cn", "console_heading"));
+        QCOMPARE(toggle->toolTip(), LanguageTool::getTranslateStr("cn", "console_toggle_tip"));
+        QCOMPARE(input->placeholderText(),
+                 LanguageTool::getTranslateStr("cn", "console_input_hint"));
+
         click(toggle);
         settle();
         QVERIFY(!input->isVisible());

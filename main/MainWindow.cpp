@@ -322,7 +322,9 @@ void MainWindow::orderTabs() {
     const bool viewLeft = m_arrangement->arrangement() == ScreenFit::Arrangement::Column &&
                           !m_arrangement->isEnlarged();
     if (viewLeft || m_arrangement->isEnlarged()) panels << m_workspace;
-    panels << m_jog << m_nozzle;
+    // The tabs that share the left column with the console head it, while they show.
+    QWidget *consoleTabs = m_arrangement->consoleTabs();
+    panels << consoleTabs << m_jog << m_nozzle;
     const bool transferLeft = m_arrangement->arrangement() == ScreenFit::Arrangement::Tabs;
     if (transferLeft) panels << m_transfer;
     panels << m_console; // closing the left column
@@ -330,7 +332,9 @@ void MainWindow::orderTabs() {
     if (!transferLeft) panels << m_transfer;
     QWidget *last = nullptr;
     for (QWidget *panel : qAsConst(panels)) {
-        for (QWidget *widget : panel->findChildren<QWidget *>()) {
+        const QList<QWidget *> widgets =
+            panel == consoleTabs ? QList<QWidget *>{panel} : panel->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
             // Popups (menus, lists) are windows of their own, with focus chains of their own.
             if (!(widget->focusPolicy() & Qt::TabFocus) || widget->window() != this) continue;
             if (last) setTabOrder(last, widget);

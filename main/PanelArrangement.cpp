@@ -242,6 +242,10 @@ void PanelArrangement::orderLeftColumn() {
     m_left->setStretchFactor(m_panels.jog, tabs && !consoleShows ? 1 : 0);
 }
 
+QWidget *PanelArrangement::consoleTabs() const {
+    return m_consoleTabs;
+}
+
 void PanelArrangement::relabel() {
     const Language &language = m_context.language();
     m_consoleTabs->setTabText(0, language.text("console_tab_controls"));

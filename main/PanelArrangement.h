@@ -66,6 +66,7 @@ public:
     bool isConsoleShown() const { return m_consoleShown; }
     // The console shares the left column's place behind a tab.
     bool isConsoleShared() const { return m_consoleShared; }
+    QWidget *consoleTabs() const;
     // The content with every panel as drawn and the view at its least.
     QSize naturalSize();
     // Adapts the content to the scroll area's current size: done on every resize once the

@@ -73,9 +73,9 @@ void verifyViewRoomy(const MainWindow &w) {
 // The panel, of those the window assembles, that holds widget; a page sharing the table's
 // place belongs to the editor there.
 QString panelOf(const MainWindow &w, const QWidget *widget) {
-    static const char *const panels[] = {"actionEditor",     "tiltewidget",    "workspacePanel",
-                                         "controlWidget",    "nozzleWidget",   "runonlinewidget",
-                                         "actionfilewidget", "downloadwidget", "transferPanel"};
+    static const char *const panels[] = {
+        "actionEditor",    "tiltewidget",      "workspacePanel", "controlWidget", "nozzleWidget",
+        "runonlinewidget", "actionfilewidget", "downloadwidget", "transferPanel", "consolePanel"};
     for (const char *name : panels)
         if (control<QWidget>(w, name)->isAncestorOf(widget)) return QString::fromLatin1(name);
     return widget->objectName();
@@ -390,15 +390,25 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
 
 void TestWindowLayout::tabOrder_walksPanelsInReadingOrder_data() {
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("console");
     QTest::addColumn<QStringList>("panels");
     QTest::newRow("view in the left column")
-        << QRect(0, 0, 1600, 1000)
+        << QRect(0, 0, 1600, 1000) << false
         << QStringList{"tiltewidget",      "workspacePanel", "controlWidget",
                        "nozzleWidget",     "actionEditor",   "runonlinewidget",
                        "actionfilewidget", "downloadwidget", "transferPanel"};
     QTest::newRow("view behind a tab")
-        << QRect(0, 0, 1366, 768)
+        << QRect(0, 0, 1366, 768) << false
         << QStringList{"tiltewidget",  "controlWidget",   "nozzleWidget",     "transferPanel",
+                       "actionEditor", "runonlinewidget", "actionfilewidget", "downloadwidget"};
+    QTest::newRow("console closing the left column")
+        << QRect(0, 0, 1600, 1000) << true
+        << QStringList{"tiltewidget",     "controlWidget",    "nozzleWidget",
+                       "transferPanel",   "consolePanel",     "actionEditor",
+                       "runonlinewidget", "actionfilewidget", "downloadwidget"};
+    QTest::newRow("console sharing the left column")
+        << QRect(0, 0, 1366, 768) << true
+        << QStringList{"tiltewidget",  "consoleTabs",     "transferPanel",    "consolePanel",
                        "actionEditor", "runonlinewidget", "actionfilewidget", "downloadwidget"};
 }
 
@@ -406,10 +416,12 @@ void TestWindowLayout::tabOrder_walksPanelsInReadingOrder_data() {
 // title bar, the left column top to bottom, then the right one; every panel in one run.
 void TestWindowLayout::tabOrder_walksPanelsInReadingOrder() {
     QFETCH(QRect, area);
+    QFETCH(bool, console);
     QFETCH(QStringList, panels);
     WindowHarness h;
     MainWindow &w = *h.window;
     QVERIFY(showFitted(w, area));
+    if (console) click(control<QAbstractButton>(w, "consoleToggle"));
     emit w.arm().transferProgress(3, 70); // its Cancel takes the focus too
     settle();
     QWidget *first = control<QWidget>(w, "logoBtn");

@@ -10,13 +10,16 @@
 // can be long with the program doing nothing, and the figures tell the two apart. Redrawing is
 // measured with a long table: during an online run of 1,000 rows, whose every row moves the
 // table's selection, the workspace view's marked point and the progress bar, and while the user
-// turns the workspace view by dragging it with that path in it. Last, the autosave of a
+// turns the workspace view by dragging it with that path in it. The download and the long run
+// are measured again with the console shown, whose log takes every statement and every chunk
+// of the line and shows it. Last, the autosave of a
 // 1,000-row table after one change: the interface thread reads the cells, the recovery store's
 // thread encodes and writes them.
 //
 // Usage: bench_ui_stall [--full] [--rows N]   (download of 100 rows; --full: 1000 rows)
 #include "ArmWindow.h"
 #include "BenchCommon.h"
+#include "ConsoleController.h"
 #include "Controls.h"
 
 #include "ImagButton.h"
@@ -495,6 +498,30 @@ int main(int argc, char **argv) {
     report(app,
            QStringLiteral("orbiting the view, %1 moves, %2-row path").arg(moves).arg(kLongRunRows),
            meter);
+
+    // The same floods with the console shown: every statement sent and every chunk received goes
+    // into its log, and onto the screen in slices.
+    w.console().setShown(true);
+    fillTable(w, uploadRows, 500);
+    if (!measure(app, w, meter, control<ImagButton>(w, "downloadBtn"),
+                 "StoredGroupsPanel::download", &w.arm().groups(), &GroupStore::downloadFinished,
+                 uploadTimeoutMs)) {
+        std::fprintf(stderr, "the download with the console shown did not finish\n");
+        return 1;
+    }
+    report(app, QStringLiteral("download of %1 rows, console shown").arg(uploadRows), meter);
+    fillTable(w, kLongRunRows, kLongRunDurationMs);
+    firstMarkNs = -1;
+    if (!measure(app, w, meter, control<QPushButton>(w, "runOnlineBtn"),
+                 "RunOnlinePanel::runClicked", &w.arm().onlineRun(), &OnlineRun::runOver,
+                 60000 + kLongRunRows * (kLongRunDurationMs + 100)) ||
+        w.arm().mode() != ArmModes::Mode::Idle || firstMarkNs < 0) {
+        std::fprintf(stderr, "the long online run with the console shown did not play through\n");
+        return 1;
+    }
+    report(app, longRun + QStringLiteral(", console shown, upload"), meter, 0, firstMarkNs);
+    report(app, longRun + QStringLiteral(", console shown, playing"), meter, firstMarkNs);
+    w.console().setShown(false);
 
     // A device that has stopped reading, with far more waiting for it than the line holds:
     // the download waits for its answer when the user picks the disconnect entry.

@@ -25,13 +25,19 @@ QRect placedInside(const QRect &window, const QRect &area) {
 }
 
 Layout chooseLayout(int height, const PanelHeights &built, int viewLeast) {
-    const bool columnFits = built.leftBesideView + viewLeast <= height &&
+    const bool columnFits = built.leftBesideView + built.console + viewLeast <= height &&
                             built.rightBesideTable + built.tableWanted <= height;
     if (columnFits) return {Arrangement::Column, false};
-    const bool tabsFit = built.rightBesidePage + viewLeast <= height && built.leftAlone <= height;
+    const bool tabsFit = built.rightBesidePage + viewLeast <= height &&
+                         built.leftAlone + built.consoleTabs <= height;
     if (tabsFit) return {Arrangement::Tabs, false};
     // Lower still: the lowest sizes, and whatever does not fit then scrolls.
     return {Arrangement::Tabs, true};
+}
+
+bool consoleFits(int height, const PanelHeights &heights, Arrangement arrangement) {
+    if (arrangement == Arrangement::Column) return true; // chosen only where it fits
+    return heights.leftAlone + heights.console <= height;
 }
 
 } // namespace ScreenFit

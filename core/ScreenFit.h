@@ -42,6 +42,10 @@ struct PanelHeights {
     int tableWanted = 0;      // the table with rows enough to work with
     int rightBesidePage = 0;  // the right column without the shared page (Tabs)
     int leftAlone = 0;        // the left column without the view (Tabs)
+    // A console shown: at its least under the left column, and the tabs that let it share the
+    // left column's place instead; both 0 while it is hidden.
+    int console = 0;
+    int consoleTabs = 0;
 };
 
 struct Layout {
@@ -53,7 +57,12 @@ struct Layout {
 // The layout for content of this height: the view heads the left column where both columns
 // keep their room with it (the table its wanted rows); else it shares the table's place, with
 // the panels as drawn (built) where they fit, else at their low sizes. viewLeast is the least
-// height the view may have.
+// height the view may have. A console shown closes the left column beside the view; without
+// the view there, it may share the left column's place (consoleFits tells where it goes).
 Layout chooseLayout(int height, const PanelHeights &built, int viewLeast);
+
+// Whether a console shown keeps a place of its own under the left column, with the panels at
+// these heights; otherwise it shares the left column's place behind a tab.
+bool consoleFits(int height, const PanelHeights &heights, Arrangement arrangement);
 
 } // namespace ScreenFit

@@ -6,6 +6,8 @@
 #include "ActionEditor.h"
 #include "Arm.h"
 #include "Console.h"
+#include "ConsoleController.h"
+#include "ConsolePanel.h"
 #include "FilePanel.h"
 #include "HelpDialog.h"
 #include "JogPanel.h"
@@ -171,8 +173,13 @@ void MainWindow::buildPanels() {
     m_files = new FilePanel(*m_context, *m_document, columns);
     m_storedGroups = new StoredGroupsPanel(*m_context, actions, columns);
     m_transfer = new TransferPanel(*m_context, actions, columns);
-    m_arrangement->place(
-        {m_workspace, m_jog, m_nozzle, m_editor, m_runOnline, m_files, m_storedGroups, m_transfer});
+    m_console = new ConsolePanel(columns);
+    m_consoleController = new ConsoleController(*m_context, *m_console, this);
+    m_arrangement->place({m_workspace, m_jog, m_nozzle, m_editor, m_runOnline, m_files,
+                          m_storedGroups, m_transfer, m_console});
+    // As the user left it; the window fits itself around it when first shown.
+    m_arrangement->setConsoleShown(m_consoleController->isShown());
+    m_titleBar->showConsoleShown(m_consoleController->isShown());
     orderTabs();
 }
 
@@ -201,6 +208,22 @@ void MainWindow::wirePanels() {
     help->setShortcut(QKeySequence(Qt::Key_F1));
     connect(help, &QAction::triggered, this, &MainWindow::showHelp);
     addAction(help);
+
+    // The console's switch, its key (also while the table or a field has the focus: the key is
+    // typed nowhere) and its place follow one another.
+    connect(m_titleBar, &TitleBar::consoleRequested, m_consoleController,
+            &ConsoleController::setShown);
+    auto *console = new QAction(this);
+    console->setObjectName(QStringLiteral("consoleAction"));
+    console->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_QuoteLeft));
+    connect(console, &QAction::triggered, m_consoleController, &ConsoleController::toggle);
+    addAction(console);
+    connect(m_consoleController, &ConsoleController::shownChanged, this, [this](bool shown) {
+        m_titleBar->showConsoleShown(shown);
+        m_arrangement->setConsoleShown(shown);
+        // Shown to be typed at.
+        if (shown) m_console->focusInput();
+    });
 
     connect(m_language, &Language::changed, this, [this, before = m_language->code()]() mutable {
         languageChanged(before);
@@ -299,14 +322,19 @@ void MainWindow::orderTabs() {
     const bool viewLeft = m_arrangement->arrangement() == ScreenFit::Arrangement::Column &&
                           !m_arrangement->isEnlarged();
     if (viewLeft || m_arrangement->isEnlarged()) panels << m_workspace;
-    panels << m_jog << m_nozzle;
+    // The tabs that share the left column with the console head it, while they show.
+    QWidget *consoleTabs = m_arrangement->consoleTabs();
+    panels << consoleTabs << m_jog << m_nozzle;
     const bool transferLeft = m_arrangement->arrangement() == ScreenFit::Arrangement::Tabs;
     if (transferLeft) panels << m_transfer;
+    panels << m_console; // closing the left column
     panels << m_editor << m_runOnline << m_files << m_storedGroups;
     if (!transferLeft) panels << m_transfer;
     QWidget *last = nullptr;
     for (QWidget *panel : qAsConst(panels)) {
-        for (QWidget *widget : panel->findChildren<QWidget *>()) {
+        const QList<QWidget *> widgets =
+            panel == consoleTabs ? QList<QWidget *>{panel} : panel->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
             // Popups (menus, lists) are windows of their own, with focus chains of their own.
             if (!(widget->focusPolicy() & Qt::TabFocus) || widget->window() != this) continue;
             if (last) setTabOrder(last, widget);

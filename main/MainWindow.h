@@ -15,6 +15,8 @@ class ActionDocument;
 class ActionEditor;
 class ActionGroup;
 class Arm;
+class ConsoleController;
+class ConsolePanel;
 class FilePanel;
 class JogController;
 class JogPanel;
@@ -69,6 +71,8 @@ public:
     ActionGroup &group() const;
     // The notice that shows briefly over the window.
     ToastTip &notice() const { return *m_notice; }
+    // The console at the arm's prompt: shown or hidden, and what it shows.
+    ConsoleController &console() const { return *m_consoleController; }
 
     // At start: offers back, one by one, tables left by runs that did not end cleanly, until
     // one is restored. A preset answer stands in for the user's (a test hook of main.cpp).
@@ -145,6 +149,8 @@ private:
     FilePanel *m_files = nullptr;
     StoredGroupsPanel *m_storedGroups = nullptr;
     TransferPanel *m_transfer = nullptr;
+    ConsolePanel *m_console = nullptr;
+    ConsoleController *m_consoleController = nullptr;
 
     StopSignal m_stop;
     std::optional<QPoint> m_dragStart;

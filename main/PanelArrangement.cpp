@@ -1,8 +1,10 @@
 #include "PanelArrangement.h"
 
 #include "ActionEditor.h"
+#include "ConsolePanel.h"
 #include "FilePanel.h"
 #include "JogPanel.h"
+#include "Language.h"
 #include "LayoutKit.h"
 #include "NozzlePanel.h"
 #include "PanelContext.h"
@@ -17,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 using LayoutKit::named;
@@ -50,7 +53,8 @@ PanelArrangement::PanelArrangement(QScrollArea *area, PanelContext &context)
       m_columns(named(new QWidget(m_content), "columnsWidget")),
       m_enlargedPage(named(new QWidget(m_content), "enlargedPage")),
       m_enlargedLayout(new QVBoxLayout(m_enlargedPage)), m_grid(new QGridLayout(m_columns)),
-      m_left(new QVBoxLayout), m_right(new QVBoxLayout), m_lower(new QGridLayout) {
+      m_left(new QVBoxLayout), m_right(new QVBoxLayout), m_lower(new QGridLayout),
+      m_consoleTabs(named(new QTabBar(m_columns), "consoleTabs")) {
     setObjectName(QStringLiteral("panelArrangement"));
     m_pages->addWidget(m_columns);
     m_pages->addWidget(m_enlargedPage);
@@ -69,6 +73,18 @@ PanelArrangement::PanelArrangement(QScrollArea *area, PanelContext &context)
     m_lower->setColumnStretch(0, 2);
     m_lower->setColumnStretch(1, 3);
     m_lower->setColumnStretch(2, 3);
+    // Drawn as the tabs of the table's place.
+    m_consoleTabs->setStyleSheet(LayoutKit::kFont +
+                                 QStringLiteral("QTabBar::tab{font-size:14px;padding:4px 14px;}"));
+    m_consoleTabs->setDrawBase(false);
+    m_consoleTabs->setExpanding(false);
+    m_consoleTabs->addTab(QString());
+    m_consoleTabs->addTab(QString());
+    m_consoleTabs->hide();
+    m_left->addWidget(m_consoleTabs, 0, Qt::AlignLeft);
+    connect(m_consoleTabs, &QTabBar::currentChanged, this, [this] { orderLeftColumn(); });
+    connect(&context.language(), &Language::changed, this, &PanelArrangement::relabel);
+    relabel();
     // Until the window has its first size, a scroll bar would come and go for nothing.
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->installEventFilter(this);
@@ -85,6 +101,9 @@ void PanelArrangement::place(const Panels &panels) {
     m_lower->addWidget(panels.storedGroups, 0, 2);
     m_right->addLayout(m_lower);
     m_right->addWidget(panels.transfer);
+    panels.console->setMinimumHeight(kConsoleLeast);
+    panels.console->hide();
+    m_left->addWidget(panels.console);
     connect(panels.workspace, &WorkspacePanel::enlargeToggled, this,
             &PanelArrangement::setEnlarged);
     connect(panels.editor, &ActionEditor::pageChosen, this, &PanelArrangement::rememberPage);
@@ -99,8 +118,9 @@ void PanelArrangement::place(const Panels &panels) {
 
 QSize PanelArrangement::naturalSize() {
     measureOnce();
-    return {m_naturalWidth, qMax(m_built.leftBesideView + m_panelLeast,
-                                 m_built.rightBesideTable + m_built.tableWanted)};
+    const ScreenFit::PanelHeights built = withConsole(m_built);
+    return {m_naturalWidth, qMax(built.leftBesideView + built.console + m_panelLeast,
+                                 built.rightBesideTable + built.tableWanted)};
 }
 
 void PanelArrangement::measureOnce() {
@@ -158,7 +178,8 @@ void PanelArrangement::fit() {
         if (m_context.settings().viewEnlarged()) setEnlarged(true);
     }
     const QSize room = m_area->maximumViewportSize();
-    const ScreenFit::Layout layout = ScreenFit::chooseLayout(room.height(), m_built, m_panelLeast);
+    const ScreenFit::Layout layout =
+        ScreenFit::chooseLayout(room.height(), withConsole(m_built), m_panelLeast);
     // The low sizes are measured only when a screen first asks for them: as drawn, the window
     // starts without laying itself out twice.
     if (layout.low && !m_lowMeasured) {
@@ -166,10 +187,25 @@ void PanelArrangement::fit() {
         m_low = measure({m_fit.narrow, true});
     }
     // Content that still scrolls loses the scroll bar's width as well.
-    const bool scrolls = layout.low && m_low.rightBesidePage + m_panelLeast > room.height();
+    const ScreenFit::PanelHeights low = withConsole(m_low);
+    const bool scrolls = layout.low && (low.rightBesidePage + m_panelLeast > room.height() ||
+                                        low.leftAlone + low.consoleTabs > room.height());
     int width = room.width();
     if (scrolls) width -= m_area->verticalScrollBar()->sizeHint().width();
+    const bool shared =
+        m_consoleShown &&
+        !ScreenFit::consoleFits(room.height(), withConsole(layout.low ? m_low : m_built),
+                                layout.arrangement);
+    const bool reshare = shared != m_consoleShared;
+    m_consoleShared = shared;
+    // Where the console comes to share the place, it comes in front: it was shown to be seen.
+    if (reshare && shared) {
+        const QSignalBlocker quiet(m_consoleTabs);
+        m_consoleTabs->setCurrentIndex(1);
+    }
+    const ScreenFit::Layout before = m_layout;
     apply(layout, {width < m_naturalWidth, layout.low});
+    if (reshare && before.arrangement == layout.arrangement) orderLeftColumn();
 }
 
 void PanelArrangement::apply(ScreenFit::Layout layout, PanelFit fit) {
@@ -179,15 +215,61 @@ void PanelArrangement::apply(ScreenFit::Layout layout, PanelFit fit) {
         return;
     }
     m_layout = layout;
-    const bool tabs = layout.arrangement == Arrangement::Tabs;
-    // The progress of long work goes where the column has room for it.
-    m_left->removeWidget(m_panels.transfer);
-    m_right->removeWidget(m_panels.transfer);
-    (tabs ? m_left : m_right)->addWidget(m_panels.transfer);
-    // Without the view above it, the jog panel takes the left column's height.
-    m_left->setStretchFactor(m_panels.jog, tabs ? 1 : 0);
+    orderLeftColumn();
     if (!m_enlarged) placeView();
     emit arranged();
+}
+
+void PanelArrangement::orderLeftColumn() {
+    const bool tabs = m_layout.arrangement == Arrangement::Tabs;
+    // The progress of long work goes where the column has room for it; the console closes the
+    // left column.
+    m_left->removeWidget(m_panels.transfer);
+    m_right->removeWidget(m_panels.transfer);
+    m_left->removeWidget(m_panels.console);
+    (tabs ? m_left : m_right)->addWidget(m_panels.transfer);
+    // Sharing the place, the tabs say which of the two shows.
+    const bool shared = m_consoleShown && m_consoleShared;
+    const bool consoleInFront = shared && m_consoleTabs->currentIndex() == 1;
+    const bool consoleShows = m_consoleShown && (!shared || consoleInFront);
+    m_consoleTabs->setVisible(shared);
+    m_panels.jog->setVisible(!consoleInFront);
+    m_panels.nozzle->setVisible(!consoleInFront);
+    m_panels.console->setVisible(consoleShows);
+    // Without the view above it, the console (or else the jog panel) takes the left column's
+    // height; beside the view, the view takes what is spare.
+    m_left->addWidget(m_panels.console, tabs ? 1 : 0);
+    m_left->setStretchFactor(m_panels.jog, tabs && !consoleShows ? 1 : 0);
+}
+
+QWidget *PanelArrangement::consoleTabs() const {
+    return m_consoleTabs;
+}
+
+void PanelArrangement::relabel() {
+    const Language &language = m_context.language();
+    m_consoleTabs->setTabText(0, language.text("console_tab_controls"));
+    m_consoleTabs->setTabText(1, language.text("console_heading"));
+    m_consoleTabs->setAccessibleName(language.text("console_tabs_name"));
+}
+
+void PanelArrangement::setConsoleShown(bool shown) {
+    if (shown == m_consoleShown) return;
+    m_consoleShown = shown;
+    if (shown) {
+        const QSignalBlocker quiet(m_consoleTabs);
+        m_consoleTabs->setCurrentIndex(1); // shown to be seen
+    }
+    orderLeftColumn();
+    if (m_fitted) fit();
+    emit arranged();
+}
+
+ScreenFit::PanelHeights PanelArrangement::withConsole(ScreenFit::PanelHeights heights) const {
+    if (!m_consoleShown) return heights;
+    heights.console = qMax(kConsoleLeast, leastHeight(m_panels.console)) + m_left->spacing();
+    heights.consoleTabs = m_consoleTabs->sizeHint().height() + m_left->spacing();
+    return heights;
 }
 
 void PanelArrangement::placeView() {

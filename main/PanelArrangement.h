@@ -7,6 +7,7 @@
 #include <QSize>
 
 class ActionEditor;
+class ConsolePanel;
 class FilePanel;
 class JogPanel;
 class NozzlePanel;
@@ -14,6 +15,7 @@ class PanelContext;
 class QGridLayout;
 class QScrollArea;
 class QStackedLayout;
+class QTabBar;
 class QVBoxLayout;
 class QWidget;
 class RunOnlinePanel;
@@ -26,12 +28,16 @@ class WorkspacePanel;
 // panels; lower, it shares the action table's place behind a tab (the user's choice of page
 // kept), with the panels as drawn, or lower where that is needed; narrower than drawn, a few
 // wide controls narrow. Only where even that does not fit does the content scroll. Enlarged,
-// the view takes the whole content until asked back.
+// the view takes the whole content until asked back. The console, when shown, closes the left
+// column, below the jog and nozzle panels, where that leaves the view its room; where even the
+// low sizes leave it none, it shares the left column's place with them behind a tab.
 class PanelArrangement final : public QObject {
     Q_OBJECT
 public:
     // The least height of the view itself; the bar that plays the path comes on top of it.
     static constexpr int kViewLeast = 300;
+    // The least height of the console: a few lines of its log, its filters and its prompt.
+    static constexpr int kConsoleLeast = 170;
 
     struct Panels {
         WorkspacePanel *workspace;
@@ -42,6 +48,7 @@ public:
         FilePanel *files;
         StoredGroupsPanel *storedGroups;
         TransferPanel *transfer;
+        ConsolePanel *console;
     };
 
     // Builds the content of area; the panels are made afterwards, under columns().
@@ -54,6 +61,12 @@ public:
     ScreenFit::Arrangement arrangement() const { return m_layout.arrangement; }
     PanelFit panelFit() const { return m_fit; }
     bool isEnlarged() const { return m_enlarged; }
+    // Shows or hides the console and fits the panels again around it.
+    void setConsoleShown(bool shown);
+    bool isConsoleShown() const { return m_consoleShown; }
+    // The console shares the left column's place behind a tab.
+    bool isConsoleShared() const { return m_consoleShared; }
+    QWidget *consoleTabs() const;
     // The content with every panel as drawn and the view at its least.
     QSize naturalSize();
     // Adapts the content to the scroll area's current size: done on every resize once the
@@ -79,6 +92,11 @@ private:
     // The view back where the arrangement puts it.
     void placeView();
     void rememberPage();
+    // Heights with the console's, when it is shown.
+    ScreenFit::PanelHeights withConsole(ScreenFit::PanelHeights heights) const;
+    // The left column's panels in their order, and who takes its spare height.
+    void orderLeftColumn();
+    void relabel();
 
     QScrollArea *m_area;
     PanelContext &m_context;
@@ -91,6 +109,7 @@ private:
     QVBoxLayout *m_left;
     QVBoxLayout *m_right;
     QGridLayout *m_lower;
+    QTabBar *m_consoleTabs;
     Panels m_panels{};
 
     bool m_fitted = false; // fit() ran once: from then on every resize fits again
@@ -103,4 +122,6 @@ private:
     ScreenFit::Layout m_layout;
     PanelFit m_fit;
     bool m_enlarged = false;
+    bool m_consoleShown = false;
+    bool m_consoleShared = false;
 };

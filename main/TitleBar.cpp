@@ -22,6 +22,7 @@ TitleBar::TitleBar(Language &language, QWidget *parent)
                         QStringLiteral("font-weight:bold;font-size:30px;color:white;") + kFont,
                         "titleLabel")),
       m_languages(named(new QComboBox(this), "lanCombox")),
+      m_console(named(new QPushButton(QStringLiteral(">_"), this), "consoleToggle")),
       // Help, beside the minimise button and sized like it; its "?" is drawn as text, like
       // the window's other fixed marks.
       m_help(named(new QPushButton(QStringLiteral("?"), this), "helpBtn")),
@@ -64,6 +65,16 @@ TitleBar::TitleBar(Language &language, QWidget *parent)
     m_help->setStyleSheet(QStringLiteral("QPushButton{font-weight:bold;font-size:22px;"
                                          "color:white;border:none;%1}")
                               .arg(kFont));
+    // The console's switch is drawn like help, as text; orange while the console shows.
+    m_console->setCheckable(true);
+    m_console->setFlat(true);
+    m_console->setCursor(Qt::PointingHandCursor);
+    m_console->setFixedSize(34, 25);
+    m_console->setStyleSheet(QStringLiteral("QPushButton{font-weight:bold;font-size:18px;"
+                                            "color:white;border:none;background:transparent;%1}"
+                                            "QPushButton:checked{color:rgb(249,144,0);}")
+                                 .arg(kFont));
+    connect(m_console, &QPushButton::clicked, this, &TitleBar::consoleRequested);
     connect(m_logo, &QPushButton::clicked, this, &TitleBar::websiteRequested);
     connect(m_help, &QPushButton::clicked, this, &TitleBar::helpRequested);
     connect(m_minimize, &QPushButton::clicked, this, &TitleBar::minimizeRequested);
@@ -80,7 +91,7 @@ TitleBar::TitleBar(Language &language, QWidget *parent)
     layout->addLayout(m_connectionRow);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(24);
-    for (QPushButton *button : {m_help, m_minimize, m_maximize, m_close})
+    for (QPushButton *button : {m_console, m_help, m_minimize, m_maximize, m_close})
         buttons->addWidget(button);
     layout->addLayout(buttons);
 
@@ -97,11 +108,17 @@ void TitleBar::setTitle(const QString &title) {
     m_title->setToolTip(title);
 }
 
+void TitleBar::showConsoleShown(bool shown) {
+    m_console->setChecked(shown);
+}
+
 void TitleBar::relabel() {
     const QSignalBlocker quiet(m_languages); // following the language, not choosing it
     m_languages->setCurrentIndex(m_language.isChinese() ? 0 : 1);
     m_languages->setAccessibleName(m_language.text("language_box"));
     m_logo->setAccessibleName(m_language.text("website_name"));
+    m_console->setToolTip(m_language.text("console_toggle_tip"));
+    m_console->setAccessibleName(m_language.text("console_toggle_name"));
     m_help->setToolTip(m_language.text("help_tip"));
     m_help->setAccessibleName(m_language.text("help_tip"));
     m_minimize->setAccessibleName(m_language.text("minimize_name"));

@@ -9,8 +9,8 @@ class QLabel;
 class QPushButton;
 
 // The window's own title bar, drawn over the whole width: the logo (the maker's web site), the
-// title with the file's name, the language box and the connection, help, and the minimise,
-// maximise and close buttons. Pressed anywhere else, it drags the window.
+// title with the file's name, the language box and the connection, the console's switch, help,
+// and the minimise, maximise and close buttons. Pressed anywhere else, it drags the window.
 class TitleBar final : public QWidget {
     Q_OBJECT
 public:
@@ -19,10 +19,14 @@ public:
     // The port selector and its picture, beside the language box; made under this bar.
     void addConnection(QWidget *connection);
     void setTitle(const QString &title);
+    // The console's switch follows the console, however it was shown or hidden.
+    void showConsoleShown(bool shown);
 
 signals:
     void websiteRequested();
     void helpRequested();
+    // The console's switch was pressed: shown is what the user asks for.
+    void consoleRequested(bool shown);
     void minimizeRequested();
     void maximizeRequested();
     void closeRequested();
@@ -34,6 +38,7 @@ private:
     QPushButton *m_logo;
     QLabel *m_title;
     QComboBox *m_languages;
+    QPushButton *m_console;
     QPushButton *m_help;
     QPushButton *m_minimize;
     QPushButton *m_maximize;

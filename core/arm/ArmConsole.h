@@ -37,6 +37,7 @@ public:
     bool send(const QString &statement);
     // For a test that must not wait the full time for an interrupt.
     void setAnswerMs(int ms) { m_answerMs = ms; }
+    int answerMs() const { return m_answerMs; }
 
 signals:
     void answered(const ConsoleAnswer &answer);

@@ -200,6 +200,10 @@ void ConsolePanel::retranslate() {
     m_prompt->setAccessibleName(text("console_input_name"));
 }
 
+void ConsolePanel::focusInput() {
+    m_input->setFocus(Qt::ShortcutFocusReason);
+}
+
 void ConsolePanel::setJogDurationMs(int ms) {
     m_log.setJogDurationMs(ms);
 }

@@ -50,6 +50,8 @@ public:
     // The duration of a jog step's move (Arm::kJogDurationMs), so that "hide jogs" knows them.
     void setJogDurationMs(int ms);
     const ConsoleLog &log() const { return m_log; }
+    // The statement line takes the focus, to be typed at.
+    void focusInput();
 
 public slots:
     // Times in milliseconds since the epoch (QDateTime::currentMSecsSinceEpoch(), which costs

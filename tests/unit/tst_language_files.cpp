@@ -78,6 +78,7 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("download_late_stored"),
     QStringLiteral("download_late_kept"),
     QStringLiteral("download_late_unknown"),
+    QStringLiteral("console_interrupted"),
 };
 
 // Every key the program needs: the standing controls' texts in the order the language switch

@@ -119,6 +119,17 @@ void TestScreenFit::chooseLayout_data() {
     tallLeft.leftAlone = 850;
     QTest::newRow("the left column alone too tall: lower") << 800 << tallLeft << tabs << true;
     QTest::newRow("tiny: the lowest there is") << 400 << panels << tabs << true;
+    // A console shown takes 180 px under the left column beside the view, or 30 px of tabs
+    // where it shares the left column's place.
+    ScreenFit::PanelHeights console = panels;
+    console.console = 180;
+    console.consoleTabs = 30;
+    QTest::newRow("console: tall enough for it beside the view")
+        << 1095 << console << column << false;
+    QTest::newRow("console: a pixel short, the view behind a tab")
+        << 1094 << console << tabs << false;
+    QTest::newRow("console: its tabs leave the panels as drawn") << 793 << console << tabs << false;
+    QTest::newRow("console: its tabs need the low sizes") << 619 << console << tabs << true;
 }
 
 void TestScreenFit::chooseLayout() {

@@ -319,7 +319,7 @@ void TestRemember::everyVisibleText_inTheChosenLanguage() {
                                            : QStringLiteral("[\\x{4e00}-\\x{9fff}]"));
     // Names printed on the keys and the units stay as they are inside a text.
     const QRegularExpression keysAndUnits(
-        QStringLiteral("Home|Page Up|Page Down|\\(ms\\)|\\d+ ?mm|\\.rob|dialout"));
+        QStringLiteral("Home|Page Up|Page Down|Ctrl\\+|\\(ms\\)|\\d+ ?mm|\\.rob|dialout"));
     QStringList wrong;
     for (const QString &text : visibleTexts(w))
         if (!fixed.match(text).hasMatch() &&

@@ -73,9 +73,9 @@ void verifyViewRoomy(const MainWindow &w) {
 // The panel, of those the window assembles, that holds widget; a page sharing the table's
 // place belongs to the editor there.
 QString panelOf(const MainWindow &w, const QWidget *widget) {
-    static const char *const panels[] = {"actionEditor",     "tiltewidget",    "workspacePanel",
-                                         "controlWidget",    "nozzleWidget",   "runonlinewidget",
-                                         "actionfilewidget", "downloadwidget", "transferPanel"};
+    static const char *const panels[] = {
+        "actionEditor",    "tiltewidget",      "workspacePanel", "controlWidget", "nozzleWidget",
+        "runonlinewidget", "actionfilewidget", "downloadwidget", "transferPanel", "consolePanel"};
     for (const char *name : panels)
         if (control<QWidget>(w, name)->isAncestorOf(widget)) return QString::fromLatin1(name);
     return widget->objectName();
@@ -94,6 +94,8 @@ private slots:
     void everyScreen_everyControlInView_viewRoomy_data();
     void everyScreen_everyControlInView_viewRoomy();
     void wideScreen_windowUsesTheRoom();
+    void console_keyOrButton_placeAndRemembered_data();
+    void console_keyOrButton_placeAndRemembered();
     void lowScreen_tablePageKeepsSixRows_andIsRemembered_data();
     void lowScreen_tablePageKeepsSixRows_andIsRemembered();
     void enlarge_viewFillsTheContent_andBack_data();
@@ -133,7 +135,7 @@ void TestWindowLayout::everyScreen_everyControlInView_viewRoomy_data() {
 
 // On every screen from 1280 x 720 up nothing needs scrolling, in either language: every control
 // lies whole inside the window and the screen, and the view is shown with room enough, also
-// while a download shows its progress.
+// while a download shows its progress, and with the console shown beside it all.
 void TestWindowLayout::everyScreen_everyControlInView_viewRoomy() {
     QFETCH(QLocale, locale);
     QFETCH(QRect, area);
@@ -161,6 +163,102 @@ void TestWindowLayout::everyScreen_everyControlInView_viewRoomy() {
     QVERIFY(control<QWidget>(w, "cancelTransferBtn")->isVisible());
     verifyViewRoomy(w);
     verifyEveryControlInView(w);
+    if (QTest::currentTestFailed()) return;
+
+    QApplication::setActiveWindow(&w); // its keys reach it
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_QuoteLeft, Qt::ControlModifier);
+    settle();
+    const auto *log = control<QWidget>(w, "consoleLog");
+    QVERIFY(control<QWidget>(w, "consoleInput")->isVisible());
+    QVERIFY2(log->height() >= 60, qPrintable(describe(log)));
+    if (placeOfView(w) == Place::BehindTab) // the view's page in front, as at first
+        QVERIFY(control<QWidget>(w, "workspaceView")->isVisible());
+    verifyViewRoomy(w);
+    verifyEveryControlInView(w);
+    if (QTest::currentTestFailed()) return;
+
+    // Where the console shares the left column's place, its other tab brings the arm's
+    // controls back, all in view.
+    auto *tabs = control<QTabBar>(w, "consoleTabs");
+    if (!tabs->isVisible()) return;
+    QVERIFY(!control<QWidget>(w, "controlWidget")->isVisible());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    settle();
+    QVERIFY(control<QWidget>(w, "controlWidget")->isVisible());
+    QVERIFY(control<QWidget>(w, "nozzleWidget")->isVisible());
+    QVERIFY(!control<QWidget>(w, "consoleInput")->isVisible());
+    verifyViewRoomy(w);
+    verifyEveryControlInView(w);
+}
+
+void TestWindowLayout::console_keyOrButton_placeAndRemembered_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("under the left column") << QRect(0, 0, 1600, 1000) << false;
+    QTest::newRow("sharing the left column") << QRect(0, 0, 1366, 768) << true;
+}
+
+// Ctrl+` shows the console, also from the table, and the title bar's switch hides it; it goes
+// under the left column where that leaves the view its room, else behind a tab there. What is
+// typed into it never jogs, and the next start shows it as the user left it.
+void TestWindowLayout::console_keyOrButton_placeAndRemembered() {
+    QFETCH(QRect, area);
+    QFETCH(bool, shared);
+    QTemporaryDir settings;
+    {
+        WindowHarness h(QString(), settings.path());
+        MainWindow &w = *h.window;
+        QVERIFY(showFitted(w, area));
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *toggle = control<QAbstractButton>(w, "consoleToggle");
+        auto *input = control<QLineEdit>(w, "consoleInput");
+        QVERIFY(!input->isVisible());
+        QVERIFY(!toggle->isChecked());
+
+        auto *table = control<QTableView>(w, "actionList");
+        control<QTabBar>(w, "viewTabs")
+            ->setCurrentIndex(1); // no-op where the table has its own place
+        settle();
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_QuoteLeft, Qt::ControlModifier);
+        settle();
+        QVERIFY(input->isVisible());
+        QVERIFY(toggle->isChecked());
+        QCOMPARE(control<QTabBar>(w, "consoleTabs")->isVisible(), shared);
+        QCOMPARE(control<QWidget>(w, "controlWidget")->isVisible(), !shared);
+        QTRY_VERIFY(input->hasFocus());
+
+        const int step = w.jog().step();
+        QTest::keyClicks(input, QStringLiteral("3"));
+        QTest::keyClick(input, Qt::Key_Left);
+        QCOMPARE(input->text(), QStringLiteral("3"));
+        QCOMPARE(w.jog().step(), step);
+        QCOMPARE(w.jog().held(), 0);
+
+        // Relabelled with the window's language, the switch too.
+        control<QComboBox>(w, "lanCombox")->setCurrentIndex(0);
+        QCOMPARE(control<QLabel>(w, "consoleHeading")->text(),
+                 LanguageTool::getTranslateStr("cn", "console_heading"));
+        QCOMPARE(toggle->toolTip(), LanguageTool::getTranslateStr("cn", "console_toggle_tip"));
+        QCOMPARE(input->placeholderText(),
+                 LanguageTool::getTranslateStr("cn", "console_input_hint"));
+
+        click(toggle);
+        settle();
+        QVERIFY(!input->isVisible());
+        QVERIFY(control<QWidget>(w, "controlWidget")->isVisible());
+        QTest::keyClick(&w, Qt::Key_QuoteLeft, Qt::ControlModifier);
+        settle();
+        QVERIFY(input->isVisible());
+        QVERIFY(w.close());
+    }
+    WindowHarness h(QString(), settings.path());
+    MainWindow &w = *h.window;
+    QVERIFY(showFitted(w, area));
+    QVERIFY(control<QWidget>(w, "consoleInput")->isVisible());
+    QVERIFY(control<QAbstractButton>(w, "consoleToggle")->isChecked());
 }
 
 // On a screen larger than the window as drawn, it opens as large as the screen's free area:
@@ -292,15 +390,25 @@ void TestWindowLayout::enlarge_viewFillsTheContent_andBack() {
 
 void TestWindowLayout::tabOrder_walksPanelsInReadingOrder_data() {
     QTest::addColumn<QRect>("area");
+    QTest::addColumn<bool>("console");
     QTest::addColumn<QStringList>("panels");
     QTest::newRow("view in the left column")
-        << QRect(0, 0, 1600, 1000)
+        << QRect(0, 0, 1600, 1000) << false
         << QStringList{"tiltewidget",      "workspacePanel", "controlWidget",
                        "nozzleWidget",     "actionEditor",   "runonlinewidget",
                        "actionfilewidget", "downloadwidget", "transferPanel"};
     QTest::newRow("view behind a tab")
-        << QRect(0, 0, 1366, 768)
+        << QRect(0, 0, 1366, 768) << false
         << QStringList{"tiltewidget",  "controlWidget",   "nozzleWidget",     "transferPanel",
+                       "actionEditor", "runonlinewidget", "actionfilewidget", "downloadwidget"};
+    QTest::newRow("console closing the left column")
+        << QRect(0, 0, 1600, 1000) << true
+        << QStringList{"tiltewidget",     "controlWidget",    "nozzleWidget",
+                       "transferPanel",   "consolePanel",     "actionEditor",
+                       "runonlinewidget", "actionfilewidget", "downloadwidget"};
+    QTest::newRow("console sharing the left column")
+        << QRect(0, 0, 1366, 768) << true
+        << QStringList{"tiltewidget",  "consoleTabs",     "transferPanel",    "consolePanel",
                        "actionEditor", "runonlinewidget", "actionfilewidget", "downloadwidget"};
 }
 
@@ -308,10 +416,12 @@ void TestWindowLayout::tabOrder_walksPanelsInReadingOrder_data() {
 // title bar, the left column top to bottom, then the right one; every panel in one run.
 void TestWindowLayout::tabOrder_walksPanelsInReadingOrder() {
     QFETCH(QRect, area);
+    QFETCH(bool, console);
     QFETCH(QStringList, panels);
     WindowHarness h;
     MainWindow &w = *h.window;
     QVERIFY(showFitted(w, area));
+    if (console) click(control<QAbstractButton>(w, "consoleToggle"));
     emit w.arm().transferProgress(3, 70); // its Cancel takes the focus too
     settle();
     QWidget *first = control<QWidget>(w, "logoBtn");

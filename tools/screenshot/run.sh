@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the window in both languages as it first appears (kestro-start-<language>.png) and
-# connected to a virtual arm with a few rows in the table (kestro-<language>.png), into
+# Renders the window in both languages as it first appears (kestro-start-<language>.png),
+# connected to a virtual arm with a few rows in the table (kestro-<language>.png), and with the
+# console shown and a statement answered in it (kestro-console-<language>.png), into
 # tools/screenshot/out/ (kept out of git). Fails when the arm does not come up or a picture is
 # not written.
 #

@@ -11,6 +11,7 @@
 #include "ActionDocument.h"
 #include "Arm.h"
 #include "ComboBox.h"
+#include "ConsoleController.h"
 #include "ControlButton.h"
 #include "ControlView.h"
 #include "Controls.h"
@@ -255,7 +256,32 @@ public:
                         qPrintable(screenPath));
             saved = saved && screenSaved;
         }
+        saved = renderConsole(window, language, outDir, !portName.isEmpty()) && saved;
         window.close();
+        return saved;
+    }
+
+    // The console shown, with a statement typed at the arm's prompt and its answer when a port
+    // is there (kestro-console-<language>.png).
+    static bool renderConsole(MainWindow &window, const QString &language, const QString &outDir,
+                              bool connected) {
+        window.console().setShown(true);
+        settle(200);
+        if (connected) {
+            for (const QString &statement :
+                 {QStringLiteral("1+41"), QStringLiteral("print('hello from the arm')")}) {
+                auto *input = control<QLineEdit>(window, "consoleInput");
+                input->setText(statement);
+                emit input->returnPressed();
+                settle(600);
+            }
+        }
+        settle(200); // the log shows its lines in batches
+        const QString path =
+            QDir(outDir).filePath(QStringLiteral("kestro-console-%1.png").arg(language));
+        const bool saved = window.grab().save(path);
+        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        window.console().setShown(false);
         return saved;
     }
 

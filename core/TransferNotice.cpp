@@ -22,8 +22,9 @@ TransferNotice TransferNotice::ofDownload(const TransferResult &result) {
 }
 
 TransferNotice TransferNotice::ofRunUpload(const TransferResult &result) {
-    if (!result && result.failure != Failure::Cancelled && result.silence != Silence::None)
-        return {"runonline_unanswered", false, false};
+    // The user stopped the run before it started: no group number is involved.
+    if (!result && result.failure == Failure::Cancelled) return {"runonline_stop", false, false};
+    if (!result && result.silence != Silence::None) return {"runonline_unanswered", false, false};
     const TransferNotice download = ofDownload(result);
     return {download.key, download.success, false};
 }

@@ -175,7 +175,7 @@ void TestTransferProgress::cancelRunUpload_endsRunAndKeepsOldGroup() {
     QTRY_VERIFY_WITH_TIMEOUT(!runsOnline(w.arm()), 10000);
     QVERIFY(writesSent(a) <= writesAtCancel + 1);
     QVERIFY(writesSent(a) < progress.last().at(1).toInt());
-    QVERIFY(a.h->noticeShows(a.h->text("download_cancelled")));
+    QVERIFY(a.h->noticeShows(a.h->text("runonline_stop")));
     QVERIFY(!bar->isVisible());
     // The run has ended before it began: nothing played, the table may be changed again.
     QVERIFY(started.isEmpty());

@@ -61,7 +61,9 @@ void TestTransferNotice::notice_data() {
     row("run upload late", "run upload", false, Failure::Other, Silence::LookedUp,
         "runonline_unanswered", false, false);
     row("run upload cancelled", "run upload", false, Failure::Cancelled, Silence::None,
-        "download_cancelled", false, false);
+        "runonline_stop", false, false);
+    row("run upload cancelled while late", "run upload", false, Failure::Cancelled,
+        Silence::LookedUp, "runonline_stop", false, false);
     row("run upload mismatch", "run upload", false, Failure::Mismatch, Silence::None,
         "download_fail_verify", false, false);
     row("erase one done", "erase one", true, Failure::Other, Silence::None, "delete_file_success",

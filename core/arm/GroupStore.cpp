@@ -27,6 +27,7 @@ constexpr int kLastGroup = 230;
 GroupStore::GroupStore(ArmLink &link, ArmWorker &worker, ArmMode &mode, QObject *parent)
     : QObject(parent), m_link(link), m_worker(worker), m_mode(mode) {
     qRegisterMetaType<TransferResult>();
+    connect(&m_mode, &ArmMode::changed, this, &GroupStore::listWhenFree);
 }
 
 void GroupStore::setGroupNumber(const QString &number) {
@@ -57,8 +58,7 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                       if (result.outcome == TransferResult::Outcome::Stopped) return;
                       if (!result) Console::printLine(result.reason);
                       // What the controller holds under the number now, as it was verified.
-                      const quint32 fingerprint = Crc32::of(
-                          FileTransfer::storedBytes(QString::fromUtf8(ActionFile::write(actions))));
+                      const quint32 fingerprint = fingerprintOf(actions);
                       QMetaObject::invokeMethod(
                           this,
                           [this, transfer, result, group, fingerprint] {
@@ -69,6 +69,7 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                                        result.silence == TransferResult::Silence::NotKnown)
                                   m_fingerprints.remove(group); // what it holds is not known
                               emit downloadFinished(result, group);
+                              refreshListing();
                           },
                           Qt::QueuedConnection);
                   }});
@@ -99,6 +100,7 @@ bool GroupStore::erase(const QString &fileName) {
                                                             ? fileName.chopped(kRobSuffix.size())
                                                             : fileName);
                               emit eraseFinished(result, fileName);
+                              refreshListing();
                           },
                           Qt::QueuedConnection);
                   }});
@@ -110,6 +112,15 @@ void GroupStore::finishTransfer(const std::shared_ptr<Transfer> &transfer,
     transfer->setResult(result);
     // A port lost meanwhile has left the transfer's mode already.
     if (m_mode.holds(transfer.get())) m_mode.set(ArmModes::Mode::Idle);
+}
+
+quint32 GroupStore::fingerprintOf(const QVector<ActionInfo> &actions) {
+    return Crc32::of(FileTransfer::storedBytes(QString::fromUtf8(ActionFile::write(actions))));
+}
+
+bool GroupStore::holdsRows(const QString &group, const QVector<ActionInfo> &actions) const {
+    const std::optional<quint32> stored = fingerprint(group);
+    return stored && *stored == fingerprintOf(actions);
 }
 
 std::optional<quint32> GroupStore::fingerprint(const QString &group) const {
@@ -148,10 +159,34 @@ bool GroupStore::list() {
                       }
                       std::sort(groups.begin(), groups.end());
                       QMetaObject::invokeMethod(
-                          this, [this, groups, ok = bool(names)] { emit groupsListed(groups, ok); },
+                          this,
+                          [this, groups, ok = bool(names)] {
+                              // A listing read just before the port closed is not kept.
+                              if (!m_link.isOpen()) return;
+                              if (ok)
+                                  m_stored = groups;
+                              else
+                                  m_stored.reset();
+                              emit groupsListed(groups, ok);
+                          },
                           Qt::QueuedConnection);
                   }});
     return true;
+}
+
+void GroupStore::refreshListing() {
+    m_listingWanted = !list();
+}
+
+void GroupStore::listWhenFree() {
+    if (m_listingWanted && m_mode.allows(ArmModes::Command::ListGroups)) refreshListing();
+}
+
+void GroupStore::portClosed() {
+    m_listingWanted = false;
+    const bool known = m_stored.has_value();
+    m_stored.reset();
+    if (known) emit groupsListed({}, false);
 }
 
 // ---- playing a stored group ----
@@ -210,7 +245,7 @@ void GroupStore::readRunAnswer(const QString &name, int groupRun) {
         const int at = received.indexOf(echo);
         const QString after = at < 0 ? QString() : received.mid(at + echo.size());
         m_markers.reset();
-        if (report(m_markers.feed(after.toUtf8()), name, groupRun)) return;
+        if (report(m_markers.feedProgress(after.toUtf8()), name, groupRun)) return;
         m_followedGroup = groupRun;
         m_followedName = name;
     } catch (const std::exception &error) {
@@ -229,22 +264,28 @@ void GroupStore::watch(const QByteArray &bytes) {
         m_followedGroup = 0;
         return;
     }
-    if (report(m_markers.feed(bytes), m_followedName, m_followedGroup)) m_followedGroup = 0;
+    if (report(m_markers.feedProgress(bytes), m_followedName, m_followedGroup)) m_followedGroup = 0;
 }
 
-bool GroupStore::report(const QStringList &markers, const QString &name, int groupRun) {
-    for (const QString &marker : markers) {
-        if (marker == kEndMarker) {
+bool GroupStore::report(const QVector<MarkerWatch::Progress> &progress, const QString &name,
+                        int groupRun) {
+    for (const MarkerWatch::Progress &seen : progress) {
+        const bool refused = seen.kind == MarkerWatch::Progress::Kind::Refused;
+        if (!refused && seen.marker == kEndMarker) {
             QMetaObject::invokeMethod(
                 this, [this, groupRun] { applyEnd(groupRun); }, Qt::QueuedConnection);
             return true;
         }
-        if (const std::optional<int> row = Replies::markerRow(marker))
+        if (const std::optional<int> row = Replies::markerRow(seen.marker))
             QMetaObject::invokeMethod(
                 this,
-                [this, name, row = *row, groupRun] {
+                [this, name, row = *row, groupRun, refused] {
                     // Read just before the group was stopped or replaced: dropped.
-                    if (groupRun == m_groupRuns.load() && m_playing) emit markerSeen(name, row);
+                    if (groupRun != m_groupRuns.load() || !m_playing) return;
+                    if (refused)
+                        emit rowRefused(name, row);
+                    else
+                        emit markerSeen(name, row);
                 },
                 Qt::QueuedConnection);
     }

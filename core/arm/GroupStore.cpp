@@ -68,6 +68,7 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                               else if (result.failure == TransferResult::Failure::PartLeft ||
                                        result.silence == TransferResult::Silence::NotKnown)
                                   m_fingerprints.remove(group); // what it holds is not known
+                              if (result) storedNow(group, true);
                               emit downloadFinished(result, group);
                               refreshListing();
                           },
@@ -99,6 +100,15 @@ bool GroupStore::erase(const QString &fileName) {
                                   m_fingerprints.remove(fileName.endsWith(kRobSuffix)
                                                             ? fileName.chopped(kRobSuffix.size())
                                                             : fileName);
+                              if (result) {
+                                  if (fileName.isEmpty())
+                                      forgetStored();
+                                  else
+                                      storedNow(fileName.endsWith(kRobSuffix)
+                                                    ? fileName.chopped(kRobSuffix.size())
+                                                    : QString(),
+                                                false);
+                              }
                               emit eraseFinished(result, fileName);
                               refreshListing();
                           },
@@ -133,7 +143,12 @@ std::optional<quint32> GroupStore::fingerprint(const QString &group) const {
 
 bool GroupStore::list() {
     if (!m_mode.allows(ArmModes::Command::ListGroups)) return false;
+    ++m_listings;
     m_worker.put({ArmTask::Kind::List, [this] {
+                      struct Done { // however the task ends
+                          std::atomic<int> &listings;
+                          ~Done() { --listings; }
+                      } done{m_listings};
                       std::optional<QStringList> names;
                       try {
                           if (m_worker.serial().isOpen()) {
@@ -174,6 +189,26 @@ bool GroupStore::list() {
     return true;
 }
 
+// What a transfer that succeeded changed is known before the listing that confirms it comes:
+// a Run Group right after a download is not refused on the old listing's account.
+void GroupStore::storedNow(const QString &group, bool stored) {
+    const std::optional<int> number = WholeNumber::parse(group);
+    if (!m_stored || !number) return;
+    if (stored && !m_stored->contains(*number)) {
+        m_stored->append(*number);
+        std::sort(m_stored->begin(), m_stored->end());
+    } else if (!stored) {
+        m_stored->removeAll(*number);
+    }
+    emit groupsListed(*m_stored, true);
+}
+
+void GroupStore::forgetStored() {
+    if (!m_stored) return;
+    m_stored->clear();
+    emit groupsListed(*m_stored, true);
+}
+
 void GroupStore::refreshListing() {
     m_listingWanted = !list();
 }
@@ -196,6 +231,22 @@ bool GroupStore::run(const QString &name) {
     // A group playing before is stopped by the controller when this one starts.
     const int groupRun = ++m_groupRuns;
     m_playing = true;
+    if (m_listings.load() > 0) {
+        // Typed into a listing, its echo and first markers would be read as the listing's:
+        // it goes out once the listing is read, unless a stop came first.
+        m_worker.put({ArmTask::Kind::RunGroup, [this, name, groupRun] {
+                          if (groupRun != m_groupRuns.load()) return;
+                          try {
+                              m_worker.serial().write(Statements::runActionGroup(name));
+                          } catch (const std::exception &error) { // the port went
+                              Console::printLine(QString::fromUtf8(error.what()));
+                              return;
+                          }
+                          readRunAnswer(name, groupRun);
+                      }});
+        emit started();
+        return true;
+    }
     m_worker.type(Statements::runActionGroup(name));
     emit started();
     m_worker.put(

@@ -118,6 +118,8 @@ private:
     // Reports the markers of the followed group; true when its end was among them.
     bool report(const QVector<MarkerWatch::Progress> &progress, const QString &name, int groupRun);
     void listWhenFree();
+    void storedNow(const QString &group, bool stored);
+    void forgetStored();
 
     ArmLink &m_link;
     ArmWorker &m_worker;
@@ -128,6 +130,7 @@ private:
     QHash<QString, quint32> m_fingerprints; // interface thread
     std::optional<QList<int>> m_stored;     // interface thread
     bool m_listingWanted = false;           // a listing waits for the work under way to end
+    std::atomic<int> m_listings{0};         // listings queued or being read
     std::atomic<int> m_groupRuns{0};        // stored group runs started or ended by the user
 
     // Worker thread only.

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "Language.h"
+#include "LanguageTool.h"
 #include "LayoutKit.h"
 #include "PanelContext.h"
 #include "SwitchButton.h"
@@ -44,6 +45,11 @@ RunOnlinePanel::RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidge
     auto *layout = new QVBoxLayout(this);
     m_heading = textLabel(this, QString(), kHeadingText, "runOnlineLabel");
     layout->addWidget(m_heading, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Shown only while a stored group plays that is not the table.
+    m_groupRow = textLabel(this, QString(), kFont + QStringLiteral("font-size:14px;color:#f99000;"),
+                           "groupRowLabel");
+    m_groupRow->hide();
+    layout->addWidget(m_groupRow, 0, Qt::AlignHCenter);
     layout->addStretch();
 
     auto *loopRow = new QHBoxLayout;
@@ -160,8 +166,20 @@ void RunOnlinePanel::portLost(ArmWork ended) {
     }
 }
 
+void RunOnlinePanel::showGroupRow(const QString &group, int row) {
+    m_playingGroup = group;
+    m_playingRow = row;
+    m_groupRow->setVisible(!group.isEmpty());
+    relabel();
+}
+
 void RunOnlinePanel::relabel() {
     const Language &language = m_context.language();
+    // Rows are numbered from 1 in the table; the arm counts them from 0.
+    m_groupRow->setText(m_playingGroup.isEmpty()
+                            ? QString()
+                            : LanguageTool::fill(language.text("group_row_playing", m_playingGroup),
+                                                 QString::number(m_playingRow + 1)));
     m_heading->setText(language.text("run_online"));
     m_loopLabel->setText(language.text("loop"));
     m_loop->setAccessibleName(language.text("loop"));

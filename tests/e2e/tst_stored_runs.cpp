@@ -129,13 +129,8 @@ void TestStoredRuns::runGroup_followedWhenItIsTheTable() {
 // Run Group and Erase One on a number that holds nothing say so and send nothing.
 void TestStoredRuns::groupList_marksTheNumbersTheArmHolds() {
     ArmWindow a;
-    QVERIFY(a.arm.start());
-    QVERIFY(
-        a.arm.storeFile(QStringLiteral("2.rob"), ActionFile::write({{100, 150, -150, 100, 0, 0}})));
-    QVERIFY(
-        a.arm.storeFile(QStringLiteral("5.rob"), ActionFile::write({{100, 150, -150, 100, 0, 0}})));
-    a.h = std::make_unique<WindowHarness>();
-    QVERIFY(a.pick(a.arm.portName()));
+    const QByteArray group = ActionFile::write({{100, 150, -150, 100, 0, 0}});
+    QVERIFY(a.start({}, {{QStringLiteral("2.rob"), group}, {QStringLiteral("5.rob"), group}}));
     MainWindow &w = a.w();
     QTRY_COMPARE_WITH_TIMEOUT(markedGroups(w), QList<int>({2, 5}), kWaitMs);
     // The texts stay the numbers.

@@ -184,6 +184,14 @@ void TestStoredRuns::onlineRun_rowOutOfReach_isTintedAndDashed() {
     QVERIFY(editor->isRowRefused(1));
     QVERIFY(!editor->isRowRefused(0));
 
+    // A new run starts with none refused, and finds the row again.
+    QSignalSpy refused(&follower(w), &RunFollower::refusedRowsChanged);
+    click(control<QPushButton>(w, "runOnlineBtn"));
+    QVERIFY(ended.wait(kWaitMs));
+    QCOMPARE(refused.size(), 2);
+    QCOMPARE(refused.at(0).at(0).value<QSet<int>>(), QSet<int>{});
+    QCOMPARE(view->refusedRows(), QSet<int>{1});
+
     // Moving the marker is no change of the rows; an edit is.
     w.group().setMarkedRow(0);
     QCOMPARE(view->refusedRows(), QSet<int>{1});

@@ -37,6 +37,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -307,8 +308,19 @@ public:
                    out.filePath(QStringLiteral("group-list-%1.png").arg(language))) &&
              ok;
         box->hidePopup();
+
+        // The table changed since it was stored: the run panel names the group's row instead.
+        settleUntil([&] { return !window.arm().groups().playing(); }, 30000);
+        control<ImagButton>(window, "addActionBtn")->click();
+        box->setCurrentText(QStringLiteral("4"));
+        control<ImagButton>(window, "runBtn")->click();
+        settleUntil([&] { return !control<QLabel>(window, "groupRowLabel")->isHidden(); }, 30000);
+        ok = saved(control<QWidget>(window, "runonlinewidget")->grab(),
+                   out.filePath(QStringLiteral("group-row-%1.png").arg(language))) &&
+             ok;
         control<ImagButton>(window, "stopBtn")->click();
         settle(200);
+        window.document().markSaved();
         window.close();
         return ok;
     }

@@ -236,8 +236,17 @@ bool GroupStore::run(const QString &name) {
         // it goes out once the listing is read, unless a stop came first.
         m_worker.put({ArmTask::Kind::RunGroup, [this, name, groupRun] {
                           if (groupRun != m_groupRuns.load()) return;
+                          const QString statement = Statements::runActionGroup(name);
+                          if (!m_worker.prompt().answering()) {
+                              // A silent controller: typed once it answers again, as any.
+                              m_worker.type(statement);
+                              m_worker.put({ArmTask::Kind::RunGroup, [this, name, groupRun] {
+                                                readRunAnswer(name, groupRun);
+                                            }});
+                              return;
+                          }
                           try {
-                              m_worker.serial().write(Statements::runActionGroup(name));
+                              m_worker.serial().write(statement);
                           } catch (const std::exception &error) { // the port went
                               Console::printLine(QString::fromUtf8(error.what()));
                               return;

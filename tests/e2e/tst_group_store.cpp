@@ -56,6 +56,8 @@ private slots:
     void storedGroup_rowOutOfReach_isToldRefused();
     void list_tellsTheGroupNumbersStored();
     void refreshListing_waitsForTheWorkUnderWay();
+    void run_duringListing_goesOutAfterIt_data();
+    void run_duringListing_goesOutAfterIt();
     void fingerprint_ofWhatThisConnectionStored();
 };
 
@@ -243,6 +245,53 @@ void TestGroupStore::refreshListing_waitsForTheWorkUnderWay() {
 
     store.portClosed();
     QVERIFY(!store.storedGroups());
+}
+
+void TestGroupStore::run_duringListing_goesOutAfterIt_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("played") << false;
+    QTest::newRow("stopped before it went out") << true;
+}
+
+// A Run Group pressed while a slow listing is read is typed once the listing is read, and
+// followed to its end; stopped before that, it is never typed.
+void TestGroupStore::run_duringListing_goesOutAfterIt() {
+    QFETCH(bool, stopped);
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("slow-files 250"); // within the test's answer limit
+    QVERIFY2(arm.start(options), qPrintable(arm.errorString()));
+    QVERIFY(arm.storeFile(
+        QStringLiteral("4.rob"),
+        ActionFile::write({{300, 150, -160, 100, 0, 0}, {300, 160, -150, 90, 0, 0}})));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy listed(&store, &GroupStore::groupsListed);
+    QSignalSpy markers(&store, &GroupStore::markerSeen);
+    QSignalSpy ended(&store, &GroupStore::ended);
+    QVERIFY(store.list());
+    QVERIFY(arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("statement")).toString() == QLatin1String("os.listdir()");
+    }));
+    QVERIFY(store.run(QStringLiteral("4")));
+    if (stopped) QVERIFY(store.stop());
+    QVERIFY(listed.wait(kHangMs));
+    QCOMPARE(listed.first().at(0).value<QList<int>>(), QList<int>{4});
+    const QString run = Statements::runActionGroup(QStringLiteral("4"));
+    if (stopped) {
+        const QString sentinel = QStringLiteral("print('after the stop')");
+        QTRY_VERIFY(rig.worker.waitUntilIdle(0));
+        rig.link.write(sentinel);
+        QVERIFY(arm.waitForLog([&](const QJsonObject &e) {
+            return e.value(QStringLiteral("statement")).toString() == sentinel;
+        }));
+        QVERIFY(!arm.statements().contains(run));
+        return;
+    }
+    QVERIFY(ended.wait(kHangMs));
+    QCOMPARE(markers.size(), 2);
+    QCOMPARE(sentFrom(arm, QStringLiteral("os.listdir()")).mid(1, 1), QStringList{run});
 }
 
 // What a download stored is known by its CRC-32 for as long as the connection lasts: gone

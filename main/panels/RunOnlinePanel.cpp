@@ -5,7 +5,6 @@
 #include "Console.h"
 #include "Dialogs.h"
 #include "Language.h"
-#include "LanguageTool.h"
 #include "LayoutKit.h"
 #include "PanelContext.h"
 #include "SwitchButton.h"
@@ -175,11 +174,12 @@ void RunOnlinePanel::showGroupRow(const QString &group, int row) {
 
 void RunOnlinePanel::relabel() {
     const Language &language = m_context.language();
-    // Rows are numbered from 1 in the table; the arm counts them from 0.
-    m_groupRow->setText(m_playingGroup.isEmpty()
-                            ? QString()
-                            : LanguageTool::fill(language.text("group_row_playing", m_playingGroup),
-                                                 QString::number(m_playingRow + 1)));
+    // As the view's bar names a row: numbered from 1 as in the table; the arm counts from 0.
+    m_groupRow->setText(
+        m_playingGroup.isEmpty()
+            ? QString()
+            : language.text("group_playing", m_playingGroup) + QStringLiteral(" · ") +
+                  language.text("view_play_row", QString::number(m_playingRow + 1)));
     m_heading->setText(language.text("run_online"));
     m_loopLabel->setText(language.text("loop"));
     m_loop->setAccessibleName(language.text("loop"));

@@ -98,9 +98,10 @@ void TestStoredRuns::runGroup_followedWhenItIsTheTable() {
     auto *rowLabel = control<QLabel>(w, "groupRowLabel");
     click(control<ImagButton>(w, "runBtn"));
     if (tableChanged) {
-        const QString lastRow = LanguageTool::fill(
-            LanguageTool::fill(a.h->text("group_row_playing"), QStringLiteral("4")),
-            QStringLiteral("3"));
+        const QString lastRow =
+            LanguageTool::fill(a.h->text("group_playing"), QStringLiteral("4")) +
+            QStringLiteral(" · ") +
+            LanguageTool::fill(a.h->text("view_play_row"), QStringLiteral("3"));
         QTRY_COMPARE_WITH_TIMEOUT(rowLabel->text(), lastRow, kWaitMs);
         QVERIFY(!rowLabel->isHidden());
         QVERIFY(play->isEnabled()); // the view does not follow a group that is not the table

@@ -55,6 +55,15 @@ struct ArmWindow {
         return result;
     }
 
+    // Stores a file on the arm and has the window list the arm's groups again, as after a
+    // download; true once the listing is there.
+    bool storeListed(const QString &name, const QByteArray &content) {
+        QSignalSpy listed(&w().arm().groups(), &GroupStore::groupsListed);
+        if (!arm.storeFile(name, content)) return false;
+        w().arm().groups().refreshListing();
+        return listed.wait(10000);
+    }
+
     // Removes a file from the arm behind the window's back: what the window listed is stale.
     bool removeUnlisted(const QString &name) const {
         return QFile::remove(arm.filesDir() + QLatin1Char('/') + name);

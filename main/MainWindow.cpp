@@ -20,6 +20,7 @@
 #include "PictureLoader.h"
 #include "PortPanel.h"
 #include "RecordingController.h"
+#include "RunFollower.h"
 #include "RunOnlinePanel.h"
 #include "ScreenWatcher.h"
 #include "SettingsController.h"
@@ -191,6 +192,10 @@ void MainWindow::wirePanels() {
     // The play on screen starts from a row the user picks, and the table follows it.
     connect(m_editor, &ActionEditor::rowChosen, m_workspace, &WorkspacePanel::playFromRow);
     connect(m_workspace, &WorkspacePanel::rowReached, m_editor, &ActionEditor::scrollToRow);
+    // What plays on the arm: the rows it refused are tinted, another stored group is named.
+    const RunFollower &follower = m_workspace->runFollower();
+    connect(&follower, &RunFollower::refusedRowsChanged, m_editor, &ActionEditor::setRefusedRows);
+    connect(&follower, &RunFollower::groupRowPlayed, m_runOnline, &RunOnlinePanel::showGroupRow);
     // Without a port nothing confirms a row's marker: the position shows the row it took. With
     // one, the labels follow the arm's answer.
     connect(m_editor, &ActionEditor::rowTakenWithoutArm, m_jog, &JogPanel::showPosition);

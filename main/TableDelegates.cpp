@@ -46,12 +46,18 @@ void WholeNumberDelegate::setModelData(QWidget *editor, QAbstractItemModel *mode
 void WholeNumberDelegate::initStyleOption(QStyleOptionViewItem *option,
                                           const QModelIndex &index) const {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (index.data(ActionGroup::SpeedWarningRole).toBool())
+    if (m_refusedRows.contains(index.row()))
+        option->backgroundBrush = QColor(255, 226, 178); // the window's orange, pale
+    else if (index.data(ActionGroup::SpeedWarningRole).toBool())
         option->backgroundBrush = QColor(252, 214, 216); // the view's warning red, pale
 }
 
 bool WholeNumberDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
+    if (event && event->type() == QEvent::ToolTip && m_refusedRows.contains(index.row())) {
+        QToolTip::showText(event->globalPos(), m_refusedTip, view);
+        return true;
+    }
     if (event && event->type() == QEvent::ToolTip &&
         index.data(ActionGroup::SpeedWarningRole).toBool()) {
         QToolTip::showText(event->globalPos(), m_speedWarningTip, view);

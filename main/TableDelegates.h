@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QStyledItemDelegate>
 
 // Cells edited in place accept only what can become a whole number: blanks, a sign, digits.
@@ -16,6 +17,10 @@ public:
     // A time cell whose move the arm cannot follow is tinted and explains itself by this
     // tooltip.
     void setSpeedWarningTip(const QString &tip) { m_speedWarningTip = tip; }
+    // Rows whose move the arm refused during the last run are tinted and say so in a tooltip.
+    void setRefusedRows(const QSet<int> &rows) { m_refusedRows = rows; }
+    void setRefusedTip(const QString &tip) { m_refusedTip = tip; }
+    bool isRefused(int row) const { return m_refusedRows.contains(row); }
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
 
@@ -27,6 +32,8 @@ signals:
 
 private:
     QString m_speedWarningTip;
+    QSet<int> m_refusedRows;
+    QString m_refusedTip;
 };
 
 // Draws the current-row marker, where the model marks the row, in the middle of its narrow

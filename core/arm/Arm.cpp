@@ -39,8 +39,8 @@ void Arm::wire() {
     connect(m_mode, &ArmMode::changed, this, &Arm::modeChanged);
     connect(m_link, &ArmLink::lost, this, &Arm::portLostNow);
     connect(m_link, &ArmLink::opened, this, [this] {
-        m_mode->set(ArmModes::Mode::Idle);
         m_groups->portOpened();
+        m_mode->set(ArmModes::Mode::Idle);
         m_motion->portOpened();
     });
     connect(m_motion, &ArmMotion::connectRead, this, &Arm::connectRead);
@@ -130,6 +130,7 @@ void Arm::endWork() {
     m_recording->portLost();
     m_run->portLost();
     m_groups->forget();
+    m_groups->portClosed();
     m_motion->portClosed();
     m_mode->set(ArmModes::Mode::Disconnected);
 }
@@ -141,6 +142,7 @@ void Arm::portLostNow() {
 }
 
 void Arm::connectRead(bool answered) {
+    if (answered && isOpen()) m_groups->refreshListing(); // which groups it holds
     if (answered || !isOpen()) return;
     m_link->close();
     endWork();

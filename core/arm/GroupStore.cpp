@@ -27,6 +27,7 @@ constexpr int kLastGroup = 230;
 GroupStore::GroupStore(ArmLink &link, ArmWorker &worker, ArmMode &mode, QObject *parent)
     : QObject(parent), m_link(link), m_worker(worker), m_mode(mode) {
     qRegisterMetaType<TransferResult>();
+    connect(&m_mode, &ArmMode::changed, this, &GroupStore::listWhenFree);
 }
 
 void GroupStore::setGroupNumber(const QString &number) {
@@ -57,8 +58,7 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                       if (result.outcome == TransferResult::Outcome::Stopped) return;
                       if (!result) Console::printLine(result.reason);
                       // What the controller holds under the number now, as it was verified.
-                      const quint32 fingerprint = Crc32::of(
-                          FileTransfer::storedBytes(QString::fromUtf8(ActionFile::write(actions))));
+                      const quint32 fingerprint = fingerprintOf(actions);
                       QMetaObject::invokeMethod(
                           this,
                           [this, transfer, result, group, fingerprint] {
@@ -68,7 +68,9 @@ bool GroupStore::download(const QVector<ActionInfo> &actions) {
                               else if (result.failure == TransferResult::Failure::PartLeft ||
                                        result.silence == TransferResult::Silence::NotKnown)
                                   m_fingerprints.remove(group); // what it holds is not known
+                              if (result) storedNow(group, true);
                               emit downloadFinished(result, group);
+                              refreshListing();
                           },
                           Qt::QueuedConnection);
                   }});
@@ -98,7 +100,17 @@ bool GroupStore::erase(const QString &fileName) {
                                   m_fingerprints.remove(fileName.endsWith(kRobSuffix)
                                                             ? fileName.chopped(kRobSuffix.size())
                                                             : fileName);
+                              if (result) {
+                                  if (fileName.isEmpty())
+                                      forgetStored();
+                                  else
+                                      storedNow(fileName.endsWith(kRobSuffix)
+                                                    ? fileName.chopped(kRobSuffix.size())
+                                                    : QString(),
+                                                false);
+                              }
                               emit eraseFinished(result, fileName);
+                              refreshListing();
                           },
                           Qt::QueuedConnection);
                   }});
@@ -112,6 +124,15 @@ void GroupStore::finishTransfer(const std::shared_ptr<Transfer> &transfer,
     if (m_mode.holds(transfer.get())) m_mode.set(ArmModes::Mode::Idle);
 }
 
+quint32 GroupStore::fingerprintOf(const QVector<ActionInfo> &actions) {
+    return Crc32::of(FileTransfer::storedBytes(QString::fromUtf8(ActionFile::write(actions))));
+}
+
+bool GroupStore::holdsRows(const QString &group, const QVector<ActionInfo> &actions) const {
+    const std::optional<quint32> stored = fingerprint(group);
+    return stored && *stored == fingerprintOf(actions);
+}
+
 std::optional<quint32> GroupStore::fingerprint(const QString &group) const {
     const auto found = m_fingerprints.constFind(group);
     if (found == m_fingerprints.constEnd()) return std::nullopt;
@@ -122,7 +143,12 @@ std::optional<quint32> GroupStore::fingerprint(const QString &group) const {
 
 bool GroupStore::list() {
     if (!m_mode.allows(ArmModes::Command::ListGroups)) return false;
+    ++m_listings;
     m_worker.put({ArmTask::Kind::List, [this] {
+                      struct Done { // however the task ends
+                          std::atomic<int> &listings;
+                          ~Done() { --listings; }
+                      } done{m_listings};
                       std::optional<QStringList> names;
                       try {
                           if (m_worker.serial().isOpen()) {
@@ -148,10 +174,54 @@ bool GroupStore::list() {
                       }
                       std::sort(groups.begin(), groups.end());
                       QMetaObject::invokeMethod(
-                          this, [this, groups, ok = bool(names)] { emit groupsListed(groups, ok); },
+                          this,
+                          [this, groups, ok = bool(names)] {
+                              // A listing read just before the port closed is not kept.
+                              if (!m_link.isOpen()) return;
+                              if (ok)
+                                  m_stored = groups;
+                              else
+                                  m_stored.reset();
+                              emit groupsListed(groups, ok);
+                          },
                           Qt::QueuedConnection);
                   }});
     return true;
+}
+
+// What a transfer that succeeded changed is known before the listing that confirms it comes:
+// a Run Group right after a download is not refused on the old listing's account.
+void GroupStore::storedNow(const QString &group, bool stored) {
+    const std::optional<int> number = WholeNumber::parse(group);
+    if (!m_stored || !number) return;
+    if (stored && !m_stored->contains(*number)) {
+        m_stored->append(*number);
+        std::sort(m_stored->begin(), m_stored->end());
+    } else if (!stored) {
+        m_stored->removeAll(*number);
+    }
+    emit groupsListed(*m_stored, true);
+}
+
+void GroupStore::forgetStored() {
+    if (!m_stored) return;
+    m_stored->clear();
+    emit groupsListed(*m_stored, true);
+}
+
+void GroupStore::refreshListing() {
+    m_listingWanted = !list();
+}
+
+void GroupStore::listWhenFree() {
+    if (m_listingWanted && m_mode.allows(ArmModes::Command::ListGroups)) refreshListing();
+}
+
+void GroupStore::portClosed() {
+    m_listingWanted = false;
+    const bool known = m_stored.has_value();
+    m_stored.reset();
+    if (known) emit groupsListed({}, false);
 }
 
 // ---- playing a stored group ----
@@ -161,6 +231,31 @@ bool GroupStore::run(const QString &name) {
     // A group playing before is stopped by the controller when this one starts.
     const int groupRun = ++m_groupRuns;
     m_playing = true;
+    if (m_listings.load() > 0) {
+        // Typed into a listing, its echo and first markers would be read as the listing's:
+        // it goes out once the listing is read, unless a stop came first.
+        m_worker.put({ArmTask::Kind::RunGroup, [this, name, groupRun] {
+                          if (groupRun != m_groupRuns.load()) return;
+                          const QString statement = Statements::runActionGroup(name);
+                          if (!m_worker.prompt().answering()) {
+                              // A silent controller: typed once it answers again, as any.
+                              m_worker.type(statement);
+                              m_worker.put({ArmTask::Kind::RunGroup, [this, name, groupRun] {
+                                                readRunAnswer(name, groupRun);
+                                            }});
+                              return;
+                          }
+                          try {
+                              m_worker.serial().write(statement);
+                          } catch (const std::exception &error) { // the port went
+                              Console::printLine(QString::fromUtf8(error.what()));
+                              return;
+                          }
+                          readRunAnswer(name, groupRun);
+                      }});
+        emit started();
+        return true;
+    }
     m_worker.type(Statements::runActionGroup(name));
     emit started();
     m_worker.put(
@@ -210,7 +305,7 @@ void GroupStore::readRunAnswer(const QString &name, int groupRun) {
         const int at = received.indexOf(echo);
         const QString after = at < 0 ? QString() : received.mid(at + echo.size());
         m_markers.reset();
-        if (report(m_markers.feed(after.toUtf8()), name, groupRun)) return;
+        if (report(m_markers.feedProgress(after.toUtf8()), name, groupRun)) return;
         m_followedGroup = groupRun;
         m_followedName = name;
     } catch (const std::exception &error) {
@@ -229,22 +324,28 @@ void GroupStore::watch(const QByteArray &bytes) {
         m_followedGroup = 0;
         return;
     }
-    if (report(m_markers.feed(bytes), m_followedName, m_followedGroup)) m_followedGroup = 0;
+    if (report(m_markers.feedProgress(bytes), m_followedName, m_followedGroup)) m_followedGroup = 0;
 }
 
-bool GroupStore::report(const QStringList &markers, const QString &name, int groupRun) {
-    for (const QString &marker : markers) {
-        if (marker == kEndMarker) {
+bool GroupStore::report(const QVector<MarkerWatch::Progress> &progress, const QString &name,
+                        int groupRun) {
+    for (const MarkerWatch::Progress &seen : progress) {
+        const bool refused = seen.kind == MarkerWatch::Progress::Kind::Refused;
+        if (!refused && seen.marker == kEndMarker) {
             QMetaObject::invokeMethod(
                 this, [this, groupRun] { applyEnd(groupRun); }, Qt::QueuedConnection);
             return true;
         }
-        if (const std::optional<int> row = Replies::markerRow(marker))
+        if (const std::optional<int> row = Replies::markerRow(seen.marker))
             QMetaObject::invokeMethod(
                 this,
-                [this, name, row = *row, groupRun] {
+                [this, name, row = *row, groupRun, refused] {
                     // Read just before the group was stopped or replaced: dropped.
-                    if (groupRun == m_groupRuns.load() && m_playing) emit markerSeen(name, row);
+                    if (groupRun != m_groupRuns.load() || !m_playing) return;
+                    if (refused)
+                        emit rowRefused(name, row);
+                    else
+                        emit markerSeen(name, row);
                 },
                 Qt::QueuedConnection);
     }

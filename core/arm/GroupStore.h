@@ -50,13 +50,28 @@ public:
     // Lists what the controller holds; groupsListed tells the group numbers stored. False
     // when the mode refuses it (during other work, as any command).
     bool list();
+    // Lists what the controller holds now, or, while other work holds the arm, as soon as the
+    // work ends. The arm asks after a connect; a download and an erase ask when they end.
+    void refreshListing();
+    // The group numbers the controller held when it was listed last; nullopt when it has not
+    // been listed on this connection or its listing failed: nothing is known then.
+    const std::optional<QList<int>> &storedGroups() const { return m_stored; }
+    // The CRC-32 of the file a download stores for these rows.
+    static quint32 fingerprintOf(const QVector<ActionInfo> &actions);
+    // The group stored under this number during this connection holds exactly these rows.
+    bool holdsRows(const QString &group, const QVector<ActionInfo> &actions) const;
     // The CRC-32 of what a download stored under this group number during this connection;
     // nullopt for a group this connection has not stored (or erased since).
     std::optional<quint32> fingerprint(const QString &group) const;
 
     // ---- for the arm's owner ----
     // A port was opened: what was stored on another connection is not known to be there.
-    void portOpened() { m_fingerprints.clear(); }
+    void portOpened() {
+        m_fingerprints.clear();
+        m_listingWanted = false; // the arm asks once the connect read has found an arm
+    }
+    // The port closed: what the controller holds is no longer known.
+    void portClosed();
     // The group playing, if any, is no longer followed (replaced by an online run, or the port
     // closed).
     void forget();
@@ -84,6 +99,9 @@ signals:
     void ended();
     // The group playing (a name run() was given) started the row of this index.
     void markerSeen(const QString &group, int row);
+    // The controller answered False to the move of that row of the group playing: out of
+    // the arm's reach.
+    void rowRefused(const QString &group, int row);
     // The numbers of the groups the controller holds, in order; ok is false when it gave no
     // listing (nothing is known then).
     void groupsListed(const QList<int> &groups, bool ok);
@@ -98,7 +116,10 @@ private:
     void readRunAnswer(const QString &name, int groupRun);
     bool followingGroup() const;
     // Reports the markers of the followed group; true when its end was among them.
-    bool report(const QStringList &markers, const QString &name, int groupRun);
+    bool report(const QVector<MarkerWatch::Progress> &progress, const QString &name, int groupRun);
+    void listWhenFree();
+    void storedNow(const QString &group, bool stored);
+    void forgetStored();
 
     ArmLink &m_link;
     ArmWorker &m_worker;
@@ -107,6 +128,9 @@ private:
     QString m_groupNumber = QStringLiteral("1");
     bool m_playing = false;                 // interface thread
     QHash<QString, quint32> m_fingerprints; // interface thread
+    std::optional<QList<int>> m_stored;     // interface thread
+    bool m_listingWanted = false;           // a listing waits for the work under way to end
+    std::atomic<int> m_listings{0};         // listings queued or being read
     std::atomic<int> m_groupRuns{0};        // stored group runs started or ended by the user
 
     // Worker thread only.

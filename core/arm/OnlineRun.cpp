@@ -121,22 +121,24 @@ void OnlineRun::follow(int run) {
             },
             Qt::QueuedConnection);
     };
+    m_markers.reset();
     while (isCurrent(run) && m_worker.running()) {
+        const QByteArray bytes = m_worker.serial().readAll();
+        if (bytes.isEmpty()) continue;
         // Noise on the line must not end the run's follow-up: markers are plain ASCII.
-        const QString text = Replies::decodeLossy(m_worker.serial().readAll());
-        if (text.isEmpty()) continue;
-        Console::printLine(text);
-        const std::optional<QString> marker = Replies::firstMarker(text);
-        if (!marker) continue;
-        Console::printLine(QStringLiteral("runonline:%1").arg(*marker));
-        if (Replies::isEndMarker(*marker)) {
-            tell([this, run] { emit runOver(run); });
-            continue;
+        Console::printLine(Replies::decodeLossy(bytes));
+        for (const MarkerWatch::Progress &progress : m_markers.feedProgress(bytes)) {
+            const std::optional<int> row = Replies::markerRow(progress.marker);
+            if (progress.kind == MarkerWatch::Progress::Kind::Refused) {
+                if (row) tell([this, run, row = *row] { emit rowRefused(row, run); });
+                continue;
+            }
+            Console::printLine(QStringLiteral("runonline:%1").arg(progress.marker));
+            // A lost end marker would leave the run active for good: every one is told.
+            if (Replies::isEndMarker(progress.marker))
+                tell([this, run] { emit runOver(run); });
+            else if (row)
+                tell([this, run, row = *row] { emit rowStarted(row, run); });
         }
-        if (const std::optional<int> row = Replies::markerRow(*marker))
-            tell([this, run, row = *row] { emit rowStarted(row, run); });
-        // Only the first marker of a read moves the display, but an end marker that arrived
-        // in the same read must still end the run; lost, it would leave the run active for good.
-        if (Replies::holdsEndMarker(text)) tell([this, run] { emit runOver(run); });
     }
 }

@@ -2,6 +2,7 @@
 
 #include "ActionInfo.h"
 #include "FileTransfer.h"
+#include "MarkerWatch.h"
 
 #include <QObject>
 #include <QVector>
@@ -48,6 +49,8 @@ signals:
     // The upload failed or was cancelled; the run has ended before it began.
     void uploadFailed(const TransferResult &result);
     void rowStarted(int row, int run);
+    // The controller answered False to the move of the row: it is out of the arm's reach.
+    void rowRefused(int row, int run);
     // The run's end marker came: the owner ends it (end) or plays it again (repeat).
     void runOver(int run);
     // The run ended (stopped, or played out) and the arm may have moved. A run whose upload
@@ -66,4 +69,5 @@ private:
     ArmMode &m_mode;
     std::atomic<int> m_current{0}; // the run under way; 0: none
     int m_runs = 0;                // runs started
+    MarkerWatch m_markers;         // worker thread
 };

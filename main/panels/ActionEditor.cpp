@@ -393,7 +393,21 @@ void ActionEditor::relabel() {
                             QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z"),
                             language.text("nozzle_angle"), language.text("nozzle_status")});
     m_table->setAccessibleName(language.text("table_name"));
-    if (auto *cells = qobject_cast<WholeNumberDelegate *>(m_table->itemDelegate()))
+    if (auto *cells = qobject_cast<WholeNumberDelegate *>(m_table->itemDelegate())) {
         cells->setSpeedWarningTip(
             language.text("view_warning_row", QString::number(PathSpeed::kWarningMmPerS, 'f', 0)));
+        cells->setRefusedTip(language.text("row_refused_tip"));
+    }
+}
+
+void ActionEditor::setRefusedRows(const QSet<int> &rows) {
+    if (auto *cells = qobject_cast<WholeNumberDelegate *>(m_table->itemDelegate())) {
+        cells->setRefusedRows(rows);
+        m_table->viewport()->update();
+    }
+}
+
+bool ActionEditor::isRowRefused(int row) const {
+    const auto *cells = qobject_cast<const WholeNumberDelegate *>(m_table->itemDelegate());
+    return cells && cells->isRefused(row);
 }

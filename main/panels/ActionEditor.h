@@ -3,6 +3,7 @@
 #include "ActionGroup.h"
 #include "PanelFit.h"
 
+#include <QSet>
 #include <QWidget>
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
     void pickRow(int row);
     // Brings the row into view, leaving the selection as it is.
     void scrollToRow(int row);
+    // The rows whose move the arm refused during the run: tinted, with a tooltip.
+    void setRefusedRows(const QSet<int> &rows);
+    bool isRowRefused(int row) const;
     RecordingController &recording() const { return *m_recording; }
 
     // The pages that share the table's place; the table alone needs no tab.

@@ -44,6 +44,11 @@ RunOnlinePanel::RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidge
     auto *layout = new QVBoxLayout(this);
     m_heading = textLabel(this, QString(), kHeadingText, "runOnlineLabel");
     layout->addWidget(m_heading, 0, Qt::AlignHCenter | Qt::AlignTop);
+    // Shown only while a stored group plays that is not the table.
+    m_groupRow = textLabel(this, QString(), kFont + QStringLiteral("font-size:14px;color:#f99000;"),
+                           "groupRowLabel");
+    m_groupRow->hide();
+    layout->addWidget(m_groupRow, 0, Qt::AlignHCenter);
     layout->addStretch();
 
     auto *loopRow = new QHBoxLayout;
@@ -160,8 +165,21 @@ void RunOnlinePanel::portLost(ArmWork ended) {
     }
 }
 
+void RunOnlinePanel::showGroupRow(const QString &group, int row) {
+    m_playingGroup = group;
+    m_playingRow = row;
+    m_groupRow->setVisible(!group.isEmpty());
+    relabel();
+}
+
 void RunOnlinePanel::relabel() {
     const Language &language = m_context.language();
+    // As the view's bar names a row: numbered from 1 as in the table; the arm counts from 0.
+    m_groupRow->setText(
+        m_playingGroup.isEmpty()
+            ? QString()
+            : language.text("group_playing", m_playingGroup) + QStringLiteral(" · ") +
+                  language.text("view_play_row", QString::number(m_playingRow + 1)));
     m_heading->setText(language.text("run_online"));
     m_loopLabel->setText(language.text("loop"));
     m_loop->setAccessibleName(language.text("loop"));

@@ -22,6 +22,8 @@ public:
     RunOnlinePanel(PanelContext &context, ActionGroup &group, QWidget *parent = nullptr);
 
     void fit(PanelFit fit);
+    // A stored group that is not the table plays this row (from 0); an empty group: none.
+    void showGroupRow(const QString &group, int row);
 
 signals:
     // The run reached a row: where it takes the arm.
@@ -42,6 +44,9 @@ private:
     ActionGroup &m_group;
     QLabel *m_heading;
     QLabel *m_loopLabel;
+    QLabel *m_groupRow;
+    QString m_playingGroup; // the stored group told, and its row
+    int m_playingRow = -1;
     SwitchButton *m_loop;
     QPushButton *m_run;
     bool m_running = false;           // the button shows the pause picture

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "LayoutKit.h"
 #include "PanelContext.h"
+#include "PictureLoader.h"
 #include "TransferNotice.h"
 
 #include <QBoxLayout>
@@ -101,6 +102,7 @@ StoredGroupsPanel::StoredGroupsPanel(PanelContext &context, const ActionGroup &g
     GroupStore &groups = context.arm().groups();
     connect(&groups, &GroupStore::downloadFinished, this, &StoredGroupsPanel::downloadFinished);
     connect(&groups, &GroupStore::eraseFinished, this, &StoredGroupsPanel::eraseFinished);
+    connect(&groups, &GroupStore::groupsListed, this, &StoredGroupsPanel::markStored);
     connect(&groups, &GroupStore::groupNotStored, this, [this](const QString &name) {
         m_context.tellError(m_context.language().text("run_group_not_stored", name));
     });
@@ -154,7 +156,7 @@ void StoredGroupsPanel::downloadFinished(const TransferResult &result, const QSt
 }
 
 void StoredGroupsPanel::eraseOne() {
-    if (m_context.refused(Command::Erase)) return;
+    if (m_context.refused(Command::Erase) || holdsNothing()) return;
     const Language &language = m_context.language();
     const QString fileName = m_groupBox->currentText() + kRobSuffix;
     // Named as the user sees it ("action group 1"), not as the file on the controller.
@@ -222,8 +224,27 @@ void StoredGroupsPanel::portLost(ArmWork ended) {
 
 void StoredGroupsPanel::run() {
     // Refused while recording: a group playing would move the arm being taught.
-    if (m_context.refused(Command::RunGroup)) return;
+    if (m_context.refused(Command::RunGroup) || holdsNothing()) return;
     m_context.arm().groups().run(m_groupBox->currentText());
+}
+
+bool StoredGroupsPanel::holdsNothing() {
+    const std::optional<QList<int>> &stored = m_context.arm().groups().storedGroups();
+    const QString number = m_groupBox->currentText();
+    if (!stored || stored->contains(number.toInt())) return false;
+    m_context.tellInfo(m_context.language().text("group_holds_nothing", number));
+    return true;
+}
+
+// Only the picture marks a number: its text stays the number the statements use.
+void StoredGroupsPanel::markStored(const QList<int> &groups, bool known) {
+    const QIcon stored = PictureLoader::icon(QStringLiteral("stored.png"));
+    const QString tip = m_context.language().text("group_stored_tip");
+    for (int index = 0; index < m_groupBox->count(); ++index) {
+        const bool marked = known && groups.contains(index + 1);
+        m_groupBox->setItemIcon(index, marked ? stored : QIcon());
+        m_groupBox->setItemData(index, marked ? tip : QVariant(), Qt::ToolTipRole);
+    }
 }
 
 void StoredGroupsPanel::stop() {
@@ -241,4 +262,6 @@ void StoredGroupsPanel::relabel() {
     m_eraseAll->setText(language.text("all_erase"));
     m_run->setText(language.text("run_action"));
     m_stop->setText(language.text("stop"));
+    const std::optional<QList<int>> &stored = m_context.arm().groups().storedGroups();
+    markStored(stored.value_or(QList<int>()), stored.has_value());
 }

@@ -14,8 +14,8 @@ class QHBoxLayout;
 class QLabel;
 struct TransferNotice;
 
-// The groups stored on the controller: the group number, download the table under it, erase
-// one or all, run one and stop it.
+// The groups stored on the controller: the group number (the numbers the arm holds marked in
+// the list), download the table under it, erase one or all, run one and stop it.
 class StoredGroupsPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +36,10 @@ private:
     void tellTransferEnd(const TransferNotice &notice, const QString &text, bool cancelled);
     void run();
     void stop();
+    // The group numbers the arm holds are marked in the list; !known: nothing is marked.
+    void markStored(const QList<int> &groups, bool known);
+    // True, with a notice, when the arm was listed and holds nothing under the chosen number.
+    bool holdsNothing();
     void relabel();
 
     PanelContext &m_context;

@@ -1,8 +1,11 @@
 #include "WorkspacePanel.h"
 
+#include "ActionGroup.h"
+#include "Arm.h"
 #include "Language.h"
 #include "PanelContext.h"
 #include "PlaybackBar.h"
+#include "RunFollower.h"
 #include "ViewPlayback.h"
 #include "WorkspaceLink.h"
 #include "WorkspaceView.h"
@@ -10,8 +13,9 @@
 #include <QVBoxLayout>
 
 WorkspacePanel::WorkspacePanel(PanelContext &context, ActionGroup &group, QWidget *parent)
-    : QWidget(parent), m_view(new WorkspaceView(this)), m_bar(new PlaybackBar(this)),
-      m_playback(new ViewPlayback(*m_view, group, this)) {
+    : QWidget(parent), m_group(group), m_view(new WorkspaceView(this)),
+      m_bar(new PlaybackBar(this)), m_playback(new ViewPlayback(*m_view, group, this)),
+      m_follower(new RunFollower(context.arm(), group, this)) {
     setObjectName(QStringLiteral("workspacePanel"));
     m_view->setObjectName(QStringLiteral("workspaceView"));
     m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -31,6 +35,9 @@ WorkspacePanel::WorkspacePanel(PanelContext &context, ActionGroup &group, QWidge
     new WorkspaceLink(m_view, group, context.arm(), this);
     connect(m_view, &WorkspaceView::rowClicked, this, &WorkspacePanel::rowPicked);
     connect(m_playback, &ViewPlayback::rowReached, this, &WorkspacePanel::rowReached);
+    connect(m_follower, &RunFollower::followRow, this, &WorkspacePanel::followRow);
+    connect(m_follower, &RunFollower::followEnded, m_playback, &ViewPlayback::endFollow);
+    connect(m_follower, &RunFollower::refusedRowsChanged, m_view, &WorkspaceView::setRefusedRows);
     connect(m_view, &WorkspaceView::enlargeToggled, this, &WorkspacePanel::setEnlarged);
     connect(&language, &Language::changed, this, &WorkspacePanel::relabel);
 }
@@ -45,6 +52,14 @@ void WorkspacePanel::showSelectedRow(int row) {
 
 void WorkspacePanel::playFromRow(int row) {
     m_playback->jumpToRow(row);
+}
+
+// The arm started the row: the nozzle is drawn where it goes, the ghost moves there at the
+// arm's pace.
+void WorkspacePanel::followRow(int row) {
+    const ActionInfo &a = m_group.at(row).action;
+    m_view->setNozzle(QVector3D(float(a.xValue), float(a.yValue), float(a.zValue)));
+    m_playback->followRow(row);
 }
 
 void WorkspacePanel::setEnlarged(bool enlarged) {

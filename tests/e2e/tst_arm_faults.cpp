@@ -80,10 +80,12 @@ void TestArmFaults::slowRename_isWaitedForAndToldStored() {
     QVERIFY(a.h->noticeShows(a.h->text("download_success")));
     QCOMPARE(a.arm.storedFiles(), QStringList{QStringLiteral("1.rob")});
     QVERIFY(a.arm.storedFile(QStringLiteral("1.rob")) != kOldGroup);
-    // Nothing was typed behind the rename as if it had failed.
+    // Nothing was typed behind the rename as if it had failed: only the listing of what the
+    // arm holds now.
     QCOMPARE(
         sentFrom(a, QStringLiteral("os.rename(")),
-        QStringList{Statements::renameFile(QStringLiteral("1.rob.part"), QStringLiteral("1.rob"))});
+        QStringList({Statements::renameFile(QStringLiteral("1.rob.part"), QStringLiteral("1.rob")),
+                     Statements::importOs(), Statements::listDir()}));
 }
 
 // Cancel is final for the download it cancels: pressing Run Online at once after it neither

@@ -210,7 +210,8 @@ void TestFaults::cableLost_duringDownload_failsAndRecovers_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("link removed") << QString();
     // "import os", the open, two pieces: the line hangs up early in the upload.
-    QTest::newRow("line hung up") << QStringLiteral("vanish-after 5"); // after the connect read
+    // After the connect's read and listing.
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 7");
 }
 
 void TestFaults::cableLost_duringDownload_failsAndRecovers() {
@@ -276,7 +277,8 @@ void TestFaults::cableLost_duringOnlineRun_endsTheRun() {
         // are answered.
         const int pieces =
             FileTransfer::pieces(QString::fromLatin1(ActionFile::write(actions))).size();
-        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 11); // and the connect read
+        // And the connect's read and listing.
+        options.fault = QStringLiteral("vanish-after %1").arg(pieces + 13);
     }
     FaultCase f;
     QVERIFY(f.start(options, actions));
@@ -318,7 +320,8 @@ void TestFaults::cableLost_duringOnlineRun_endsTheRun() {
 void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("link removed") << QString();
-    QTest::newRow("line hung up") << QStringLiteral("vanish-after 4"); // after the connect read
+    // After the connect's read and listing.
+    QTest::newRow("line hung up") << QStringLiteral("vanish-after 6");
 }
 
 void TestFaults::cableLost_duringHeldJog_skipsStepsAndRecovers() {
@@ -435,7 +438,8 @@ void TestFaults::misbehavingArm_failsWithMessage_data() {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<Operation>("operation");
     QTest::addColumn<QByteArray>("key"); // the error notice, or for a jog the red status
-    // From the second statement: the connect's position read is answered.
+    // From the second statement: the connect's position read is answered; the listing after it
+    // is not, so nothing is known of the groups stored and nothing is refused on its account.
     for (const char *fault : {"silent 2", "garbage 2"}) {
         const auto row = [fault](const char *what, Operation operation, const char *key) {
             QTest::addRow("%s: %s", fault, what)

@@ -53,7 +53,11 @@ private slots:
     void unansweredFileStatement_isLookedUpBeforeItIsTold();
     void storedGroup_followedToItsEndOrStopped_data();
     void storedGroup_followedToItsEndOrStopped();
+    void storedGroup_rowOutOfReach_isToldRefused();
     void list_tellsTheGroupNumbersStored();
+    void refreshListing_waitsForTheWorkUnderWay();
+    void run_duringListing_goesOutAfterIt_data();
+    void run_duringListing_goesOutAfterIt();
     void fingerprint_ofWhatThisConnectionStored();
 };
 
@@ -168,6 +172,29 @@ void TestGroupStore::storedGroup_followedToItsEndOrStopped() {
     }
 }
 
+// The controller answers False to a row it cannot reach and plays on: that row alone is told
+// refused, after its marker.
+void TestGroupStore::storedGroup_rowOutOfReach_isToldRefused() {
+    VirtualArm arm;
+    QVERIFY2(arm.start(), qPrintable(arm.errorString()));
+    QVERIFY(
+        arm.storeFile(QStringLiteral("4.rob"), ActionFile::write({{300, 150, -160, 100, 0, 0},
+                                                                  {300, 150, -160, 900, 0, 0},
+                                                                  {300, 160, -150, 90, 0, 0}})));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy ended(&store, &GroupStore::ended);
+    QSignalSpy markers(&store, &GroupStore::markerSeen);
+    QSignalSpy refused(&store, &GroupStore::rowRefused);
+    QVERIFY(store.run(QStringLiteral("4")));
+    QVERIFY(ended.wait(kHangMs));
+    QCOMPARE(markers.size(), 3);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().at(0).toString(), QStringLiteral("4"));
+    QCOMPARE(refused.first().at(1).toInt(), 1);
+}
+
 // The controller lists its files; the groups are the ones named by a number from 1 to 230.
 // Refused, as any command, while other work runs.
 void TestGroupStore::list_tellsTheGroupNumbersStored() {
@@ -187,6 +214,84 @@ void TestGroupStore::list_tellsTheGroupNumbersStored() {
 
     QVERIFY(rig.mode.begin(std::make_shared<Transfer>(Transfer::Kind::Erase, QString())));
     QVERIFY(!store.list());
+}
+
+// A listing asked for during other work is not typed over it: it goes out once the work has
+// ended, and a download's end asks for one by itself.
+void TestGroupStore::refreshListing_waitsForTheWorkUnderWay() {
+    VirtualArm arm;
+    QVERIFY2(arm.start(), qPrintable(arm.errorString()));
+    QVERIFY(arm.storeFile(QStringLiteral("2.rob"), "{}"));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy listed(&store, &GroupStore::groupsListed);
+    QVERIFY(!store.storedGroups());
+
+    QVERIFY(rig.mode.begin(std::make_shared<Transfer>(Transfer::Kind::Erase, QString())));
+    store.refreshListing();
+    QVERIFY(rig.worker.waitUntilIdle(kHangMs));
+    QCoreApplication::processEvents();
+    QVERIFY(listed.isEmpty());
+    QVERIFY(sentFrom(arm, QStringLiteral("os.listdir")).isEmpty());
+    QVERIFY(rig.mode.set(ArmModes::Mode::Idle));
+    QVERIFY(listed.wait(kHangMs));
+    QCOMPARE(store.storedGroups(), std::optional<QList<int>>(QList<int>{2}));
+
+    store.setGroupNumber(QStringLiteral("7"));
+    QVERIFY(store.download({{500, 150, -160, 100, 0, 0}}));
+    QVERIFY(listed.wait(kHangMs));
+    QCOMPARE(store.storedGroups(), std::optional<QList<int>>(QList<int>{2, 7}));
+
+    store.portClosed();
+    QVERIFY(!store.storedGroups());
+}
+
+void TestGroupStore::run_duringListing_goesOutAfterIt_data() {
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("played") << false;
+    QTest::newRow("stopped before it went out") << true;
+}
+
+// A Run Group pressed while a slow listing is read is typed once the listing is read, and
+// followed to its end; stopped before that, it is never typed.
+void TestGroupStore::run_duringListing_goesOutAfterIt() {
+    QFETCH(bool, stopped);
+    VirtualArm arm;
+    VirtualArmOptions options;
+    options.fault = QStringLiteral("slow-files 250"); // within the test's answer limit
+    QVERIFY2(arm.start(options), qPrintable(arm.errorString()));
+    QVERIFY(arm.storeFile(
+        QStringLiteral("4.rob"),
+        ActionFile::write({{300, 150, -160, 100, 0, 0}, {300, 160, -150, 90, 0, 0}})));
+    Rig rig;
+    QVERIFY(connectRig(rig, arm));
+    GroupStore &store = rig.part();
+    QSignalSpy listed(&store, &GroupStore::groupsListed);
+    QSignalSpy markers(&store, &GroupStore::markerSeen);
+    QSignalSpy ended(&store, &GroupStore::ended);
+    QVERIFY(store.list());
+    QVERIFY(arm.waitForLog([](const QJsonObject &e) {
+        return e.value(QStringLiteral("statement")).toString() == QLatin1String("os.listdir()");
+    }));
+    QVERIFY(store.run(QStringLiteral("4")));
+    if (stopped) QVERIFY(store.stop());
+    QVERIFY(listed.wait(kHangMs));
+    QCOMPARE(listed.first().at(0).value<QList<int>>(), QList<int>{4});
+    const QString run = Statements::runActionGroup(QStringLiteral("4"));
+    if (stopped) {
+        const QString sentinel = QStringLiteral("print('after the stop')");
+        QTRY_VERIFY(rig.worker.waitUntilIdle(0));
+        rig.link.write(sentinel);
+        QVERIFY(arm.waitForLog([&](const QJsonObject &e) {
+            return e.value(QStringLiteral("statement")).toString() == sentinel;
+        }));
+        QVERIFY(!arm.statements().contains(run));
+        return;
+    }
+    QVERIFY(ended.wait(kHangMs));
+    QCOMPARE(markers.size(), 2);
+    QCOMPARE(sentFrom(arm, QStringLiteral("os.listdir()")).mid(1, 1), QStringList{run});
 }
 
 // What a download stored is known by its CRC-32 for as long as the connection lasts: gone

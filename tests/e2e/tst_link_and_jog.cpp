@@ -244,7 +244,7 @@ void TestLinkAndJog::jog_outOfReach_restoresConfirmedPosition() {
 void TestLinkAndJog::jog_silentArm_toldAtOnceAndNothingTypedBehind() {
     ArmWindow a;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("silent 2"); // the connect's position read is answered
+    options.fault = QStringLiteral("silent 4"); // the connect's read and listing are answered
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     auto *status = control<QLabel>(w, "xyzSetStatusLabel");

@@ -49,7 +49,8 @@ int readsAnswered(const ArmWindow &a) {
 QStringList otherStatements(const ArmWindow &a) {
     QStringList other;
     for (const QString &statement : a.arm.statements())
-        if (statement != Statements::readPosition() && statement != Statements::teachingMode())
+        if (statement != Statements::readPosition() && statement != Statements::teachingMode() &&
+            statement != Statements::importOs() && statement != Statements::listDir())
             other << statement;
     return other;
 }
@@ -166,7 +167,7 @@ void TestRecordMotion::record_pulledCable_endsAndKeepsRows() {
 void TestRecordMotion::record_silentArm_endsAfterFourReads() {
     ArmWindow a;
     VirtualArmOptions options;
-    options.fault = QStringLiteral("silent 2");
+    options.fault = QStringLiteral("silent 4"); // after the connect's read and listing
     QVERIFY(a.start(options));
     MainWindow &w = a.w();
     click(control<ImagButton>(w, "recordBtn"));

@@ -137,11 +137,13 @@ void TestStoredGroups::upload_afterUnreadTraceback_succeeds_data() {
 void TestStoredGroups::upload_afterUnreadTraceback_succeeds() {
     QFETCH(bool, online);
     ArmWindow a;
-    QVERIFY(a.start());
+    QVERIFY(a.start({}, {{QStringLiteral("9.rob"), "{}"}}));
     MainWindow &w = a.w();
     addRows(w, 3, 100);
-    // Running a group that is not stored: the controller answers with a Traceback that no
-    // one reads, and it waits on the line for whatever reads next.
+    // Running a group the arm no longer holds (removed since it was listed): the controller
+    // answers with a Traceback that no one reads, and it waits on the line for whatever reads
+    // next.
+    QVERIFY(a.removeUnlisted(QStringLiteral("9.rob")));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("9"));
     click(control<ImagButton>(w, "runBtn"));
     QVERIFY(a.arm.waitForLog([](const QJsonObject &e) {
@@ -172,7 +174,6 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
     options.speed = 1;
     // At the line's pace echoes come back in slices, so markers can fall even inside them.
     options.baud = 115200;
-    QVERIFY(a.start(options));
     // A stored group of short rows prints a marker every 10 ms for some seconds.
     QVector<ActionInfo> playing(400);
     for (ActionInfo &action : playing) {
@@ -180,7 +181,7 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
         action.yValue = -160;
         action.zValue = 100;
     }
-    QVERIFY(a.arm.storeFile(QStringLiteral("5.rob"), ActionFile::write(playing)));
+    QVERIFY(a.start(options, {{QStringLiteral("5.rob"), ActionFile::write(playing)}}));
     MainWindow &w = a.w();
     addRows(w, 20);
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("5"));
@@ -210,9 +211,8 @@ void TestStoredGroups::download_whileGroupPlays_markersDoNotConfuseIt() {
 
 void TestStoredGroups::eraseSingle_asksFirst() {
     ArmWindow a;
-    QVERIFY(a.start());
+    QVERIFY(a.start({}, {{QStringLiteral("12.rob"), "{}"}, {QStringLiteral("13.rob"), "{}"}}));
     MainWindow &w = a.w();
-    QVERIFY(a.arm.storeFile(QStringLiteral("12.rob"), "{}"));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("12"));
 
     a.h->dialogs.answerYes = false;
@@ -229,7 +229,9 @@ void TestStoredGroups::eraseSingle_asksFirst() {
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_success")), 10000);
     QVERIFY(!a.arm.storedFiles().contains(QStringLiteral("12.rob")));
 
-    // Erasing what is not there is not reported as done.
+    // Erasing what the arm no longer holds, though it was listed, is not reported as done.
+    QVERIFY(a.removeUnlisted(QStringLiteral("13.rob")));
+    control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("13"));
     click(control<ImagButton>(w, "eraseSingleBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(a.h->noticeShows(a.h->text("delete_file_fail")), 10000);
 }
@@ -264,7 +266,8 @@ void TestStoredGroups::eraseAll_answeredNo_sendsNothing() {
 
 void TestStoredGroups::runAndStop_writeStatements() {
     ArmWindow a;
-    QVERIFY(a.start());
+    QVERIFY(a.start(
+        {}, {{QStringLiteral("7.rob"), ActionFile::write({{100000, 150, -160, 100, 0, 0}})}}));
     MainWindow &w = a.w();
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
     click(control<ImagButton>(w, "runBtn"));
@@ -287,11 +290,11 @@ void TestStoredGroups::run_notStored_isNamed_data() {
 void TestStoredGroups::run_notStored_isNamed() {
     QFETCH(bool, stored);
     ArmWindow a;
-    QVERIFY(a.start());
+    QVERIFY(
+        a.start({}, {{QStringLiteral("7.rob"), ActionFile::write({{100, 0, -160, 210, 0, 0}})}}));
     MainWindow &w = a.w();
-    if (stored)
-        QVERIFY(a.arm.storeFile(QStringLiteral("7.rob"),
-                                ActionFile::write({{100, 0, -160, 210, 0, 0}})));
+    // Removed since it was listed: only the controller can tell.
+    if (!stored) QVERIFY(a.removeUnlisted(QStringLiteral("7.rob")));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("7"));
     QSignalSpy notStored(&w.arm().groups(), &GroupStore::groupNotStored);
     click(control<ImagButton>(w, "runBtn"));
@@ -327,11 +330,10 @@ void TestStoredGroups::run_playedToItsEnd_showsWhereItLeftTheArm() {
     ArmWindow a;
     VirtualArmOptions options;
     options.start = QStringLiteral("120,-150,100");
-    QVERIFY(a.start(options));
+    QVERIFY(a.start(
+        options, {{QStringLiteral("4.rob"), ActionFile::write({{rowMs, 0, -200, 150, 0, 0},
+                                                               {rowMs, 140, -170, 60, 0, 0}})}}));
     MainWindow &w = a.w();
-    QVERIFY(a.arm.storeFile(
-        QStringLiteral("4.rob"),
-        ActionFile::write({{rowMs, 0, -200, 150, 0, 0}, {rowMs, 140, -170, 60, 0, 0}})));
     const auto *x = control<QLabel>(w, "xValueLabel");
     const auto *y = control<QLabel>(w, "yValueLabel");
     const auto *z = control<QLabel>(w, "zValueLabel");

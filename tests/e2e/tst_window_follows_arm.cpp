@@ -181,7 +181,7 @@ void TestWindowFollowsArm::lostArm_duringWork_resetsItsControlsAndSaysWhatEnded(
     MainWindow &w = a.w();
     for (int i = 0; i < 20; ++i)
         addRow(w, {150 + i, -160, 100}, 3000);
-    QVERIFY(a.arm.storeFile(QStringLiteral("4.rob"), ActionFile::write(w.group().actions())));
+    QVERIFY(a.storeListed(QStringLiteral("4.rob"), ActionFile::write(w.group().actions())));
     control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("4"));
     QSignalSpy rows(&w.arm().onlineRun(), &OnlineRun::rowStarted);
     QSignalSpy lost(&w.arm(), &Arm::portLost);
@@ -286,7 +286,7 @@ void TestWindowFollowsArm::viewNozzle_followsEveryRead() {
         last.xValue = 90;
         last.yValue = -230;
         last.zValue = 80;
-        QVERIFY(a.arm.storeFile(QStringLiteral("4.rob"), ActionFile::write({last})));
+        QVERIFY(a.storeListed(QStringLiteral("4.rob"), ActionFile::write({last})));
         control<QComboBox>(w, "actionCombox")->setCurrentText(QStringLiteral("4"));
         click(control<ImagButton>(w, "runBtn"));
         read = {90, -230, 80};

@@ -63,6 +63,8 @@ const QStringList kPlaceholderKeys = {
     QStringLiteral("recovery_rows"),
     QStringLiteral("recovery_changed"),
     QStringLiteral("run_group_not_stored"),
+    QStringLiteral("group_holds_nothing"),
+    QStringLiteral("group_playing"),
     QStringLiteral("transfer_progress"),
     QStringLiteral("transfer_left"),
     QStringLiteral("run_row"),

@@ -36,7 +36,7 @@ const QStringList kKnownNames = {
     QStringLiteral("left.png"),        QStringLiteral("right.png"),
     QStringLiteral("bg_center.png"),   QStringLiteral("bg_up.png"),
     QStringLiteral("bg_down.png"),     QStringLiteral("bg_left.png"),
-    QStringLiteral("bg_right.png"),
+    QStringLiteral("bg_right.png"),    QStringLiteral("stored.png"),
 };
 
 // The pad's buttons open their hover face by putting "bg_" in front of the face's name, so

@@ -29,13 +29,16 @@
 #include "ToastTip.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -285,6 +288,69 @@ public:
         return saved;
     }
 
+    // A group stored from the table played on the arm and followed in the view (with a row out
+    // of the arm's reach, which it refuses), and the group list with the numbers the arm holds
+    // marked. The arm on portName keeps what earlier languages stored.
+    static bool renderStored(const QString &language, const QString &portName,
+                             const QString &outDir) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+        const QDir out(outDir);
+        QTemporaryDir recovery;
+        MainWindow window;
+        window.setRecoveryFolder(recovery.path());
+        addSampleRows(window);
+        window.arm().motion().moveToRow({900, 60, -150, 420, 0, 0}); // above the arm's reach
+        control<NumberEdit>(window, "actionTimeEdit")->setText(QStringLiteral("900"));
+        control<ImagButton>(window, "addActionBtn")->click();
+        window.document().markSaved();
+        connectTo(window, portName);
+        window.show();
+        GroupStore &groups = window.arm().groups();
+        if (!settleUntil([&] { return groups.storedGroups().has_value(); }, 10000)) {
+            std::printf("could not write %s: no listing\n", qPrintable(outDir));
+            return false;
+        }
+        auto *box = control<QComboBox>(window, "actionCombox");
+        for (const char *number : {"3", "12", "4"}) {
+            box->setCurrentText(QString::fromLatin1(number));
+            control<ImagButton>(window, "downloadBtn")->click();
+            settleUntil([&] { return control<ImagButton>(window, "downloadBtn")->isEnabled(); },
+                        30000);
+        }
+        window.group().setMarkedRow(-1);
+        control<ImagButton>(window, "runBtn")->click();
+        // Past the refused row, the ghost on its way to the last one.
+        settleUntil([&] { return window.group().markedRow() == 4; }, 30000);
+        settle(300);
+        bool ok =
+            saved(window.grab(), out.filePath(QStringLiteral("stored-run-%1.png").arg(language)));
+
+        box->setCurrentIndex(0);
+        box->showPopup();
+        settle(300);
+        ok = saved(box->view()->grab(),
+                   out.filePath(QStringLiteral("group-list-%1.png").arg(language))) &&
+             ok;
+        box->hidePopup();
+
+        // The table changed since it was stored: the run panel names the group's row instead.
+        settleUntil([&] { return !window.arm().groups().playing(); }, 30000);
+        control<ImagButton>(window, "addActionBtn")->click();
+        box->setCurrentText(QStringLiteral("4"));
+        control<ImagButton>(window, "runBtn")->click();
+        settleUntil([&] { return !control<QLabel>(window, "groupRowLabel")->isHidden(); }, 30000);
+        ok = saved(control<QWidget>(window, "runonlinewidget")->grab(),
+                   out.filePath(QStringLiteral("group-row-%1.png").arg(language))) &&
+             ok;
+        control<ImagButton>(window, "stopBtn")->click();
+        settle(200);
+        window.document().markSaved();
+        window.close();
+        return ok;
+    }
+
     // The tooltip shown for widget, grabbed as it is drawn; an empty picture when none showed.
     static QPixmap grabToolTip(QWidget *widget) {
         QToolTip::showText(widget->mapToGlobal(widget->rect().center()), widget->toolTip(), widget);
@@ -500,6 +566,10 @@ int main(int argc, char *argv[]) {
                                      "information box, a file dialog, the permission message "
                                      "and the help into this folder."),
                       QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("stored"),
+                      QStringLiteral("Render a stored group followed as it plays on --port and "
+                                     "the group list into this folder."),
+                      QStringLiteral("dir")});
     parser.process(app);
     // The pictures never touch the user's own settings, nor take anything from them.
     QTemporaryDir settings;
@@ -511,6 +581,17 @@ int main(int argc, char *argv[]) {
         bool ok = true;
         for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
             ok = ScreenshotScenes::renderRemembered(language, dir) && ok;
+        return ok ? 0 : 1;
+    }
+
+    if (parser.isSet(QStringLiteral("stored"))) {
+        const QString dir = parser.value(QStringLiteral("stored"));
+        QDir().mkpath(dir);
+        bool ok = true;
+        for (const QString &language : {QStringLiteral("cn"), QStringLiteral("en")})
+            ok = ScreenshotScenes::renderStored(language, parser.value(QStringLiteral("port")),
+                                                dir) &&
+                 ok;
         return ok ? 0 : 1;
     }
 

@@ -210,14 +210,15 @@ class HandPathTest(unittest.TestCase):
                             if e.get("event") == "hand-path"))
 
 
-def action_file(durations):
-    actions = [{"Duration": d, "Values": {"x": 0, "y": -150 - i, "z": 200, "nozzle": 0,
+def action_file(durations, out_of_reach=()):
+    actions = [{"Duration": d, "Values": {"x": 0, "y": -150 - i,
+                                          "z": 9000 if i in out_of_reach else 200, "nozzle": 0,
                                           "suck": i % 2}} for i, d in enumerate(durations)]
     return json.dumps({"Actions": actions}, indent=4).replace("\n", "\r").encode()
 
 
 class PlaybackTest(unittest.TestCase):
-    def play(self, durations, times, speed, stop_after=None):
+    def play(self, durations, times, speed, stop_after=None, out_of_reach=()):
         emitted, waits = [], []
 
         def wait(seconds):
@@ -225,7 +226,7 @@ class PlaybackTest(unittest.TestCase):
             return stop_after is not None and len(waits) >= stop_after
 
         log = ListLog()
-        playback = Playback(parse_actions(action_file(durations)), times, speed,
+        playback = Playback(parse_actions(action_file(durations, out_of_reach)), times, speed,
                                Arm(log), Nozzle(log), emitted.append, log, wait=wait)
         playback.start()
         playback._thread.join(10)
@@ -241,6 +242,12 @@ class PlaybackTest(unittest.TestCase):
         emitted, _ = self.play([100, 100], times=2, speed=1)
         self.assertEqual(emitted, ["$$>0<$$\r\n", "$$>1<$$\r\n", "$$>0<$$\r\n", "$$>1<$$\r\n",
                                    "$$>end<$$\r\n"])
+
+    def test_a_move_out_of_reach_answers_false_after_its_marker(self):
+        emitted, waits = self.play([100, 100, 100], times=1, speed=1, out_of_reach=(1,))
+        self.assertEqual(emitted, ["$$>0<$$\r\n", "$$>1<$$\r\n", "False\r\n", "$$>2<$$\r\n",
+                                   "$$>end<$$\r\n"])
+        self.assertEqual(len(waits), 3)  # the refused row still takes its time
 
     def test_stop_gives_no_end_marker(self):
         emitted, waits = self.play([100, 100, 100], times=1, speed=1, stop_after=2)

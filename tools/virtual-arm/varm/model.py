@@ -222,7 +222,11 @@ class Playback:
                 if self._stop.is_set():
                     return False
                 self._marker(str(index))
-                self._arm.move_to(position)
+                if not self._arm.move_to(position):
+                    # The controller's move answers False for a point out of reach, and the
+                    # group goes on with the next row.
+                    self._log.record(event="refused", row=index)
+                    self._emit(b"False\r\n")
                 if NOZZLE_RANGE[0] <= angle <= NOZZLE_RANGE[1]:
                     self._nozzle.angle = angle
                 self._nozzle.suction = bool(suck)

@@ -1,6 +1,7 @@
 #include "PortPanel.h"
 
 #include "Arm.h"
+#include "ArmLink.h"
 #include "ComboBox.h"
 #include "DemoArm.h"
 #include "Dialogs.h"
@@ -48,7 +49,12 @@ PortPanel::PortPanel(PanelContext &context, QWidget *parent)
             [this] { QTimer::singleShot(0, this, &PortPanel::showOpenPort); });
 
     Arm &arm = context.arm();
-    connect(&arm, &Arm::modeChanged, this, [this] { showConnected(m_context.arm().isOpen()); });
+    // The picture shows the port itself: it follows every change of the mode and every opening
+    // and loss of the port, whichever is told first.
+    const auto showPort = [this] { showConnected(m_context.arm().isOpen()); };
+    connect(&arm, &Arm::modeChanged, this, showPort);
+    connect(&arm.link(), &ArmLink::opened, this, showPort);
+    connect(&arm.link(), &ArmLink::lost, this, showPort);
     connect(&arm, &Arm::portLost, this, &PortPanel::portLost);
     connect(&arm, &Arm::noArmAnswers, this, &PortPanel::noArmAnswers);
     connect(&arm.motion(), &ArmMotion::positionKnown, this, &PortPanel::armAnswered);

@@ -53,6 +53,21 @@ int lineIndex(const QStringList &lines, const QString &text, int from = 0) {
     return -1;
 }
 
+// The line after the last of `statements` when the console shows them all in this order, or -1
+// with `missing` naming the first it does not show there.
+int shownInOrder(const QStringList &lines, const QStringList &statements, QString *missing) {
+    int from = 0;
+    for (const QString &statement : statements) {
+        const int at = lineIndex(lines, statement, from);
+        if (at < 0) {
+            *missing = statement + QStringLiteral(" not after line ") + QString::number(from);
+            return -1;
+        }
+        from = at + 1;
+    }
+    return from;
+}
+
 bool showsLine(MainWindow &w, const QString &text) {
     return QTest::qWaitFor([&] { return lineIndex(shownLines(w), text) >= 0; }, kHangMs);
 }
@@ -152,16 +167,14 @@ void TestConsoleWindow::downloadAndOnlineRun_shownInOrder() {
     addRows(w, 3);
     click(control<ImagButton>(w, "downloadBtn"));
     QTRY_VERIFY_WITH_TIMEOUT(control<ImagButton>(w, "downloadBtn")->isEnabled(), kHangMs);
-    QVERIFY(showsLine(w, a.arm.statements().last()));
-    QStringList lines = shownLines(w);
-    int from = 0;
-    for (const QString &statement : a.arm.statements()) {
-        const int at = lineIndex(lines, statement, from);
-        QVERIFY2(at >= from,
-                 qPrintable(statement + QStringLiteral(" not after line ") + QString::number(from) +
-                            QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
-        from = at + 1;
-    }
+    // What the arm has taken so far; the listing that follows a download may still be going on,
+    // and the console shows each statement once the line has carried it.
+    const QStringList sent = a.arm.statements();
+    QString missing;
+    int from = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        (from = shownInOrder(shownLines(w), sent, &missing)) >= 0,
+        qPrintable(missing + QLatin1Char('\n') + shownLines(w).join(QLatin1Char('\n'))), kHangMs);
 
     QSignalSpy ended(&w.arm().onlineRun(), &OnlineRun::ended);
     click(control<QPushButton>(w, "runOnlineBtn"));

@@ -90,6 +90,13 @@ public:
         window.group().setMarkedRow(1);
     }
 
+    // The window built next starts in this language ("cn" or "en").
+    static void useLanguage(const QString &language) {
+        QLocale::setDefault(language == QLatin1String("cn")
+                                ? QLocale(QLocale::Chinese, QLocale::China)
+                                : QLocale(QLocale::English));
+    }
+
     static bool saved(const QPixmap &picture, const QString &path) {
         const bool ok = picture.save(path);
         std::printf("%s %s\n", ok ? "wrote" : "could not write", qPrintable(path));
@@ -113,9 +120,7 @@ public:
     }
 
     static bool renderQuestions(const QString &language, const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         const QDir out(outDir);
         QTemporaryDir recovery;
         bool ok = true;
@@ -199,9 +204,7 @@ public:
 
     // The notices a download ends with: done, and each way it can fail.
     static bool renderNotices(const QString &language, const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         using Failure = TransferResult::Failure;
         const std::pair<const char *, std::optional<Failure>> notices[] = {
             {"done", std::nullopt},
@@ -229,9 +232,7 @@ public:
     }
 
     static bool render(const QString &language, const QString &portName, const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         if (!renderStart(language, outDir)) return false;
         QTemporaryDir recovery; // the sample table is never offered back to a real user
         MainWindow window;
@@ -247,21 +248,17 @@ public:
         control<QPropertyAnimation>(window, "saveTipAnimation")->pause();
         control<QPropertyAnimation>(window, "saveTipAnimation")->setCurrentTime(1000);
         const QString path = QDir(outDir).filePath(QStringLiteral("kestro-%1.png").arg(language));
-        bool saved = window.grab().save(path);
-        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        bool ok = saved(window.grab(), path);
         // On a real display, also the whole screen: where the window lies on it.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
             settle(200); // the display shows what was painted only once the loop has flushed it
             const QString screenPath =
                 QDir(outDir).filePath(QStringLiteral("kestro-%1-screen.png").arg(language));
-            const bool screenSaved = window.screen()->grabWindow(0).save(screenPath);
-            std::printf("%s %s\n", screenSaved ? "wrote" : "could not write",
-                        qPrintable(screenPath));
-            saved = saved && screenSaved;
+            ok = saved(window.screen()->grabWindow(0), screenPath) && ok;
         }
-        saved = renderConsole(window, language, outDir, !portName.isEmpty()) && saved;
+        ok = renderConsole(window, language, outDir, !portName.isEmpty()) && ok;
         window.close();
-        return saved;
+        return ok;
     }
 
     // The console shown, with a statement typed at the arm's prompt and its answer when a port
@@ -282,10 +279,9 @@ public:
         settle(200); // the log shows its lines in batches
         const QString path =
             QDir(outDir).filePath(QStringLiteral("kestro-console-%1.png").arg(language));
-        const bool saved = window.grab().save(path);
-        std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+        const bool ok = saved(window.grab(), path);
         window.console().setShown(false);
-        return saved;
+        return ok;
     }
 
     // A group stored from the table played on the arm and followed in the view (with a row out
@@ -293,9 +289,7 @@ public:
     // marked. The arm on portName keeps what earlier languages stored.
     static bool renderStored(const QString &language, const QString &portName,
                              const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         const QDir out(outDir);
         QTemporaryDir recovery;
         MainWindow window;
@@ -363,9 +357,7 @@ public:
     // The editing panel with the Record button idle and recording, the pad with a key held down,
     // and the tooltips that name the keys.
     static bool renderRecording(const QString &language, const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         const QDir out(outDir);
         QTemporaryDir recovery;
         MainWindow window;
@@ -420,9 +412,7 @@ public:
     // and the unsaved mark, the recent files, an information box, a file dialog, the permission
     // message and the help.
     static bool renderRemembered(const QString &language, const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         const QDir out(outDir);
         const auto file = [&](const char *name) {
             return out.filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), language));
@@ -489,9 +479,7 @@ public:
     // close asks meanwhile (answered No: the download goes on, and is cancelled after).
     static bool renderTransfer(const QString &language, const QString &portName,
                                const QString &outDir) {
-        QLocale::setDefault(language == QLatin1String("cn")
-                                ? QLocale(QLocale::Chinese, QLocale::China)
-                                : QLocale(QLocale::English));
+        useLanguage(language);
         const QDir out(outDir);
         QTemporaryDir recovery;
         MainWindow window;

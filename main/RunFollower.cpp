@@ -2,6 +2,7 @@
 
 #include "ActionGroup.h"
 #include "Arm.h"
+#include "GroupStore.h"
 
 RunFollower::RunFollower(Arm &arm, ActionGroup &group, QObject *parent)
     : QObject(parent), m_arm(arm), m_group(group) {
@@ -32,17 +33,11 @@ RunFollower::RunFollower(Arm &arm, ActionGroup &group, QObject *parent)
 void RunFollower::runStarts() {
     setRefused({});
     // A stored group started anew shows its first marker soon; an online run replaces it.
-    if (m_groupShown) {
-        m_groupShown = false;
-        emit groupRowPlayed(QString(), -1);
-    }
+    hideGroupRow();
 }
 
 void RunFollower::runEnds() {
-    if (m_groupShown) {
-        m_groupShown = false;
-        emit groupRowPlayed(QString(), -1);
-    }
+    hideGroupRow();
     emit followEnded();
 }
 
@@ -57,10 +52,7 @@ void RunFollower::onlineRefused(int row, int run) {
 
 void RunFollower::groupMarker(const QString &group, int row) {
     if (playsTable(group)) {
-        if (m_groupShown) {
-            m_groupShown = false;
-            emit groupRowPlayed(QString(), -1);
-        }
+        hideGroupRow();
         emit followRow(row);
         return;
     }
@@ -74,8 +66,19 @@ void RunFollower::groupRefused(const QString &group, int row) {
     if (playsTable(group)) refuse(row);
 }
 
-bool RunFollower::playsTable(const QString &group) const {
-    return m_group.size() > 0 && m_arm.groups().holdsRows(group, m_group.actions());
+void RunFollower::hideGroupRow() {
+    if (!m_groupShown) return;
+    m_groupShown = false;
+    emit groupRowPlayed(QString(), -1);
+}
+
+bool RunFollower::playsTable(const QString &group) {
+    if (m_group.size() == 0) return false;
+    const std::optional<quint32> stored = m_arm.groups().fingerprint(group);
+    if (!stored) return false;
+    // Markers come a row at a time: the table is fingerprinted once until its rows change.
+    if (!m_tableFingerprint) m_tableFingerprint = GroupStore::fingerprintOf(m_group.actions());
+    return *stored == *m_tableFingerprint;
 }
 
 void RunFollower::refuse(int row) {
@@ -87,6 +90,7 @@ void RunFollower::refuse(int row) {
 }
 
 void RunFollower::rowsMayHaveChanged() {
+    m_tableFingerprint.reset();
     if (!m_refused.isEmpty() && m_group.actions() != m_refusedIn) setRefused({});
 }
 

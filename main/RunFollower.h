@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 class ActionGroup;
 class Arm;
 
@@ -42,11 +44,13 @@ private:
     void refuse(int row);
     void rowsMayHaveChanged();
     void setRefused(const QSet<int> &rows);
-    bool playsTable(const QString &group) const;
+    bool playsTable(const QString &group);
+    void hideGroupRow();
 
     Arm &m_arm;
     ActionGroup &m_group;
     QSet<int> m_refused;
-    QVector<ActionInfo> m_refusedIn; // the rows the refusals were told for
-    bool m_groupShown = false;       // a stored group's row is told
+    QVector<ActionInfo> m_refusedIn;           // the rows the refusals were told for
+    bool m_groupShown = false;                 // a stored group's row is told
+    std::optional<quint32> m_tableFingerprint; // of the rows as they would be stored now
 };
